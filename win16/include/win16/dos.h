@@ -1,0 +1,94 @@
+// The DOS file layer: numeric file handles in binary mode, drives with a
+// current directory each, DOS file dates, and DOS path splitting, in the
+// manner of the 16-bit C run-time library. Drives are host folders (see
+// dosmount.h); a DOS path never resolves outside its drive's folder.
+#pragma once
+
+#include <cstddef>
+
+// Origins for dos_lseek.
+#define DOS_SEEK_SET 0
+#define DOS_SEEK_CUR 1
+#define DOS_SEEK_END 2
+
+// Limits of the parts of a DOS path, each including its terminating NUL.
+#define DOS_MAX_PATH 80
+#define DOS_MAX_DRIVE 3
+#define DOS_MAX_DIR 66
+#define DOS_MAX_FNAME 9
+#define DOS_MAX_EXT 5
+
+// DOS error codes, as dos_lasterror() reports them.
+#define DOSERR_NONE 0
+#define DOSERR_FILE_NOT_FOUND 2
+#define DOSERR_PATH_NOT_FOUND 3
+#define DOSERR_TOO_MANY_OPEN 4
+#define DOSERR_ACCESS_DENIED 5
+#define DOSERR_INVALID_HANDLE 6
+#define DOSERR_INVALID_DRIVE 15
+#define DOSERR_WRITE_FAULT 29
+#define DOSERR_READ_FAULT 30
+#define DOSERR_DISK_FULL 39
+#define DOSERR_FILE_EXISTS 80
+#define DOSERR_INVALID_NAME 123
+
+// Opens an existing file for reading. Returns a handle, or -1.
+int dos_open_read(const char* path);
+// Creates a file for writing, or truncates an existing one; new files get
+// normal attributes. Fails (-1) when the path cannot be created or the file
+// is read-only.
+int dos_creat(const char* path);
+// Reads up to n bytes: the count read, 0 at end of file, -1 on error.
+int dos_read(int handle, void* buffer, unsigned n);
+// Writes n bytes: the count written (fewer on a full disk), -1 on error.
+int dos_write(int handle, const void* buffer, unsigned n);
+// Moves the file position; returns the new position, or -1.
+long dos_lseek(int handle, long offset, int origin);
+// The current file position, or -1.
+long dos_tell(int handle);
+// Closes a handle: 0, or -1 for a handle that is not open.
+int dos_close(int handle);
+// Sets / reads the DOS date and time of an open file (local time, two-second
+// steps). 0 on success, else a DOS error code.
+unsigned dos_setftime(int handle, unsigned date, unsigned time);
+unsigned dos_getftime(int handle, unsigned* date, unsigned* time);
+
+// Changes the current directory of the path's drive (the current drive when
+// the path has none); the current drive itself stays. 0 or -1.
+int dos_chdir(const char* path);
+// Makes one directory. 0 or -1 (it exists, its parent is missing, the name
+// is not a valid DOS name, the drive is missing).
+int dos_mkdir(const char* path);
+// Selects the current drive, 1 for A:. 0, or -1 for a drive not mounted.
+int dos_chdrive(int drive);
+// The current drive, 1 for A:.
+int dos_getdrive();
+// Writes the current drive and directory ("C:\APPS") into buffer; returns
+// buffer, or nullptr when it does not fit.
+char* dos_getcwd(char* buffer, int size);
+// Deletes a file: 0 or -1.
+int dos_unlink(const char* path);
+
+// The DOS error code of the last failing call.
+int dos_lasterror();
+
+// Splits a path into its four parts, each written with its limit (drive 3,
+// directory 66, name 9, extension 5 bytes with the NUL); any part pointer may
+// be null. Leading blanks are skipped, at most 80 characters are considered,
+// and longer parts are cut.
+void dos_splitpath(const char* path, char* drive, char* dir, char* fname, char* ext);
+// Merges the four parts (any may be null or empty) into path, writing at most
+// size bytes including the NUL. Returns 0, or -1 when the result was cut.
+int dos_makepath(char* path, std::size_t size, const char* drive, const char* dir,
+                 const char* fname, const char* ext);
+
+// True when name is a valid DOS file name: 1 to 8 characters, optionally a
+// dot and 1 to 3 characters, none of them a blank, a control character or
+// one of  " * + , / : ; < = > ? [ \ ] |  ; "." and ".." are not file names.
+// With upperOnly, lower-case letters are refused too.
+bool dos_valid_name(const char* name, bool upperOnly = false);
+
+// DOS date and time words and back, in local time. A date before 1980 or
+// after 2107 is clamped to the nearest representable one.
+unsigned dos_pack_date(int year, int month, int day);
+unsigned dos_pack_time(int hour, int minute, int second);
