@@ -66,6 +66,9 @@ int dos_getdrive();
 // Writes the current drive and directory ("C:\APPS") into buffer; returns
 // buffer, or nullptr when it does not fit.
 char* dos_getcwd(char* buffer, int size);
+// The current directory of a drive (1 for A:), as dos_getcwd gives it for the
+// current drive; nullptr for a drive not mounted or a buffer too small.
+char* dos_getdcwd(int drive, char* buffer, int size);
 // Deletes a file: 0 or -1.
 int dos_unlink(const char* path);
 
