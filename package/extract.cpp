@@ -134,6 +134,15 @@ int ExtractPackageEx(int handle, char* packagePath, const char* prefix, Progress
 
     if (progress) progress(name, index, fileCount, user);
 
+    if (opt.listOnly) {
+      report.outcome = ENTRY_LISTED;
+      report.copy = SkipEntryData(handle, entry.length) ? COPY_DONE : COPY_SHORT;
+      if (opt.report) opt.report(&report, opt.context);
+      if (report.copy != COPY_DONE) result = PKG_SHORT;
+      ++index;
+      continue;
+    }
+
     char outputPath[DOS_MAX_PATH];
     int out = -1;
     if (opt.createNothing) {

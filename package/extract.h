@@ -54,6 +54,7 @@ enum ExtractOutcome {
   ENTRY_REFUSED,      // the caller's mayCreate refused it
   ENTRY_NOT_CREATED,  // the output file could not be created
   ENTRY_NOT_WRITTEN,  // verification only: the data was read and checked
+  ENTRY_LISTED,       // listing only: the data was passed over unread
 };
 
 struct ExtractEntryReport {
@@ -77,6 +78,9 @@ struct ExtractOptions {
   bool createNothing;
   // Go on after an entry whose CRC does not match (verification).
   bool continueAfterBadCrc;
+  // Create nothing and read no data: pass over every entry's data as over
+  // the package file's own entry (listing). No CRC is computed.
+  bool listOnly;
 };
 
 int ExtractPackageEx(int handle, char* packagePath, const char* prefix, ProgressProc progress,
