@@ -84,6 +84,14 @@ int RunList(int argc, char** argv) {
   std::fflush(stdout);
 
   rc = SPK_EXIT_OK;
+  for (const ListRow& row : rows) {
+    if (!PackageEntryNameIsPlain(row.name.c_str())) {
+      SpkError("%s: %s: not a plain file name (a drive or directory part, or empty, \".\" or "
+               "\"..\"): nothing is extracted for it",
+               pkg.file.c_str(), EntryLabel(row.name.c_str()).c_str());
+      rc = SPK_EXIT_DAMAGED;
+    }
+  }
   if (result == PKG_SHORT) {
     SpkError("%s: %s: truncated: the entry's %" PRIu32 " bytes run past the end of the file",
              pkg.file.c_str(), EntryLabel(rows.back().name.c_str()).c_str(),
