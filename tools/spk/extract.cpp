@@ -92,9 +92,7 @@ void ReportEntry(const ExtractEntryReport* r, void* context) {
       break;
     case ENTRY_BAD_NAME:
     case ENTRY_PASSED_OVER:
-      SpkError("%s: %s: not created: not a plain file name (it has a drive or directory part, "
-               "or is empty, \".\" or \"..\")",
-               file, name.c_str());
+      SpkError("%s: %s: %s", file, name.c_str(), EntryNameProblem(r->name).c_str());
       ++walk->damaged;
       break;
     case ENTRY_PATH_TOO_LONG:
@@ -106,9 +104,16 @@ void ReportEntry(const ExtractEntryReport* r, void* context) {
       ++walk->failed;
       break;
     case ENTRY_NOT_CREATED: {
+      // A name DOS cannot hold is the package's fault; anything else is the
+      // output folder's.
       int code = dos_lasterror();
-      SpkError("%s: %s: cannot create: %s (%d)", file, name.c_str(), DosErrorText(code), code);
-      ++walk->failed;
+      if (!dos_valid_name(r->name)) {
+        SpkError("%s: %s: %s", file, name.c_str(), EntryNameProblem(r->name).c_str());
+        ++walk->damaged;
+      } else {
+        SpkError("%s: %s: cannot create: %s (%d)", file, name.c_str(), DosErrorText(code), code);
+        ++walk->failed;
+      }
       break;
     }
     case ENTRY_NOT_WRITTEN:

@@ -85,10 +85,10 @@ int RunList(int argc, char** argv) {
 
   rc = SPK_EXIT_OK;
   for (const ListRow& row : rows) {
-    if (!PackageEntryNameIsPlain(row.name.c_str())) {
-      SpkError("%s: %s: not a plain file name (a drive or directory part, or empty, \".\" or "
-               "\"..\"): nothing is extracted for it",
-               pkg.file.c_str(), EntryLabel(row.name.c_str()).c_str());
+    std::string problem = EntryNameProblem(row.name.c_str());
+    if (!problem.empty()) {
+      SpkError("%s: %s: %s", pkg.file.c_str(), EntryLabel(row.name.c_str()).c_str(),
+               problem.c_str());
       rc = SPK_EXIT_DAMAGED;
     }
   }

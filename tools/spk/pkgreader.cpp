@@ -133,6 +133,15 @@ int ReportShapeProblems(const ReadablePackage& pkg, const EntryTally& tally) {
   return problems;
 }
 
+std::string EntryNameProblem(const char* name) {
+  if (!PackageEntryNameIsPlain(name))
+    return "not a plain file name (a drive or directory part, or empty, \".\" or \"..\"): "
+           "nothing is extracted for it";
+  if (!dos_valid_name(name))
+    return "not a valid DOS file name: nothing is extracted for it";
+  return "";
+}
+
 std::string EntryLabel(const char* name) {
   if (name[0] == '\0') return "(entry without a name)";
   return Printable(name);

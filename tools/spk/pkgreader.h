@@ -58,5 +58,9 @@ void TallyEntry(EntryTally* tally, const ExtractEntryReport* report);
 // into the trailer. Prints a message for each problem; returns their number.
 int ReportShapeProblems(const ReadablePackage& pkg, const EntryTally& tally);
 
+// "" when an entry's name can name a file the installer creates; otherwise
+// why not (a drive or directory part, "." or "..", not a valid DOS name).
+std::string EntryNameProblem(const char* name);
+
 // The entry's name for messages, with unprintable bytes escaped.
 std::string EntryLabel(const char* name);

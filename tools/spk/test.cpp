@@ -27,27 +27,29 @@ struct TestWalk {
   std::uint32_t damaged = 0;
 };
 
+// Prints the entry's line on stdout and, for a damaged entry, a message
+// naming the file and the entry on stderr.
 void ReportEntry(const ExtractEntryReport* r, void* context) {
   auto* walk = static_cast<TestWalk*>(context);
   TallyEntry(&walk->tally, r);
   walk->bar->Clear();
   std::string name = EntryLabel(r->name);
+  char problem[160] = "";
   if (r->copy == COPY_SHORT) {
-    std::printf("%-12s  truncated: the package ends inside its %" PRIu32 " bytes\n",
-                name.c_str(), r->header->length);
-    ++walk->damaged;
+    std::snprintf(problem, sizeof problem,
+                  "truncated: the package ends inside its %" PRIu32 " bytes", r->header->length);
   } else if (!r->crcMatches) {
-    std::printf("%-12s  CRC mismatch: stored %08" PRIX32 ", computed %08" PRIX32 "\n",
-                name.c_str(), r->header->crc, r->computedCrc);
-    ++walk->damaged;
-  } else if (!PackageEntryNameIsPlain(r->name)) {
-    std::printf("%-12s  bad name: not a plain file name, the installer creates nothing\n",
-                name.c_str());
-    ++walk->damaged;
-  } else {
-    std::printf("%-12s  OK\n", name.c_str());
+    std::snprintf(problem, sizeof problem, "CRC mismatch: stored %08" PRIX32 ", computed %08" PRIX32,
+                  r->header->crc, r->computedCrc);
+  } else if (!EntryNameProblem(r->name).empty()) {
+    std::snprintf(problem, sizeof problem, "%s", EntryNameProblem(r->name).c_str());
   }
+  std::printf("%-12s  %s\n", name.c_str(), problem[0] ? problem : "OK");
   std::fflush(stdout);
+  if (problem[0]) {
+    SpkError("%s: %s: %s", walk->pkg->file.c_str(), name.c_str(), problem);
+    ++walk->damaged;
+  }
   walk->bar->Update(walk->tally.end - walk->pkg->offset, r->name);
 }
 
