@@ -110,15 +110,15 @@ int WriteInstaller(const InputFile& stub, const InputFile& package, const std::s
     return SPK_EXIT_ERROR;
   }
 
+  if (TrailerOf(package, &old)) {
+    SpkError("%s: ends with a trailer: it is an installer, not a separate package",
+             package.name.c_str());
+    return SPK_EXIT_ERROR;
+  }
   unsigned char head[PACKAGE_HEADER_SIZE];
   if (pread(package.fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head) ||
       std::memcmp(head, "\x1A" "SPK3.0", 7) != 0) {
     SpkError("%s: not a package (bad signature)", package.name.c_str());
-    return SPK_EXIT_ERROR;
-  }
-  if (TrailerOf(package, &old)) {
-    SpkError("%s: ends with a trailer: it is an installer, not a separate package",
-             package.name.c_str());
     return SPK_EXIT_ERROR;
   }
 

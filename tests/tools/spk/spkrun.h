@@ -95,7 +95,7 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
 
 // A fresh temporary folder per test, removed afterwards.
 class SpkFixture : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     char templ[] = "/tmp/spk-test-XXXXXX";
     ASSERT_NE(mkdtemp(templ), nullptr);
