@@ -213,7 +213,7 @@ void CheckStrings(Checker& c, const Product& p, const std::set<std::string>* shi
     c.At(p.line[S_BUTTONS], "button.ok", "%zu characters, more than the %d of a button label",
          okLength, BUTTON_LABEL);
   if (cancelLength > BUTTON_LABEL)
-    c.At(p.line[S_BUTTONS], "button.cancel",
+    c.At(p.cancelLine, "button.cancel",
          "%zu characters, more than the %d of a button label", cancelLength, BUTTON_LABEL);
   CheckMaxLength(c, p, S_PROGRESS_LINE, "progress.line", GAUGE_LINE,
                  "that the progress dialog shows");
@@ -326,7 +326,7 @@ bool LoadProduct(const std::string& path, Product* p) {
       p->line[role] = e.line;
     } else if (e.key == "button.cancel") {
       cancelLabel = text;
-      if (p->line[role] == 0) p->line[role] = e.line;
+      p->cancelLine = e.line;
     } else {
       p->text[role] = text;
       p->line[role] = e.line;

@@ -13,6 +13,7 @@ struct Product {
   std::string filesDir;   // the folder of files to ship, as a host path
   std::string text[SETUP_STRING_COUNT];  // in Windows-1252
   int line[SETUP_STRING_COUNT] = {};     // where each string was given
+  int cancelLine = 0;                    // S19's line is that of button.ok
 };
 
 // The longest arguments the messages are formatted with: the destination
