@@ -81,6 +81,9 @@ struct ExtractOptions {
   // Create nothing and read no data: pass over every entry's data as over
   // the package file's own entry (listing). No CRC is computed.
   bool listOnly;
+  // Told, after every chunk of an entry's data, the entry's name and how
+  // many of its bytes have been read so far (progress within large entries).
+  void (*copied)(const char* name, std::uint32_t bytesSoFar, void* context);
 };
 
 int ExtractPackageEx(int handle, char* packagePath, const char* prefix, ProgressProc progress,

@@ -81,6 +81,13 @@ int MayCreate(const char* outputPath, const PackageEntryHeader*, void* context) 
   return 1;
 }
 
+// Moves the bar on within an entry: the entries done, this entry's header
+// and the bytes of it read so far.
+void OnCopied(const char* name, std::uint32_t bytes, void* context) {
+  auto* walk = static_cast<ExtractWalk*>(context);
+  walk->bar->Update(walk->tally.end - walk->pkg->offset + PACKAGE_ENTRY_SIZE + bytes, name);
+}
+
 void ReportEntry(const ExtractEntryReport* r, void* context) {
   auto* walk = static_cast<ExtractWalk*>(context);
   TallyEntry(&walk->tally, r);
@@ -198,6 +205,7 @@ int RunExtract(int argc, char** argv) {
   ExtractOptions options = {};
   options.mayCreate = MayCreate;
   options.report = ReportEntry;
+  options.copied = OnCopied;
   options.context = &walk;
   int result = ExtractPackageEx(pkg.handle, pkg.dosPath, "", nullptr, 0, &options);
   bar.Finish();

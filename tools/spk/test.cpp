@@ -27,6 +27,13 @@ struct TestWalk {
   std::uint32_t damaged = 0;
 };
 
+// Moves the bar on within an entry: the entries done, this entry's header
+// and the bytes of it read so far.
+void OnCopied(const char* name, std::uint32_t bytes, void* context) {
+  auto* walk = static_cast<TestWalk*>(context);
+  walk->bar->Update(walk->tally.end - walk->pkg->offset + PACKAGE_ENTRY_SIZE + bytes, name);
+}
+
 // Prints the entry's line on stdout and, for a damaged entry, a message
 // naming the file and the entry on stderr.
 void ReportEntry(const ExtractEntryReport* r, void* context) {
@@ -80,6 +87,7 @@ int RunTest(int argc, char** argv) {
   options.createNothing = true;
   options.continueAfterBadCrc = true;
   options.report = ReportEntry;
+  options.copied = OnCopied;
   options.context = &walk;
   int result = ExtractPackageEx(pkg.handle, pkg.dosPath, "", nullptr, 0, &options);
   bar.Finish();
