@@ -33,14 +33,14 @@ const char* const kSampleTexts[SETUP_STRING_COUNT] = {
     "The package %s is damaged or was made for another product.",
 };
 
-TEST(SampleTable, LengthsAreThoseOfTheReferenceInstaller) {
-  const std::int16_t reference[SETUP_STRING_COUNT] = {9,  14, 33, 3, 14, 14, 7,  18, 9,
+TEST(SampleTable, LengthsAreThePlannedOnes) {
+  const std::int16_t planned[SETUP_STRING_COUNT] = {9,  14, 33, 3, 14, 14, 7,  18, 9,
                                                       10, 0,  0,  0, 0,  0,  0,  54, 23,
                                                       45, 11, 7,  10, 26, 29, 41, 58};
   ASSERT_EQ(SetupStringTable.count, SETUP_STRING_COUNT);
   for (int i = 0; i < SETUP_STRING_COUNT; ++i) {
-    EXPECT_EQ(SetupStringTable.length[i], reference[i]) << "S" << i;
-    EXPECT_EQ(std::strlen(kSampleTexts[i]), static_cast<std::size_t>(reference[i])) << "S" << i;
+    EXPECT_EQ(SetupStringTable.length[i], planned[i]) << "S" << i;
+    EXPECT_EQ(std::strlen(kSampleTexts[i]), static_cast<std::size_t>(planned[i])) << "S" << i;
   }
 }
 
