@@ -8,8 +8,10 @@
 // A folder read within two seconds of its last change may have changed again
 // without its time moving (timestamps are coarse on some file systems), so
 // such a read is "unsettled" and the folder is read again at the next lookup.
-// Changes by other processes in the same clock tick as the layer's own
-// changes are not seen until the folder changes again.
+// A change by another process in the same clock tick as the layer's own last
+// change to a folder leaves the folder's time where the layer recorded it, so
+// it goes unseen until something other than the layer changes the folder
+// again (kernels with fine-grained timestamps move the time anyway).
 //
 // DOS names: a host name whose upper-case spelling is a valid 8.3 name shows
 // under that spelling; when several host names share it, the one spelled
