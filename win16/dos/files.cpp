@@ -88,6 +88,21 @@ int OpenExisting(const Target& t, bool forWrite) {
   return fd;
 }
 
+// Closes a handle's descriptor and frees its number. Writes after the date
+// was set moved the host time; DOS keeps the date that was set, so it is put
+// back first. 0, or -1 when the host reports a failure.
+int Release(Handle& h) {
+  int result = 0;
+  if (h.pinned && h.writtenAfterPin) {
+    struct timespec times[2] = {h.pinnedTime, h.pinnedTime};
+    if (futimens(h.fd, times) != 0) result = Fail(DOSERR_ACCESS_DENIED);
+  }
+  if (close(h.fd) != 0 && errno != EINTR) result = Fail(DOSERR_WRITE_FAULT);
+  h = Handle();
+  --g_openCount;
+  return result;
+}
+
 }  // namespace
 
 int HandleFd(int handle) {
@@ -106,8 +121,7 @@ void HandlePinTime(int handle, const struct timespec& time) {
 
 void ResetHandles() {
   for (int i = kFirstHandle; i < kSlots; ++i) {
-    if (g_handles[i].fd >= 0) close(g_handles[i].fd);
-    g_handles[i] = Handle();
+    if (g_handles[i].fd >= 0) Release(g_handles[i]);
   }
   g_openCount = 0;
   g_diskBudget = -1;
@@ -249,17 +263,7 @@ long dos_tell(int handle) {
 int dos_close(int handle) {
   Handle* h = HandleOf(handle);
   if (h == nullptr) return Fail(DOSERR_INVALID_HANDLE);
-  int result = 0;
-  // Writes after the date was set moved the host time; DOS keeps the date
-  // that was set, so put it back before the descriptor goes.
-  if (h->pinned && h->writtenAfterPin) {
-    struct timespec times[2] = {h->pinnedTime, h->pinnedTime};
-    if (futimens(h->fd, times) != 0) result = Fail(DOSERR_ACCESS_DENIED);
-  }
-  if (close(h->fd) != 0 && errno != EINTR) result = Fail(DOSERR_WRITE_FAULT);
-  *h = Handle();
-  --g_openCount;
-  return result;
+  return Release(*h);
 }
 
 int dos_unlink(const char* path) {
