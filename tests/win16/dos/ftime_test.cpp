@@ -140,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DosDates, RoundsOddSecondsDownToTwoSecondSteps) {
   WriteHost(InC("ODD.TXT"), "x");
-  struct timespec times[2] = {{Utc(2021, 7, 15, 11, 45, 31), 999999999}, {Utc(2021, 7, 15, 11, 45, 31), 999999999}};
+  time_t odd = Utc(2021, 7, 15, 11, 45, 31);
+  struct timespec times[2] = {{odd, 999999999}, {odd, 999999999}};
   ASSERT_EQ(utimensat(AT_FDCWD, InC("ODD.TXT").c_str(), times, 0), 0);
   int h = dos_open_read("C:\\ODD.TXT");
   ASSERT_GE(h, 0);
@@ -193,7 +194,8 @@ TEST_F(DosDates, RefusesDatesThatNameNoRealMoment) {
       {0x10021, 0},                        // more than 16 bits
   };
   for (const Case& c : bad) {
-    EXPECT_EQ(dos_setftime(h, c.date, c.time), unsigned{DOSERR_INVALID_DATA}) << std::hex << c.date << " " << c.time;
+    EXPECT_EQ(dos_setftime(h, c.date, c.time), unsigned{DOSERR_INVALID_DATA})
+        << std::hex << c.date << " " << c.time;
   }
   unsigned date = 0, time = 0;
   ASSERT_EQ(dos_getftime(h, &date, &time), 0u);

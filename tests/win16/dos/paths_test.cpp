@@ -97,8 +97,8 @@ struct MakeCase {
 };
 
 void PrintTo(const MakeCase& c, std::ostream* os) {
-  *os << (c.drive ? c.drive : "null") << "|" << (c.dir ? c.dir : "null") << "|" << (c.fname ? c.fname : "null")
-      << "|" << (c.ext ? c.ext : "null") << " in " << c.size;
+  auto shown = [](const char* part) { return part != nullptr ? part : "null"; };
+  *os << shown(c.drive) << "|" << shown(c.dir) << "|" << shown(c.fname) << "|" << shown(c.ext) << " in " << c.size;
 }
 
 class MakePath : public ::testing::TestWithParam<MakeCase> {};

@@ -43,7 +43,8 @@ class DosEscape : public DosTest {
   static std::set<std::string> Listing(const std::string& dir) {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
-      names.insert(entry.path().string() + ":" + std::to_string(entry.is_regular_file() ? entry.file_size() : 0));
+      std::uintmax_t size = entry.is_regular_file() ? entry.file_size() : 0;
+      names.insert(entry.path().string() + ":" + std::to_string(size));
     }
     return names;
   }
