@@ -88,6 +88,21 @@ int OpenExisting(const Target& t, bool forWrite) {
   return fd;
 }
 
+// Closes a handle's descriptor and frees its number. Writes after the date
+// was set moved the host time; DOS keeps the date that was set, so it is put
+// back first. 0, or -1 when the host reports a failure.
+int Release(Handle& h) {
+  int result = 0;
+  if (h.pinned && h.writtenAfterPin) {
+    struct timespec times[2] = {h.pinnedTime, h.pinnedTime};
+    if (futimens(h.fd, times) != 0) result = Fail(DOSERR_ACCESS_DENIED);
+  }
+  if (close(h.fd) != 0 && errno != EINTR) result = Fail(DOSERR_WRITE_FAULT);
+  h = Handle();
+  --g_openCount;
+  return result;
+}
+
 }  // namespace
 
 int HandleFd(int handle) {
@@ -106,8 +121,7 @@ void HandlePinTime(int handle, const struct timespec& time) {
 
 void ResetHandles() {
   for (int i = kFirstHandle; i < kSlots; ++i) {
-    if (g_handles[i].fd >= 0) close(g_handles[i].fd);
-    g_handles[i] = Handle();
+    if (g_handles[i].fd >= 0) Release(g_handles[i]);
   }
   g_openCount = 0;
   g_diskBudget = -1;
@@ -118,38 +132,48 @@ void ResetHandles() {
 using namespace dosfs;
 
 int dos_open_read(const char* path) {
-  Target t;
-  int err = ResolveTarget(path, t);
-  if (err != 0) return Fail(err);
-  if (!t.hasName) return Fail(DOSERR_ACCESS_DENIED);
-  if (t.badName || !t.exists) return Fail(DOSERR_FILE_NOT_FOUND);
-  int number = FreeNumber();
-  if (number < 0) return Fail(DOSERR_TOO_MANY_OPEN);
-  int fd = OpenExisting(t, false);
-  if (fd < 0) return -1;
-  return Attach(number, fd, false);
+  try {
+    Target t;
+    int err = ResolveTarget(path, t);
+    if (err != 0) return Fail(err);
+    if (!t.hasName) return Fail(DOSERR_ACCESS_DENIED);
+    if (t.badName || !t.exists) return Fail(DOSERR_FILE_NOT_FOUND);
+    int number = FreeNumber();
+    if (number < 0) return Fail(DOSERR_TOO_MANY_OPEN);
+    int fd = OpenExisting(t, false);
+    if (fd < 0) return -1;
+    return Attach(number, fd, false);
+  } catch (...) {
+    return Fail(DOSERR_OUT_OF_MEMORY);
+  }
 }
 
 int dos_creat(const char* path) {
-  Target t;
-  int err = ResolveTarget(path, t);
-  if (err != 0) return Fail(err);
-  if (!t.hasName) return Fail(DOSERR_ACCESS_DENIED);
-  if (t.badName) return Fail(DOSERR_INVALID_NAME);
-  int number = FreeNumber();
-  if (number < 0) return Fail(DOSERR_TOO_MANY_OPEN);
-  int fd;
-  if (t.exists) {
-    fd = OpenExisting(t, true);
-    if (fd < 0) return -1;
-  } else {
-    const Drive& drive = DriveAt(t.drive);
-    std::string rel = JoinRel(t.folderRel, t.name);
-    fd = OpenBeneath(drive, rel, O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK, 0666);
-    if (fd < 0) return Fail(ErrorOfErrno(errno));
-    FolderAdded(drive.rootFd, t.folderRel, HostPathOf(drive, t.folderRel), t.name, t.name, DT_REG);
+  try {
+    Target t;
+    int err = ResolveTarget(path, t);
+    if (err != 0) return Fail(err);
+    if (!t.hasName) return Fail(DOSERR_ACCESS_DENIED);
+    if (t.badName) return Fail(DOSERR_INVALID_NAME);
+    int number = FreeNumber();
+    if (number < 0) return Fail(DOSERR_TOO_MANY_OPEN);
+    int fd;
+    if (t.exists) {
+      fd = OpenExisting(t, true);
+      if (fd < 0) return -1;
+    } else {
+      const Drive& drive = DriveAt(t.drive);
+      std::string rel = JoinRel(t.folderRel, t.name);
+      std::string key = HostPathOf(drive, t.folderRel);
+      std::string name = t.name;
+      fd = OpenBeneath(drive, rel, O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK, 0666);
+      if (fd < 0) return Fail(ErrorOfErrno(errno));
+      FolderAdded(drive.rootFd, t.folderRel, key, name, name, DT_REG);
+    }
+    return Attach(number, fd, true);
+  } catch (...) {
+    return Fail(DOSERR_OUT_OF_MEMORY);
   }
-  return Attach(number, fd, true);
 }
 
 int dos_read(int handle, void* buffer, unsigned n) {
@@ -239,37 +263,33 @@ long dos_tell(int handle) {
 int dos_close(int handle) {
   Handle* h = HandleOf(handle);
   if (h == nullptr) return Fail(DOSERR_INVALID_HANDLE);
-  int result = 0;
-  // Writes after the date was set moved the host time; DOS keeps the date
-  // that was set, so put it back before the descriptor goes.
-  if (h->pinned && h->writtenAfterPin) {
-    struct timespec times[2] = {h->pinnedTime, h->pinnedTime};
-    if (futimens(h->fd, times) != 0) result = Fail(DOSERR_ACCESS_DENIED);
-  }
-  if (close(h->fd) != 0 && errno != EINTR) result = Fail(DOSERR_WRITE_FAULT);
-  *h = Handle();
-  --g_openCount;
-  return result;
+  return Release(*h);
 }
 
 int dos_unlink(const char* path) {
-  Target t;
-  int err = ResolveTarget(path, t);
-  if (err != 0) return Fail(err);
-  if (!t.hasName) return Fail(DOSERR_ACCESS_DENIED);
-  if (t.badName || !t.exists) return Fail(DOSERR_FILE_NOT_FOUND);
-  if (t.blocked || t.type == DT_DIR) return Fail(DOSERR_ACCESS_DENIED);
-  const Drive& drive = DriveAt(t.drive);
-  struct stat st {};
-  if (fstatat(drive.rootFd, t.targetRel.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-    return Fail(errno == ENOENT ? DOSERR_FILE_NOT_FOUND : ErrorOfErrno(errno));
+  try {
+    Target t;
+    int err = ResolveTarget(path, t);
+    if (err != 0) return Fail(err);
+    if (!t.hasName) return Fail(DOSERR_ACCESS_DENIED);
+    if (t.badName || !t.exists) return Fail(DOSERR_FILE_NOT_FOUND);
+    if (t.blocked || t.type == DT_DIR) return Fail(DOSERR_ACCESS_DENIED);
+    const Drive& drive = DriveAt(t.drive);
+    struct stat st {};
+    if (fstatat(drive.rootFd, t.targetRel.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      return Fail(errno == ENOENT ? DOSERR_FILE_NOT_FOUND : ErrorOfErrno(errno));
+    }
+    if (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0) return Fail(DOSERR_ACCESS_DENIED);
+    std::string key = HostPathOf(drive, t.folderRel);
+    std::string name = t.name;
+    if (unlinkat(drive.rootFd, t.entryRel.c_str(), 0) != 0) {
+      return Fail(errno == ENOENT ? DOSERR_FILE_NOT_FOUND : ErrorOfErrno(errno));
+    }
+    FolderRemoved(drive.rootFd, t.folderRel, key, name);
+    return 0;
+  } catch (...) {
+    return Fail(DOSERR_OUT_OF_MEMORY);
   }
-  if (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0) return Fail(DOSERR_ACCESS_DENIED);
-  if (unlinkat(drive.rootFd, t.entryRel.c_str(), 0) != 0) {
-    return Fail(errno == ENOENT ? DOSERR_FILE_NOT_FOUND : ErrorOfErrno(errno));
-  }
-  FolderRemoved(drive.rootFd, t.folderRel, HostPathOf(drive, t.folderRel), t.name);
-  return 0;
 }
 
 int DosOpenHandleCount() { return g_openCount; }
