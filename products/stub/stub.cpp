@@ -14,6 +14,7 @@
 
 #include "app/setupstr.h"
 #include "package/crc32.h"
+#include "package/dirchain.h"
 #include "package/extract.h"
 #include "package/format.h"
 #include "win16/dos.h"
@@ -84,12 +85,7 @@ int main() {
     InstallSettings.packageOffset = offset;
     GetModuleFileName(0, InstallSettings.packagePath, sizeof InstallSettings.packagePath);
   } else {
-    // The separate package: S00 in the program's own drive and directory.
-    char module[DOS_MAX_PATH], drive[DOS_MAX_DRIVE], dir[DOS_MAX_DIR];
-    GetModuleFileName(0, module, sizeof module);
-    dos_splitpath(module, drive, dir, nullptr, nullptr);
-    dos_makepath(InstallSettings.packagePath, sizeof InstallSettings.packagePath, drive, dir,
-                 SETUP_STRING(S_PACKAGE_FILE), nullptr);
+    ModuleRelativePath(0, InstallSettings.packagePath, SETUP_STRING(S_PACKAGE_FILE));
   }
   int handle = dos_open_read(InstallSettings.packagePath);
   if (handle < 0) {
