@@ -88,6 +88,8 @@ void OnCopied(const char* name, std::uint32_t bytes, void* context) {
   walk->bar->Update(walk->tally.end - walk->pkg->offset + PACKAGE_ENTRY_SIZE + bytes, name);
 }
 
+// Names every entry that was not extracted whole, and why, on stderr; lists
+// the extracted ones on stdout unless -q.
 void ReportEntry(const ExtractEntryReport* r, void* context) {
   auto* walk = static_cast<ExtractWalk*>(context);
   TallyEntry(&walk->tally, r);
