@@ -21,7 +21,10 @@ struct InputEvent {
   UINT vk;
   int x, y;
   DWORD time;
+  BYTE mods;  // modifier keys and buttons down when the event came
 };
+
+constexpr BYTE kAlt = 1, kShift = 2, kCtrl = 4, kLeft = 8, kRight = 16;
 
 std::deque<InputEvent> gQueue;
 HWND gFocus = 0;
@@ -152,7 +155,10 @@ int CharOf(UINT vk) {
   return -1;
 }
 
-void PutEvent(const InputEvent& ev) {
+void PutEvent(InputEvent ev) {
+  ev.mods = BYTE((Down(gAsyncState, VK_MENU) ? kAlt : 0) | (Down(gAsyncState, VK_SHIFT) ? kShift : 0) |
+                 (Down(gAsyncState, VK_CONTROL) ? kCtrl : 0) | (Down(gAsyncState, VK_LBUTTON) ? kLeft : 0) |
+                 (Down(gAsyncState, VK_RBUTTON) ? kRight : 0));
   gQueue.push_back(ev);
   // Tasks that wait for a message look again; the one the event is for
   // takes it.
@@ -277,7 +283,7 @@ bool InputPeek(Task* self, HWND hwnd, UINT min, UINT max, bool remove, MSG* out)
     WPARAM wParam = 0;
     LPARAM lParam = 0;
     if (ev.key) {
-      bool alt = Down(gAsyncState, VK_MENU) || ev.vk == VK_MENU || ev.vk == VK_F10;
+      bool alt = (ev.mods & kAlt) || ev.vk == VK_MENU || ev.vk == VK_F10;
       target = WinGet(gFocus);
       if (!target) {
         target = WinGet(gActive);
@@ -292,7 +298,7 @@ bool InputPeek(Task* self, HWND hwnd, UINT min, UINT max, bool remove, MSG* out)
       wParam = WPARAM(ev.vk);
       DWORD lp = 1 | (ScanCode(ev.vk) << 16);
       if (Extended(ev.vk)) lp |= 1u << 24;
-      if (alt && Down(gAsyncState, VK_MENU)) lp |= 1u << 29;
+      if (ev.mods & kAlt) lp |= 1u << 29;
       if (!down) lp |= (1u << 30) | (1u << 31);
       else if (Down(gKeyState, ev.vk)) lp |= 1u << 30;
       lParam = LPARAM(lp);
@@ -334,10 +340,10 @@ bool InputPeek(Task* self, HWND hwnd, UINT min, UINT max, bool remove, MSG* out)
         POINT pt{INT16(ev.x - target->client.left), INT16(ev.y - target->client.top)};
         lParam = MAKELONG(pt.x, pt.y);
         WPARAM mk = 0;
-        if (Down(gAsyncState, VK_LBUTTON)) mk |= MK_LBUTTON;
-        if (Down(gAsyncState, VK_RBUTTON)) mk |= MK_RBUTTON;
-        if (Down(gAsyncState, VK_SHIFT)) mk |= MK_SHIFT;
-        if (Down(gAsyncState, VK_CONTROL)) mk |= MK_CONTROL;
+        if (ev.mods & kLeft) mk |= MK_LBUTTON;
+        if (ev.mods & kRight) mk |= MK_RBUTTON;
+        if (ev.mods & kShift) mk |= MK_SHIFT;
+        if (ev.mods & kCtrl) mk |= MK_CONTROL;
         // The button of an up event is no longer down.
         if (ev.msg == WM_LBUTTONUP) mk &= ~WPARAM(MK_LBUTTON);
         if (ev.msg == WM_RBUTTONUP) mk &= ~WPARAM(MK_RBUTTON);
@@ -544,7 +550,7 @@ void Win16InjectKey(UINT vk, bool down) {
   BYTE& s = gAsyncState[vk & 0xFF];
   if (down) s |= 0x80;
   else s &= ~BYTE(0x80);
-  PutEvent(InputEvent{true, down ? UINT(WM_KEYDOWN) : UINT(WM_KEYUP), UINT(vk & 0xFF), gCursor.x, gCursor.y, Win16ClockNow()});
+  PutEvent(InputEvent{true, down ? UINT(WM_KEYDOWN) : UINT(WM_KEYUP), UINT(vk & 0xFF), gCursor.x, gCursor.y, Win16ClockNow(), 0});
 }
 
 void Win16InjectMouse(UINT msg, int x, int y) {
@@ -564,7 +570,7 @@ void Win16InjectMouse(UINT msg, int x, int y) {
     gQueue.back().y = y;
     return;
   }
-  PutEvent(InputEvent{false, msg, 0, x, y, Win16ClockNow()});
+  PutEvent(InputEvent{false, msg, 0, x, y, Win16ClockNow(), 0});
 }
 
 void Win16InjectChar(BYTE ch) {
