@@ -114,6 +114,8 @@ struct Refusal {
   std::vector<UINT> expected;
 };
 
+void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
+
 class CreateRefusalTest : public CreateTest, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(CreateRefusalTest, CreateWindowReturnsZeroAndLeavesNothing) {
