@@ -152,6 +152,7 @@ int WINAPI GetModuleUsage(HINSTANCE hInstance) {
 // The module's DOS path; hInstance may be an instance or a module handle.
 int WINAPI GetModuleFileName(HINSTANCE hInstance, LPSTR lpszFileName, int cbFileName) {
   if (!lpszFileName || cbFileName <= 0) return 0;
+  if (!hInstance && CurrentTask()) hInstance = CurrentTask()->hInstance;
   Module* m = ModuleOfInstance(hInstance);
   if (!m) {
     for (Module& mm : gModules) {
