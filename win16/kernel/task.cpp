@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "kernel/handles.h"
+#include "user/window.h"
 
 namespace win16 {
 
@@ -194,7 +195,7 @@ std::string DescribeStall() {
     if (w && GetWindowTask(w) != t->htask) w = 0;
     if (!w) {
       // the task's topmost visible top-level window
-      for (HWND c = GetTopWindow(0); c; c = GetWindow(c, GW_HWNDNEXT)) {
+      for (HWND c : WinChildren(WinDesktop())) {
         if (GetWindowTask(c) == t->htask && IsWindowVisible(c)) {
           w = c;
           break;
@@ -206,14 +207,12 @@ std::string DescribeStall() {
   return msg;
 }
 
+// Read from the window record: the stall is reported on the host thread,
+// where no window procedure may run.
 std::string WindowDescription(HWND hwnd) {
-  char title[128] = "";
-  char cls[64] = "";
-  GetWindowText(hwnd, title, sizeof title);
-  GetClassName(hwnd, cls, sizeof cls);
-  char buf[256];
-  std::snprintf(buf, sizeof buf, "\"%s\" (class %s)", title, cls);
-  return buf;
+  const Window* w = WinGet(hwnd);
+  if (!w) return "(gone)";
+  return "\"" + w->text + "\" (class " + (w->cls ? w->cls->name : std::string("?")) + ")";
 }
 
 void JoinDead() {

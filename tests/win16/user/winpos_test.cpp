@@ -128,3 +128,65 @@ TEST_F(WinPosTest, ZOrderFindWindowAndCoordinates) {
 }
 
 }  // namespace
+
+namespace {
+
+// DefWindowProc's answers for the messages it handles on its own.
+TEST_F(WinPosTest, DefWindowProcAnswersHitTestsTextsAndClosing) {
+  RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
+    ResetLog();
+    RegisterLogged(hinst, "Logged");
+    HWND h = CreateWindow("Logged", "Caption", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 200, 150, 0, 0,
+                          hinst, nullptr);
+    struct Hit {
+      int x, y;
+      LRESULT expected;
+    } hits[] = {
+        {150, 150, HTCLIENT},   {110, 110, HTSYSMENU}, {200, 110, HTCAPTION}, {290, 110, HTMAXBUTTON},
+        {272, 110, HTMINBUTTON}, {101, 200, HTLEFT},    {298, 200, HTRIGHT},   {200, 101, HTTOP},
+        {200, 248, HTBOTTOM},   {101, 101, HTTOPLEFT}, {298, 248, HTBOTTOMRIGHT}, {50, 50, HTNOWHERE},
+    };
+    for (const Hit& t : hits) {
+      SCOPED_TRACE(std::to_string(t.x) + "," + std::to_string(t.y));
+      EXPECT_EQ(t.expected, SendMessage(h, WM_NCHITTEST, 0, MAKELONG(t.x, t.y)));
+    }
+    EXPECT_EQ(h, WindowFromPoint(POINT{150, 150}));
+    EXPECT_EQ(1, SendMessage(h, WM_QUERYENDSESSION, 0, 0));
+    SetWindowText(h, "New title");
+    char buf[6];
+    EXPECT_EQ(9, GetWindowTextLength(h));
+    EXPECT_EQ(5, GetWindowText(h, buf, sizeof buf));
+    EXPECT_STREQ("New t", buf);
+    SendMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_FALSE(IsWindow(h));
+    return 0;
+  });
+}
+
+TEST_F(WinPosTest, CursorIsVisibleStateAndHelpCallsAreRecorded) {
+  RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
+    ResetLog();
+    RegisterLogged(hinst, "Logged");  // the arrow as class cursor
+    HWND h = CreateWindow("Logged", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, 0, 0, hinst, nullptr);
+    HCURSOR wait = LoadCursor(0, IDC_WAIT);
+    EXPECT_NE(0, wait);
+    EXPECT_EQ(0, LoadCursor(hinst, "MYCURSOR"));
+    HCURSOR before = SetCursor(wait);
+    EXPECT_EQ(32512, Win16CursorId(before));
+    EXPECT_EQ(32514, Win16CursorId(Win16CurrentCursor()));
+    // Moving the mouse over the window gives it its class cursor again.
+    Win16InjectMouse(WM_MOUSEMOVE, 10, 10);
+    MSG m;
+    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+    EXPECT_EQ(32512, Win16CursorId(Win16CurrentCursor()));
+    EXPECT_NE(0, LoadIcon(0, IDI_APPLICATION));
+    EXPECT_EQ(0, LoadIcon(0, MAKEINTRESOURCE(1)));
+    EXPECT_FALSE(WinHelp(h, "SETUP.HLP", HELP_CONTEXT, 42));
+    ASSERT_EQ(1u, Win16HelpCalls().size());
+    EXPECT_EQ("SETUP.HLP", Win16HelpCalls()[0].file);
+    EXPECT_EQ(42u, Win16HelpCalls()[0].data);
+    DestroyWindow(h);
+  });
+}
+
+}  // namespace

@@ -7,7 +7,10 @@
 // Threading: every task runs on a host thread of its own and exactly one
 // of them (or the host thread that called Win16Run, while it runs the idle
 // hook) runs at any time. The functions here may be called by whoever runs:
-// a task, the idle hook, or the host before and after Win16Run.
+// a task, the idle hook, or the host before and after Win16Run. The idle
+// hook reads windows through their records (win16/user/window.h: text,
+// class, rectangles, state) rather than by sending messages: a message sent
+// from the host thread calls the window procedure there, outside its task.
 #pragma once
 
 #include <functional>
