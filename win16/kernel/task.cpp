@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <mutex>
 
 #include "kernel/handles.h"
@@ -48,10 +49,14 @@ void PassBaton(Task* next) {
   }
 }
 
-// Waits on the calling task's thread until the baton comes back to it.
+// Waits on the calling task's thread until the baton comes back to it,
+// then makes the task's DOS state (current drive and directories) live.
 void AwaitBaton(Task* self) {
-  std::unique_lock<std::mutex> lk(gMutex);
-  self->cv.wait(lk, [self] { return gRunning == self; });
+  {
+    std::unique_lock<std::mutex> lk(gMutex);
+    self->cv.wait(lk, [self] { return gRunning == self; });
+  }
+  DosSwapCurrent(&self->dos);
 }
 
 // The next task that is ready, in round-robin order after the one that ran
@@ -149,6 +154,12 @@ void TaskThreadMain(Task* t) {
       code = t->module->winMain(t->hInstance, t->hPrevInstance, cmd.data(), t->nCmdShow);
     } catch (const TaskUnwind&) {
       code = t->exiting ? t->exitCode : WIN16_EXIT_STALLED;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "win16: task %s ended by an error: %s\n", t->module->name.c_str(), e.what());
+      code = 1;
+    } catch (...) {
+      std::fprintf(stderr, "win16: task %s ended by an error\n", t->module->name.c_str());
+      code = 1;
     }
   } else {
     t->forced = true;
@@ -315,6 +326,12 @@ Task* TaskCreate(Module* m, const char* cmdLine, int nCmdShow) {
   t->module = m;
   t->cmdLine = cmdLine ? cmdLine : "";
   t->nCmdShow = nCmdShow;
+  // A task started by another starts in that one's current directories.
+  if (tCurrent) {
+    t->dos = tCurrent->dos;
+  } else {
+    DosCurrentInit(&t->dos);
+  }
   // hPrevInstance: the most recent copy of the same module that still runs.
   for (Task* o : gTasks) {
     if (o->module == m) t->hPrevInstance = o->hInstance;
@@ -446,6 +463,7 @@ int Win16Run(const char* moduleName, const char* cmdLine, int nCmdShow) {
       std::unique_lock<std::mutex> lk(gMutex);
       gHostCv.wait(lk, [] { return gRunning == nullptr; });
     }
+    DosSwapCurrent(nullptr);
     JoinDead();
     if (gTasks.empty()) break;
     if (gAppEnded) gStopping = true;

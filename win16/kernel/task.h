@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "win16/dosmount.h"
 #include "win16/hostctl.h"
 #include "win16/user.h"
 
@@ -86,6 +87,8 @@ struct Task {
   Win16Usage usage;
   std::map<FARPROC, int> procInstances;
   TaskUserState user;
+  // The task's current drive and directories, live while it runs.
+  DosCurrent dos;
 };
 
 // The task that runs (nullptr on the host thread).

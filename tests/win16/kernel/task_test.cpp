@@ -1,7 +1,10 @@
 // Tasks and modules: WinExec and the first yield, unknown modules, module
 // file names and exports, the runtime exit, stalls and the scheduler's
 // fixed order.
+#include <cstdlib>
 #include <string>
+
+#include "win16/dosmount.h"
 
 #include "win16/win16test.h"
 
@@ -134,6 +137,40 @@ TEST_F(TaskTest, IdleHookRunsWhenNoTaskCanRunAndPollingAdvancesTheClock) {
     return 0;
   });
   EXPECT_GE(idleCalls, 300);
+}
+
+}  // namespace
+
+namespace {
+
+// Each task has its own current drive and directory; a started task begins
+// in its starter's.
+TEST_F(TaskTest, EachTaskKeepsItsOwnCurrentDirectory) {
+  char tmpl[] = "/tmp/win16taskXXXXXX";
+  std::string root = mkdtemp(tmpl);
+  ASSERT_TRUE(DosMount('C', root));
+  static std::string childStart, childEnd, parentAfter;
+  Win16RegisterModuleFn("CHILD", [](HINSTANCE, HINSTANCE, LPSTR, int) {
+    char buf[80];
+    childStart = dos_getcwd(buf, sizeof buf);
+    dos_chdir("C:\\");
+    Yield();
+    childEnd = dos_getcwd(buf, sizeof buf);
+    return 0;
+  });
+  RunTask([] {
+    EXPECT_EQ(0, dos_mkdir("C:\\WORK"));
+    EXPECT_EQ(0, dos_chdir("C:\\WORK"));
+    WinExec("CHILD", SW_SHOWNORMAL);
+    char buf[80];
+    parentAfter = dos_getcwd(buf, sizeof buf);
+    while (GetModuleHandle("CHILD")) Yield();
+  });
+  EXPECT_EQ("C:\\WORK", childStart);
+  EXPECT_EQ("C:\\", childEnd);
+  EXPECT_EQ("C:\\WORK", parentAfter);
+  DosReset();
+  std::system(("rm -rf '" + root + "'").c_str());
 }
 
 }  // namespace
