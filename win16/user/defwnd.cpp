@@ -80,10 +80,6 @@ LRESULT WINAPI DefWindowProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
       return 0;
     case WM_SETTEXT:
       w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
-      if (WinHasCaption(w->style) && WinIsReallyVisible(w)) {
-        w->ncPaint = true;
-        WakeWindowTask(w);
-      }
       if (paint.defWindowProc) paint.defWindowProc(hwnd, uMsg, wParam, lParam, &r);
       return TRUE;
     case WM_GETTEXT: {
@@ -107,10 +103,6 @@ LRESULT WINAPI DefWindowProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
       if (paint.defWindowProc && paint.defWindowProc(hwnd, uMsg, wParam, lParam, &r)) return r;
       return 0;
     case WM_NCACTIVATE:
-      if (WinHasCaption(w->style) && WinIsReallyVisible(w)) {
-        w->ncPaint = true;
-        WakeWindowTask(w);
-      }
       if (paint.defWindowProc) paint.defWindowProc(hwnd, uMsg, wParam, lParam, &r);
       return TRUE;
     case WM_CLOSE:

@@ -94,11 +94,13 @@ ATOM UserRegisterSystemClass(const WNDCLASS& wc);
 // What painting adds to USER. Each pointer may be null: without it USER
 // does the bookkeeping only (WM_PAINT validates, WM_ERASEBKGND returns 0).
 struct UserPaintHooks {
-  // DefWindowProc's drawing work: WM_PAINT, WM_NCPAINT, WM_ERASEBKGND,
-  // WM_ICONERASEBKGND, WM_CTLCOLOR, WM_NCACTIVATE, WM_SETTEXT. Returns true
-  // when it handled the message, with the result in *result. Called after
-  // USER has done its own part of the message (the text set, the state
-  // changed).
+  // DefWindowProc's drawing work: WM_PAINT (BeginPaint, EndPaint),
+  // WM_NCPAINT, WM_ERASEBKGND (the class brush), WM_ICONERASEBKGND,
+  // WM_CTLCOLOR (system colours and brush), and for WM_NCACTIVATE and
+  // WM_SETTEXT the caption drawn again at once. Returns true when it handled
+  // the message, with the result in *result (ignored for WM_NCACTIVATE and
+  // WM_SETTEXT, whose results USER gives). Called after USER has done its own
+  // part of the message (the text set).
   bool (*defWindowProc)(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
   // Part of the desktop (screen coordinates) came into view.
   void (*desktopExposed)(const Region& area);

@@ -243,3 +243,50 @@ TEST_F(MessageTest, PostToAWindowThatIsGoneFailsAndAQueuedMessageOfAGoneWindowIs
 }
 
 }  // namespace
+
+namespace {
+
+// A task that ends while it serves a message sent to it answers 0, and the
+// sender goes on.
+TEST_F(MessageTest, SenderGetsZeroWhenTheReceiverEndsWhileServing) {
+  static HWND peer = 0;
+  Win16RegisterModuleFn("QUITTER", [](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
+    Handlers()[WM_USER] = [](HWND, WPARAM, LPARAM) -> LRESULT { Win16ExitTask(4); };
+    RegisterLogged(hinst, "Quitter");
+    peer = CreateWindow("Quitter", "", WS_POPUP, 0, 0, 1, 1, 0, 0, hinst, nullptr);
+    MSG m;
+    while (GetMessage(&m, 0, 0, 0)) DispatchMessage(&m);
+    return 0;
+  });
+  RunTask([] {
+    ResetLog();
+    WinExec("QUITTER", SW_SHOWNORMAL);
+    EXPECT_EQ(0, SendMessage(peer, WM_USER, 0, 0));
+    EXPECT_FALSE(IsWindow(peer));
+  });
+  ASSERT_EQ(2u, Win16EndedTasks().size());
+  EXPECT_EQ("QUITTER", Win16EndedTasks()[0].module);
+  EXPECT_EQ(4, Win16EndedTasks()[0].exitCode);
+}
+
+// When the program's task ends, the tasks still running are ended by the
+// environment and the run returns the program's code.
+TEST_F(MessageTest, TasksStillRunningAreEndedWithTheProgram) {
+  Win16RegisterModuleFn("STAYS", [](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
+    RegisterLogged(hinst, "Stays");
+    CreateWindow("Stays", "", WS_POPUP, 0, 0, 1, 1, 0, 0, hinst, nullptr);
+    MSG m;
+    while (GetMessage(&m, 0, 0, 0)) DispatchMessage(&m);
+    return 0;
+  });
+  EXPECT_EQ(5, RunTask([] {
+    WinExec("STAYS", SW_SHOWNORMAL);
+    return 5;
+  }));
+  ASSERT_EQ(2u, Win16EndedTasks().size());
+  EXPECT_EQ("STAYS", Win16EndedTasks()[1].module);
+  EXPECT_TRUE(Win16EndedTasks()[1].endedByEnvironment);
+  EXPECT_FALSE(Win16EndedTasks()[0].endedByEnvironment);
+}
+
+}  // namespace

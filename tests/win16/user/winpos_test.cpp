@@ -1,6 +1,11 @@
 // Window positions: the Windows 3.1 frames, maximized windows that fill
 // the screen, show states, z-order and coordinates.
+#include "user/window.h"
 #include "win16/win16test.h"
+
+using win16::Region;
+using win16::UserPaintHooks;
+using win16::UserSetPaintHooks;
 
 using namespace w16test;
 
@@ -187,6 +192,41 @@ TEST_F(WinPosTest, CursorIsVisibleStateAndHelpCallsAreRecorded) {
     EXPECT_EQ(42u, Win16HelpCalls()[0].data);
     DestroyWindow(h);
   });
+}
+
+}  // namespace
+
+namespace {
+
+Region gDesktopSeen;
+void SeeDesktop(const Region& r) { gDesktopSeen.Union(r); }
+
+// What a hidden window uncovers is painted by the window beneath it and by
+// the desktop.
+TEST_F(WinPosTest, HidingAWindowInvalidatesWhatItUncovers) {
+  gDesktopSeen.Clear();
+  UserPaintHooks hooks{};
+  hooks.desktopExposed = SeeDesktop;
+  UserSetPaintHooks(hooks);
+  RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
+    ResetLog();
+    RegisterLogged(hinst, "Logged");
+    HWND below = CreateWindow("Logged", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, 0, 0, hinst, nullptr);
+    HWND above = CreateWindow("Logged", "", WS_POPUP | WS_VISIBLE, 50, 50, 100, 100, 0, 0, hinst, nullptr);
+    ValidateRect(below, nullptr);
+    ValidateRect(above, nullptr);
+    gDesktopSeen.Clear();
+    ShowWindow(above, SW_HIDE);
+    RECT upd;
+    EXPECT_TRUE(GetUpdateRect(below, &upd, FALSE));
+    EXPECT_TRUE(Same(upd, RECT{50, 50, 100, 100}));
+    Region expectDesktop(RECT{50, 50, 150, 150});
+    expectDesktop.Subtract(RECT{0, 0, 100, 100});
+    EXPECT_EQ(expectDesktop, gDesktopSeen);
+    DestroyWindow(above);
+    DestroyWindow(below);
+  });
+  UserSetPaintHooks(UserPaintHooks{});
 }
 
 }  // namespace
