@@ -410,12 +410,10 @@ bool InputPeek(Task* self, HWND hwnd, UINT min, UINT max, bool remove, MSG* out)
         }
       } else {
         gCursor = POINT{INT16(ev.x), INT16(ev.y)};
-        BYTE down = 0;
         if (ev.msg == WM_LBUTTONDOWN) gKeyState[VK_LBUTTON] |= 0x80;
         if (ev.msg == WM_LBUTTONUP) gKeyState[VK_LBUTTON] &= ~BYTE(0x80);
         if (ev.msg == WM_RBUTTONDOWN) gKeyState[VK_RBUTTON] |= 0x80;
         if (ev.msg == WM_RBUTTONUP) gKeyState[VK_RBUTTON] &= ~BYTE(0x80);
-        (void)down;
       }
     }
     return true;

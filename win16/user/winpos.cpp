@@ -377,7 +377,6 @@ BOOL WINAPI ShowWindow(HWND hwnd, int nCmdShow) {
   RECT target = w->window;
   bool setRect = false;
   bool activate = topLevel;
-  int sizeType = -1;
 
   auto rememberNormal = [w] {
     if (!(w->style & (WS_MAXIMIZE | WS_MINIMIZE))) {
@@ -400,7 +399,6 @@ BOOL WINAPI ShowWindow(HWND hwnd, int nCmdShow) {
         target = MaximizedRect(w);
         if (!(w = WinGet(hwnd))) return wasVisible;
         setRect = true;
-        sizeType = SIZE_MAXIMIZED;
       }
       break;
     case SW_SHOWMINIMIZED:
@@ -411,7 +409,6 @@ BOOL WINAPI ShowWindow(HWND hwnd, int nCmdShow) {
         w->style = (w->style & ~DWORD(WS_MAXIMIZE)) | WS_MINIMIZE;
         target = IconRect(w);
         setRect = true;
-        sizeType = SIZE_MINIMIZED;
       }
       if (nCmdShow != SW_SHOWMINIMIZED) activate = false;
       break;
@@ -422,7 +419,6 @@ BOOL WINAPI ShowWindow(HWND hwnd, int nCmdShow) {
         w->style &= ~DWORD(WS_MAXIMIZE | WS_MINIMIZE);
         if (w->haveNormal) target = w->normal;
         setRect = true;
-        sizeType = SIZE_RESTORED;
       }
       if (nCmdShow == SW_SHOWNOACTIVATE) activate = false;
       break;
@@ -452,7 +448,6 @@ BOOL WINAPI ShowWindow(HWND hwnd, int nCmdShow) {
   SetWindowPos(hwnd, HWND_TOP, inParent.left, inParent.top, inParent.right - inParent.left,
                inParent.bottom - inParent.top, flags);
   if (!(w = WinGet(hwnd))) return wasVisible;
-  (void)sizeType;
   if (nCmdShow == SW_MINIMIZE && topLevel && ActiveWindowHandle() == hwnd) InputWindowHidden(w);
   return wasVisible;
 }
