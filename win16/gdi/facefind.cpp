@@ -33,6 +33,9 @@ struct Strike {
 };
 
 struct Fonts {
+  ~Fonts() { Close(); }
+  void Close();
+
   bool started = false;
   FT_Library lib = nullptr;
   FcConfig* config = nullptr;
@@ -276,16 +279,20 @@ FaceFile* FindFace(const LOGFONT& lf) {
   return nullptr;
 }
 
-void ShutdownFaces() {
-  Fonts& f = F();
-  for (auto& face : f.faces) FT_Done_Face(face->ft);
-  f.faces.clear();
-  f.strikes.clear();
-  if (f.config) FcConfigDestroy(f.config);
-  if (f.lib) FT_Done_FreeType(f.lib);
-  f.config = nullptr;
-  f.lib = nullptr;
-  f.started = false;
+void Fonts::Close() {
+  for (auto& face : faces) FT_Done_Face(face->ft);
+  faces.clear();
+  strikes.clear();
+  if (config) {
+    FcConfigDestroy(config);
+    FcFini();
+  }
+  if (lib) FT_Done_FreeType(lib);
+  config = nullptr;
+  lib = nullptr;
+  started = false;
 }
+
+void ShutdownFaces() { F().Close(); }
 
 }  // namespace win16::gdi

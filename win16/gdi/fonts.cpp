@@ -24,9 +24,22 @@ namespace {
 // ones beyond this many are dropped.
 constexpr std::size_t kKeepUnused = 32;
 
+void Destroy(RealFont* f);
+
+// The cache frees its fonts when the program ends; the font library starts
+// first so that it is closed after them.
+struct FontCache {
+  ~FontCache() {
+    for (RealFont* f : fonts) Destroy(f);
+  }
+  std::vector<RealFont*> fonts;
+};
+
 std::vector<RealFont*>& Cache() {
-  static std::vector<RealFont*> cache;
-  return cache;
+  static bool started = (FontLibrary(), true);
+  static FontCache cache;
+  (void)started;
+  return cache.fonts;
 }
 
 LOGFONT Normalized(const LOGFONT& lf) {
