@@ -98,7 +98,7 @@ void SdlClose() {
   if (w.texture) SDL_DestroyTexture(w.texture);
   if (w.renderer) SDL_DestroyRenderer(w.renderer);
   if (w.window) SDL_DestroyWindow(w.window);
-  if (w.window || w.renderer || w.texture) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (w.window || w.renderer || w.texture) SDL_Quit();
   w = Window{};
 }
 
@@ -110,15 +110,17 @@ bool SdlOpen(int width, int height, char* error, int errorSize) {
   }
   w.window = SDL_CreateWindow("win16", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                               SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
-  if (w.window) w.renderer = SDL_CreateRenderer(w.window, -1, 0);
-  if (w.window && !w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
+  // The software renderer is enough for a 16-colour-era screen and needs no
+  // graphics driver; an accelerated one is the fallback.
+  if (w.window) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
+  if (w.window && !w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, 0);
   if (w.renderer) {
     SDL_RenderSetLogicalSize(w.renderer, width, height);
     w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
   }
   if (!w.texture) {
     std::snprintf(error, static_cast<std::size_t>(errorSize), "%s", SDL_GetError());
-    if (!w.window) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!w.window) SDL_Quit();
     SdlClose();
     return false;
   }
