@@ -1,1 +1,33 @@
-// (being written)
+#include "dlgkit/alloc.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+static void* HeapAllocate(std::size_t size) { return std::malloc(size); }
+static void ProgramExit(int code) { std::exit(code); }
+
+void* (*AllocHeapProc)(std::size_t size) = HeapAllocate;
+void (*AllocExitProc)(int code) = ProgramExit;
+
+void* AllocOrExit(std::uint16_t size) {
+  // A zero-byte request still yields a block of its own, as the heap does.
+  void* block = AllocHeapProc(size == 0 ? 1 : size);
+  if (block == nullptr) {
+    std::fputs("ERM", stderr);
+    std::fflush(stderr);
+    AllocExitProc(1);
+    // An exit routine that returns (a test's) must not hand out a null block.
+    std::abort();
+  }
+  return block;
+}
+
+std::int16_t BoundedCopy(char* dst, const char* src, std::int16_t max) {
+  std::int16_t n = 0;
+  while (n < max && src[n] != '\0') {
+    dst[n] = src[n];
+    ++n;
+  }
+  dst[n] = '\0';
+  return n;
+}

@@ -1,11 +1,13 @@
-// The mouse cursor: its shapes (black outline, white fill), whether it is
-// shown, where it is, and the composed screen with the cursor over it.
+// The mouse cursor's shapes (black outline, white fill) for USER's system
+// cursors, and the composed screen with the cursor over it.
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 
 #include "display/screen.h"
+#include "display/cursor.h"
 #include "win16/display.h"
+#include "win16/hostctl.h"
 
 namespace win16 {
 
@@ -44,108 +46,98 @@ const char* const kUpArrow[] = {
     "   X.X   ", "   X.X   ", "   X.X   ", "   X.X   ", "   X.X   ", "   XXX   ",
 };
 
-const Shape kShapes[] = {
-    {0, 0, kArrow, static_cast<int>(std::size(kArrow))},
-    {3, 8, kIBeam, static_cast<int>(std::size(kIBeam))},
-    {5, 9, kWait, static_cast<int>(std::size(kWait))},
-    {7, 7, kCross, static_cast<int>(std::size(kCross))},
-    {4, 0, kUpArrow, static_cast<int>(std::size(kUpArrow))},
+const char* const kSizeWE[] = {
+    "    X     X    ", "   XX     XX   ", "  X.X     X.X  ", " X..XXXXXXX..X ", "X.............X",
+    " X..XXXXXXX..X ", "  X.X     X.X  ", "   XX     XX   ", "    X     X    ",
+};
+const char* const kSizeNS[] = {
+    "    X    ", "   X.X   ", "  X...X  ", " X.....X ", "XXXX.XXXX", "   X.X   ", "   X.X   ",
+    "   X.X   ", "   X.X   ", "   X.X   ", "XXXX.XXXX", " X.....X ", "  X...X  ", "   X.X   ",
+    "    X    ",
+};
+const char* const kSizeNWSE[] = {
+    "XXXXXX     ", "X....X     ", "X...X      ", "X..X.X     ", "X.X X.X    ", "XX   X.X   ",
+    "      X.X XX", "       X.X.X", "        X..X", "       X...X", "      X....X", "      XXXXXX",
+};
+const char* const kSizeNESW[] = {
+    "      XXXXXX", "      X....X", "       X...X", "      X.X..X", "     X.X X.X", "    X.X   XX",
+    "XX X.X      ", "X.X.X       ", "X..X        ", "X...X       ", "X....X      ", "XXXXXX      ",
+};
+const char* const kSize[] = {
+    "       X       ", "      X.X      ", "     X...X     ", "    XXX.XXX    ", "   X  X.X  X   ",
+    "  XX  X.X  XX  ", " X.XXXX.XXXX.X ", "X.............X", " X.XXXX.XXXX.X ", "  XX  X.X  XX  ",
+    "   X  X.X  X   ", "    XXX.XXX    ", "     X...X     ", "      X.X      ", "       X       ",
+};
+const char* const kIcon[] = {
+    "XXXXXXXXXXXXXXXX", "X..............X", "X.XXXXXXXXXXXX.X", "X.X..........X.X", "X.X..........X.X",
+    "X.X..........X.X", "X.X..........X.X", "X.X..........X.X", "X.X..........X.X", "X.X..........X.X",
+    "X.X..........X.X", "X.X..........X.X", "X.X..........X.X", "X.XXXXXXXXXXXX.X", "X..............X",
+    "XXXXXXXXXXXXXXXX",
 };
 
-struct Cursor {
-  CursorShape shape = CursorShape::Arrow;
-  bool visible = true;
-  bool placed = false;
-  int x = 0, y = 0;
+struct IdShape {
+  int id;
+  Shape shape;
 };
 
-Cursor& C() {
-  static Cursor cursor;
-  return cursor;
-}
+#define SHAPE(hx, hy, rows) Shape{hx, hy, rows, static_cast<int>(std::size(rows))}
+const IdShape kShapes[] = {
+    {32512, SHAPE(0, 0, kArrow)},   {32513, SHAPE(3, 8, kIBeam)},   {32514, SHAPE(5, 9, kWait)},
+    {32515, SHAPE(7, 7, kCross)},   {32516, SHAPE(4, 0, kUpArrow)}, {32640, SHAPE(7, 7, kSize)},
+    {32641, SHAPE(8, 8, kIcon)},    {32642, SHAPE(5, 5, kSizeNWSE)}, {32643, SHAPE(5, 5, kSizeNESW)},
+    {32644, SHAPE(7, 4, kSizeWE)},  {32645, SHAPE(4, 7, kSizeNS)},
+};
+#undef SHAPE
 
-// The cursor starts in the middle of the screen.
-void Place() {
-  Cursor& c = C();
-  if (c.placed) return;
-  c.placed = true;
-  c.x = ScreenWidth() / 2;
-  c.y = ScreenHeight() / 2;
-}
-
-// The screen rectangle the cursor covers at its position.
-RECT CursorRect() {
-  Cursor& c = C();
-  const Shape& s = kShapes[static_cast<int>(c.shape)];
-  int w = 0;
-  for (int i = 0; i < s.height; ++i) w = std::max<int>(w, static_cast<int>(std::strlen(s.rows[i])));
-  return RECT{static_cast<INT16>(c.x - s.hotX), static_cast<INT16>(c.y - s.hotY),
-              static_cast<INT16>(c.x - s.hotX + w), static_cast<INT16>(c.y - s.hotY + s.height)};
-}
-
-// Marks the cursor's area changed, so that moving or changing it is shown.
-void DamageCursor() {
-  RECT r = CursorRect();
-  ScreenDamage(r.left, r.top, r.right, r.bottom);
+const Shape& ShapeOf(int id) {
+  for (const IdShape& s : kShapes)
+    if (s.id == id) return s.shape;
+  return kShapes[0].shape;
 }
 
 }  // namespace
 
-void SetCursorShape(CursorShape shape) {
-  Place();
-  if (C().shape == shape) return;
-  DamageCursor();
-  C().shape = shape;
-  DamageCursor();
+CursorState CurrentCursorState() {
+  CursorState c{};
+  HCURSOR h = Win16CurrentCursor();
+  c.id = h ? Win16CursorId(h) : 0;
+  c.visible = c.id != 0;
+  POINT pt{0, 0};
+  GetCursorPos(&pt);
+  c.x = pt.x;
+  c.y = pt.y;
+  return c;
 }
 
-CursorShape GetCursorShape() { return C().shape; }
-
-void SetCursorVisible(bool visible) {
-  Place();
-  if (C().visible == visible) return;
-  C().visible = visible;
-  DamageCursor();
+RECT CursorArea(const CursorState& cursor) {
+  if (!cursor.visible) return RECT{0, 0, 0, 0};
+  const Shape& s = ShapeOf(cursor.id);
+  int w = 0;
+  for (int i = 0; i < s.height; ++i) w = std::max<int>(w, static_cast<int>(std::strlen(s.rows[i])));
+  return RECT{static_cast<INT16>(cursor.x - s.hotX), static_cast<INT16>(cursor.y - s.hotY),
+              static_cast<INT16>(cursor.x - s.hotX + w), static_cast<INT16>(cursor.y - s.hotY + s.height)};
 }
 
-bool CursorVisible() { return C().visible; }
-
-void SetCursorPosition(int x, int y) {
-  Place();
-  x = std::clamp(x, 0, ScreenWidth() - 1);
-  y = std::clamp(y, 0, ScreenHeight() - 1);
-  Cursor& c = C();
-  if (c.x == x && c.y == y) return;
-  if (c.visible) DamageCursor();
-  c.x = x;
-  c.y = y;
-  if (c.visible) DamageCursor();
-}
-
-void GetCursorPosition(int* x, int* y) {
-  Place();
-  if (x) *x = C().x;
-  if (y) *y = C().y;
+void DrawCursor(std::uint32_t* pixels, int width, int height, const CursorState& cursor) {
+  if (!cursor.visible) return;
+  const Shape& s = ShapeOf(cursor.id);
+  for (int row = 0; row < s.height; ++row) {
+    int y = cursor.y - s.hotY + row;
+    if (y < 0 || y >= height) continue;
+    for (int col = 0; s.rows[row][col]; ++col) {
+      int x = cursor.x - s.hotX + col;
+      if (x < 0 || x >= width) continue;
+      char k = s.rows[row][col];
+      if (k == 'X') pixels[static_cast<std::size_t>(y) * width + x] = 0x000000;
+      else if (k == '.') pixels[static_cast<std::size_t>(y) * width + x] = 0xFFFFFF;
+    }
+  }
 }
 
 void ComposeScreen(std::vector<std::uint32_t>* pixels) {
   Surface* screen = ScreenSurface();
-  Place();
   pixels->assign(screen->pixels, screen->pixels + static_cast<std::size_t>(screen->width) * screen->height);
-  Cursor& c = C();
-  if (!c.visible) return;
-  const Shape& s = kShapes[static_cast<int>(c.shape)];
-  for (int row = 0; row < s.height; ++row) {
-    int y = c.y - s.hotY + row;
-    if (y < 0 || y >= screen->height) continue;
-    for (int col = 0; s.rows[row][col]; ++col) {
-      int x = c.x - s.hotX + col;
-      if (x < 0 || x >= screen->width) continue;
-      char k = s.rows[row][col];
-      if (k == 'X') (*pixels)[static_cast<std::size_t>(y) * screen->width + x] = 0x000000;
-      else if (k == '.') (*pixels)[static_cast<std::size_t>(y) * screen->width + x] = 0xFFFFFF;
-    }
-  }
+  DrawCursor(pixels->data(), screen->width, screen->height, CurrentCursorState());
 }
 
 }  // namespace win16

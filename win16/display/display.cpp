@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "display/backend.h"
+#include "display/cursor.h"
 #include "display/screen.h"
+#include "win16/hostctl.h"
 
 namespace win16 {
 
@@ -22,8 +24,30 @@ struct Display {
   bool pending = false;
   RECT pendingRect{0, 0, 0, 0};
   std::vector<std::uint32_t> composed;
+  CursorState shownCursor{};  // the cursor as last presented
   InputSink sink = nullptr;
+  bool sinkSet = false;
+  bool closed = false;
 };
+
+// The environment's own sink: input goes to USER's system queue, as a
+// keyboard and mouse driver would put it there.
+void QueueInput(const InputEvent& e) {
+  switch (e.kind) {
+    case InputKind::MouseMove: Win16InjectMouse(WM_MOUSEMOVE, e.x, e.y); break;
+    case InputKind::MouseDown:
+    case InputKind::MouseUp: {
+      bool down = e.kind == InputKind::MouseDown;
+      if (e.button == kLeftButton) Win16InjectMouse(down ? WM_LBUTTONDOWN : WM_LBUTTONUP, e.x, e.y);
+      else if (e.button == kRightButton) Win16InjectMouse(down ? WM_RBUTTONDOWN : WM_RBUTTONUP, e.x, e.y);
+      else Win16InjectMouse(WM_MOUSEMOVE, e.x, e.y);  // a middle button only moves the mouse
+      break;
+    }
+    case InputKind::KeyDown: Win16InjectKey(e.vk, true); break;
+    case InputKind::KeyUp: Win16InjectKey(e.vk, false); break;
+    case InputKind::Quit: break;
+  }
+}
 
 Display& D() {
   static Display display;
@@ -92,14 +116,27 @@ int OpenDisplay(const char* name) {
   }
   d.backend = b;
   d.lastPresent = {};
+  d.closed = false;
   ScreenDamage(0, 0, s->width, s->height);
   return 0;
 }
 
 const char* DisplayName() { return D().backend ? D().backend->name : nullptr; }
 
+// A cursor that moved, changed or was hidden since the last frame makes the
+// places it covered and covers now part of the change.
+void NoteCursor(Display& d) {
+  CursorState now = CurrentCursorState();
+  if (now == d.shownCursor) return;
+  RECT a = CursorArea(d.shownCursor), b = CursorArea(now);
+  ScreenDamage(a.left, a.top, a.right, a.bottom);
+  ScreenDamage(b.left, b.top, b.right, b.bottom);
+  d.shownCursor = now;
+}
+
 void PresentDisplay(bool force) {
   Display& d = D();
+  NoteCursor(d);
   RECT changed;
   if (ScreenTakeDamage(&changed)) {
     Unite(&d.pendingRect, changed);
@@ -109,7 +146,8 @@ void PresentDisplay(bool force) {
   auto now = std::chrono::steady_clock::now();
   if (!force && now - d.lastPresent < kFrameInterval) return;
   ComposeScreen(&d.composed);
-  d.backend->present(d.composed.data(), ScreenWidth(), ScreenHeight(), d.pendingRect);
+  Surface* screen = ScreenSurface();
+  d.backend->present(d.composed.data(), screen->width, screen->height, d.pendingRect);
   d.lastPresent = now;
   d.pending = false;
   d.pendingRect = RECT{0, 0, 0, 0};
@@ -118,6 +156,7 @@ void PresentDisplay(bool force) {
 bool DisplayPending() {
   RECT changed;
   Display& d = D();
+  NoteCursor(d);
   if (ScreenTakeDamage(&changed)) {
     Unite(&d.pendingRect, changed);
     d.pending = true;
@@ -139,16 +178,20 @@ void CloseDisplay() {
 }
 
 InputSink SetInputSink(InputSink sink) {
-  InputSink old = D().sink;
-  D().sink = sink;
+  Display& d = D();
+  InputSink old = d.sinkSet ? d.sink : QueueInput;
+  d.sink = sink;
+  d.sinkSet = true;
   return old;
 }
 
 void DeliverInput(const InputEvent& event) {
-  if (event.kind == InputKind::MouseMove || event.kind == InputKind::MouseDown ||
-      event.kind == InputKind::MouseUp)
-    SetCursorPosition(event.x, event.y);
-  if (D().sink) D().sink(event);
+  Display& d = D();
+  if (event.kind == InputKind::Quit) d.closed = true;
+  InputSink sink = d.sinkSet ? d.sink : QueueInput;
+  if (sink) sink(event);
 }
+
+bool DisplayClosed() { return D().closed; }
 
 }  // namespace win16

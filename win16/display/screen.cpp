@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "win16/display.h"
+#include "win16/hostctl.h"
 
 namespace win16 {
 
@@ -56,28 +57,20 @@ int ConfigureScreen(const char* setting) {
                  setting, kScreenMinWidth, kScreenMinHeight, kScreenMaxWidth, kScreenMaxHeight);
     return -1;
   }
+  Win16SetScreenSize(w, h);
   Make(w, h);
   return 0;
 }
 
 Surface* ScreenSurface() {
   Screen& s = S();
-  if (!s.made) {
-    const char* setting = std::getenv("WIN16_SCREEN");
-    int w = 640, h = 480;
-    if (setting && *setting && !ParseScreenSize(setting, &w, &h)) {
-      std::fprintf(stderr, "win16: WIN16_SCREEN=\"%s\" is not a size such as 800x600; using 640x480\n",
-                   setting);
-      w = 640;
-      h = 480;
-    }
-    Make(w, h);
-  }
+  int w = 640, h = 480;
+  Win16GetScreenSize(&w, &h);
+  if (!s.made || w != s.surface.width || h != s.surface.height) Make(w, h);
   return &s.surface;
 }
 
-int ScreenWidth() { return ScreenSurface()->width; }
-int ScreenHeight() { return ScreenSurface()->height; }
+bool IsScreen(const Surface* surface) { return surface == &S().surface; }
 
 void ScreenDamage(int left, int top, int right, int bottom) {
   Screen& s = S();

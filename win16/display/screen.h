@@ -16,9 +16,11 @@ struct Surface {
   int height;
 };
 
-// The screen surface, made on first use at the size of WIN16_SCREEN
-// (default 640 x 480).
+// The screen surface, at the size USER gives the screen (made anew, black,
+// when that size changes).
 Surface* ScreenSurface();
+// Whether a surface is the screen's.
+bool IsScreen(const Surface* surface);
 // Marks a rectangle of the screen as changed (clipped to the screen).
 void ScreenDamage(int left, int top, int right, int bottom);
 // Takes the changed rectangle and clears it; FALSE when nothing changed.

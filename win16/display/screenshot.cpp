@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "display/screen.h"
 #include "win16/display.h"
 
 namespace win16 {
@@ -26,7 +27,8 @@ int SaveScreenshot(const char* path, char* error, int errorSize) {
   }
   std::vector<std::uint32_t> pixels;
   ComposeScreen(&pixels);
-  int w = ScreenWidth(), h = ScreenHeight();
+  Surface* screen = ScreenSurface();
+  int w = screen->width, h = screen->height;
   std::vector<png_byte> rgb(static_cast<std::size_t>(w) * h * 3);
   for (std::size_t i = 0; i < pixels.size(); ++i) {
     rgb[i * 3] = static_cast<png_byte>((pixels[i] >> 16) & 0xFF);

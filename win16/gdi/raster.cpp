@@ -55,7 +55,7 @@ void ForEachSpan(DcRecord* dc, int left, int top, int right, int bottom, Fn fn) 
 }  // namespace
 
 void Damage(DcRecord* dc, int left, int top, int right, int bottom) {
-  if (dc->surface == ScreenSurface()) ScreenDamage(left, top, right, bottom);
+  if (IsScreen(dc->surface)) ScreenDamage(left, top, right, bottom);
 }
 
 void FillSolid(DcRecord* dc, int left, int top, int right, int bottom, COLORREF color) {

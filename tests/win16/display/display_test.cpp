@@ -8,6 +8,7 @@
 
 #include "display/screen.h"
 #include "win16/display.h"
+#include "win16/hostctl.h"
 
 namespace {
 
@@ -35,16 +36,16 @@ TEST(ScreenSize, ParsesSizesWithinTheLimits) {
 
 TEST(ScreenSize, ConfigureMakesABlackScreenOrRefusesABadSetting) {
   ASSERT_EQ(win16::ConfigureScreen("800x600"), 0);
-  EXPECT_EQ(win16::ScreenWidth(), 800);
-  EXPECT_EQ(win16::ScreenHeight(), 600);
+  EXPECT_EQ(win16::ScreenSurface()->width, 800);
+  EXPECT_EQ(win16::ScreenSurface()->height, 600);
   EXPECT_EQ(win16::ScreenSurface()->pixels[0], 0u);
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(win16::ConfigureScreen("huge"), -1);
   EXPECT_NE(::testing::internal::GetCapturedStderr().find("huge"), std::string::npos);
-  EXPECT_EQ(win16::ScreenWidth(), 800);  // unchanged
+  EXPECT_EQ(win16::ScreenSurface()->width, 800);  // unchanged
   ASSERT_EQ(win16::ConfigureScreen(nullptr), 0);
-  EXPECT_EQ(win16::ScreenWidth(), 640);
-  EXPECT_EQ(win16::ScreenHeight(), 480);
+  EXPECT_EQ(win16::ScreenSurface()->width, 640);
+  EXPECT_EQ(win16::ScreenSurface()->height, 480);
 }
 
 // Sets or clears an environment variable for the life of the object.
@@ -111,31 +112,39 @@ TEST(Present, ChangesWaitUntilPresentedAndUnknownBackendsFail) {
 std::vector<win16::InputEvent> received;
 void Record(const win16::InputEvent& e) { received.push_back(e); }
 
-TEST(Input, DeliveredEventsReachTheSinkAndMoveTheCursor) {
+TEST(Input, DeliveredEventsReachTheInstalledSink) {
   received.clear();
   win16::InputSink old = win16::SetInputSink(Record);
-  win16::InputEvent move{};
-  move.kind = win16::InputKind::MouseMove;
-  move.x = 33;
-  move.y = 44;
-  win16::DeliverInput(move);
   win16::InputEvent key{};
   key.kind = win16::InputKind::KeyDown;
   key.vk = 0x41;
   win16::DeliverInput(key);
-  win16::SetInputSink(old);
-  ASSERT_EQ(received.size(), 2u);
-  EXPECT_EQ(received[1].vk, 0x41u);
-  int x, y;
-  win16::GetCursorPosition(&x, &y);
-  EXPECT_EQ(x, 33);
-  EXPECT_EQ(y, 44);
-  move.x = -20;  // held on the screen
-  move.y = 9999;
-  win16::DeliverInput(move);
-  win16::GetCursorPosition(&x, &y);
-  EXPECT_EQ(x, 0);
-  EXPECT_EQ(y, win16::ScreenHeight() - 1);
+  EXPECT_EQ(win16::SetInputSink(old), &Record);
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].vk, 0x41u);
+}
+
+// By default input enters USER's system queue.
+TEST(Input, ByDefaultEventsEnterTheSystemQueue) {
+  Win16Reset();
+  int before = Win16PendingInput();
+  win16::InputEvent e{};
+  e.kind = win16::InputKind::MouseMove;
+  e.x = 33;
+  e.y = 44;
+  win16::DeliverInput(e);
+  e.kind = win16::InputKind::MouseDown;
+  e.button = win16::kLeftButton;
+  win16::DeliverInput(e);
+  e.kind = win16::InputKind::KeyDown;
+  e.vk = VK_RETURN;
+  win16::DeliverInput(e);
+  EXPECT_EQ(Win16PendingInput(), before + 3);
+  EXPECT_FALSE(win16::DisplayClosed());
+  e.kind = win16::InputKind::Quit;
+  win16::DeliverInput(e);
+  EXPECT_TRUE(win16::DisplayClosed());
+  Win16Reset();
 }
 
 }  // namespace

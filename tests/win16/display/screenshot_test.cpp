@@ -11,6 +11,7 @@
 #include "png_reader.h"
 #include "win16/display.h"
 #include "win16/gdi.h"
+#include "win16/hostctl.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ class ScreenshotTest : public ::testing::Test {
 
 TEST_F(ScreenshotTest, WritesTheScreenAsAPng) {
   DrawScene();
-  win16::SetCursorVisible(false);
+  ShowCursor(FALSE);
   char error[256] = "";
   ASSERT_EQ(win16::SaveScreenshot(path_.c_str(), error, sizeof error), 0) << error;
   PngImage png;
@@ -73,26 +74,35 @@ TEST_F(ScreenshotTest, WritesTheScreenAsAPng) {
   for (int y = 40; y < 80; ++y)
     for (int x = 200; x < 440; ++x) yellow += png.At(x, y) == 0xFFFF00u;
   EXPECT_GT(yellow, 50);
-  win16::SetCursorVisible(true);
+  ShowCursor(TRUE);
 }
 
 TEST_F(ScreenshotTest, DrawsTheCursorWhenItIsVisible) {
   DrawScene();
-  win16::SetCursorShape(win16::CursorShape::Arrow);
-  win16::SetCursorPosition(320, 250);
-  win16::SetCursorVisible(true);
+  SetCursor(LoadCursor(0, IDC_ARROW));
+  SetCursorPos(320, 250);
   ASSERT_EQ(win16::SaveScreenshot(path_.c_str(), nullptr, 0), 0);
   PngImage shown;
   ASSERT_TRUE(ReadPng(path_, &shown));
   EXPECT_EQ(shown.At(320, 250), 0x000000u);  // the arrow's tip
   EXPECT_EQ(shown.At(321, 252), 0xFFFFFFu);  // its white inside
+  EXPECT_EQ(shown.At(326, 265), 0xFFFFFFu);  // its tail
   EXPECT_EQ(win16::ScreenSurface()->pixels[250 * 640 + 320], 0xC0C0C0u);  // not in the framebuffer
-  win16::SetCursorVisible(false);
+  // The hourglass has its hot spot in its middle.
+  SetCursor(LoadCursor(0, IDC_WAIT));
+  ASSERT_EQ(win16::SaveScreenshot(path_.c_str(), nullptr, 0), 0);
+  PngImage wait;
+  ASSERT_TRUE(ReadPng(path_, &wait));
+  EXPECT_EQ(wait.At(315, 241), 0x000000u);  // its top left corner
+  EXPECT_EQ(wait.At(326, 265), 0xC0C0C0u);  // where the arrow's tail was
+  ShowCursor(FALSE);
   ASSERT_EQ(win16::SaveScreenshot(path_.c_str(), nullptr, 0), 0);
   PngImage hidden;
   ASSERT_TRUE(ReadPng(path_, &hidden));
   EXPECT_EQ(hidden.At(320, 250), 0xC0C0C0u);
-  win16::SetCursorVisible(true);
+  EXPECT_EQ(hidden.At(315, 241), 0xC0C0C0u);
+  ShowCursor(TRUE);
+  SetCursor(LoadCursor(0, IDC_ARROW));
 }
 
 TEST_F(ScreenshotTest, ReportsAFileThatCannotBeWritten) {

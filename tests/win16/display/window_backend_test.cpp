@@ -13,6 +13,7 @@
 #include "gdi/objects.h"
 #include "win16/display.h"
 #include "win16/gdi.h"
+#include "win16/hostctl.h"
 #include "xvfb.h"
 
 // Under the leak checker: the desktop libraries that SDL2 loads and unloads
@@ -25,7 +26,12 @@ extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
 namespace {
 
 std::vector<win16::InputEvent> events;
-void Record(const win16::InputEvent& e) { events.push_back(e); }
+win16::InputSink queue = nullptr;
+// Records each event and passes it on to the system queue.
+void Record(const win16::InputEvent& e) {
+  events.push_back(e);
+  queue(e);
+}
 
 bool Has(win16::InputKind kind, int x, int y, UINT vk) {
   for (const win16::InputEvent& e : events) {
@@ -69,10 +75,10 @@ TEST(WindowBackend, ShowsTheScreenAndTurnsHostInputIntoEvents) {
   FillRect(dc, &whole, teal);
   FillRect(dc, &box, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   TextOut(dc, 300, 300, "Window backend", 14);
-  win16::SetCursorVisible(true);
+  Win16Reset();
 
   ASSERT_EQ(win16::OpenDisplay("window"), 0);
-  win16::InputSink old = win16::SetInputSink(Record);
+  queue = win16::SetInputSink(Record);
   win16::PresentDisplay(true);
   std::string id;
   ASSERT_EQ(RunProgram({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^win16$"}, &id), 0);
@@ -95,7 +101,7 @@ TEST(WindowBackend, ShowsTheScreenAndTurnsHostInputIntoEvents) {
     win16::PollDisplay();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  win16::SetInputSink(old);
+  win16::SetInputSink(queue);
   EXPECT_TRUE(Has(win16::InputKind::MouseMove, 150, 100, 0));
   EXPECT_TRUE(Has(win16::InputKind::MouseDown, 150, 100, 0));
   EXPECT_TRUE(Has(win16::InputKind::MouseUp, 150, 100, 0));
@@ -106,10 +112,9 @@ TEST(WindowBackend, ShowsTheScreenAndTurnsHostInputIntoEvents) {
       EXPECT_EQ(e.scan, 0x1Eu);
     }
   }
-  int cx, cy;
-  win16::GetCursorPosition(&cx, &cy);
-  EXPECT_EQ(cx, 150);
-  EXPECT_EQ(cy, 100);
+  EXPECT_EQ(Win16PendingInput(), 5);  // move, down, up, key down, key up
+
+  Win16Reset();  // the queued input goes
 
   // What the X server shows is the composed screen, cursor included.
   win16::PresentDisplay(true);
@@ -126,8 +131,10 @@ TEST(WindowBackend, ShowsTheScreenAndTurnsHostInputIntoEvents) {
       differ += root[static_cast<std::size_t>(wy + y) * rw + wx + xx] != composed[static_cast<std::size_t>(y) * 640 + xx];
   EXPECT_EQ(differ, 0);
   EXPECT_EQ(root[static_cast<std::size_t>(wy + 60) * rw + wx + 110], 0xFFFFFFu);  // the white box
-  EXPECT_EQ(root[static_cast<std::size_t>(wy + 10) * rw + wx + 10], 0x008080u);   // teal
-  EXPECT_EQ(root[static_cast<std::size_t>(wy + 100) * rw + wx + 150], 0x000000u); // the arrow's tip
+  EXPECT_EQ(root[static_cast<std::size_t>(wy + 400) * rw + wx + 600], 0x008080u);  // teal
+  // The cursor stays where USER has it until a task takes the mouse input.
+  EXPECT_EQ(root[static_cast<std::size_t>(wy + 0) * rw + wx + 0], 0x000000u);       // the arrow's tip
+  EXPECT_EQ(root[static_cast<std::size_t>(wy + 3) * rw + wx + 1], 0xFFFFFFu);       // its inside
 
   win16::CloseDisplay();
   win16::gdi::DestroyDc(dc);

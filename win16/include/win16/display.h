@@ -20,11 +20,10 @@ constexpr int kScreenMaxHeight = 4096;
 // Parses a WIN16_SCREEN value such as "800x600"; false when it is not a
 // size in the limits above.
 bool ParseScreenSize(const char* text, int* width, int* height);
-// Makes the screen anew, black, at the size the setting names (640 x 480
-// for null or empty). -1 with a message on stderr for a bad setting.
+// Sets the screen size (USER's and the framebuffer's) to what the setting
+// names (640 x 480 for null or empty) and makes the framebuffer anew,
+// black. -1 with a message on stderr for a bad setting.
 int ConfigureScreen(const char* setting);
-int ScreenWidth();
-int ScreenHeight();
 
 // ---------------------------------------------------------------------------
 // Backends.
@@ -66,25 +65,21 @@ struct InputEvent {
   bool repeat;  // a key held down
 };
 
-// Where delivered input goes. The environment installs its own sink (the
-// system input queue); tests may install theirs. Returns the previous one.
+// Where delivered input goes: by default into USER's system input queue
+// (mouse buttons and moves, key presses); tests may install their own
+// sink. Returns the previous one.
 typedef void (*InputSink)(const InputEvent& event);
 InputSink SetInputSink(InputSink sink);
-// Hands one event to the sink; mouse events also move the cursor.
+// Hands one event to the sink.
 void DeliverInput(const InputEvent& event);
+// Whether the host asked to close the window (InputKind::Quit was
+// delivered): no input will come any more.
+bool DisplayClosed();
 
 // ---------------------------------------------------------------------------
-// The mouse cursor, drawn over the screen when it is shown and presented
-// with it; it is never part of the framebuffer itself.
-enum class CursorShape { Arrow, IBeam, Wait, Cross, UpArrow };
-void SetCursorShape(CursorShape shape);
-CursorShape GetCursorShape();
-void SetCursorVisible(bool visible);
-bool CursorVisible();
-void SetCursorPosition(int x, int y);
-void GetCursorPosition(int* x, int* y);
-
-// The screen as it is shown: the framebuffer with the cursor drawn over it.
+// The screen as it is shown: the framebuffer with USER's current cursor
+// drawn over it at the cursor position (unless the cursor is hidden). The
+// cursor is never part of the framebuffer itself.
 void ComposeScreen(std::vector<std::uint32_t>* pixels);
 
 // ---------------------------------------------------------------------------

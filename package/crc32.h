@@ -1,0 +1,32 @@
+// CRC-32 as the package format stores it: the reflected CRC with polynomial
+// 0xEDB88320, the register started at 0xFFFFFFFF and stored with no final
+// complement (so every value is the complement of the common CRC-32 of the
+// same bytes). Callers own their register and may feed an item in pieces.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#define CRC32_POLYNOMIAL 0xEDB88320u
+#define CRC32_INITIAL 0xFFFFFFFFu
+
+// The table of the running installer, built at start-up and by every
+// extraction; zero until first built.
+extern std::uint32_t Crc32Table[256];
+
+// Fills a 256-entry table for the reflected 32-bit polynomial given.
+void Crc32MakeTable(std::uint32_t* table, std::uint32_t polynomial);
+// Fills Crc32Table for 0xEDB88320.
+void Crc32InitTable();
+
+// Folds length bytes into the caller's register with the given table, stores
+// the register back and returns length.
+std::uint16_t Crc32UpdateWith(const std::uint32_t* table, std::uint32_t& reg,
+                              const void* data, std::uint16_t length);
+// Crc32UpdateWith over Crc32Table.
+std::uint16_t Crc32Update(std::uint32_t& reg, const void* data, std::uint16_t length);
+
+// The plain byte-at-a-time loop: one lookup, one shift and two XORs per byte.
+// The reference every faster loop is compared against.
+std::uint32_t Crc32Bytewise(const std::uint32_t* table, std::uint32_t reg,
+                            const void* data, std::size_t length);

@@ -1,0 +1,123 @@
+#include "package/dirchain.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/dosfixture.h"
+
+namespace {
+
+class DirChainTest : public DosFixture {
+ protected:
+  std::string Cwd(int drive) {
+    char buf[DOS_MAX_PATH + 2];
+    return dos_getdcwd(drive, buf, sizeof buf) ? buf : "?";
+  }
+};
+
+struct ChainCase {
+  const char* path;
+  std::vector<const char*> existing;  // host folders under c/ before the call
+  int result;
+  std::vector<const char*> exists;    // host folders under c/ afterwards
+  const char* cwdAfter;               // current directory of C: afterwards
+};
+
+TEST_F(DirChainTest, Chains) {
+  std::vector<ChainCase> cases = {
+      {"C:\\APPS\\NEW\\DATA", {}, 0, {"APPS/NEW/DATA"}, "C:\\"},
+      {"C:\\APPS\\NEW\\", {}, 0, {"APPS/NEW"}, "C:\\"},
+      {"C:\\APPS\\NEW", {"APPS"}, 0, {"APPS/NEW"}, "C:\\APPS"},
+      {"C:\\APPS\\NEW", {"APPS/NEW"}, 0, {"APPS/NEW"}, "C:\\APPS\\NEW"},
+      {"\\APPS\\NEW", {}, 0, {"APPS/NEW"}, "C:\\"},
+      {"c:\\apps", {}, 0, {"APPS"}, "C:\\"},
+      {"C:\\", {}, 0, {}, "C:\\"},
+      {"\\", {}, -1, {}, "C:\\"},
+      {"", {}, -1, {}, "C:\\"},
+      {"C:APPS\\NEW", {"APPS"}, 0, {"APPS/NEW"}, "C:\\"},
+      {"APPS\\NEW", {"APPS"}, 0, {"APPS/NEW"}, "C:\\"},
+      {"Q:\\APPS", {}, -1, {}, "C:\\"},
+      {"C:\\BAD*NAME\\X", {}, -1, {}, "C:\\"},
+      {"C:\\OK\\FILE\\DEEP", {"OK"}, -1, {"OK"}, "C:\\OK"},
+  };
+  for (const ChainCase& c : cases) {
+    SCOPED_TRACE(c.path);
+    for (const auto& e : std::filesystem::directory_iterator(Host("c"))) std::filesystem::remove_all(e);
+    for (const char* d : c.existing) std::filesystem::create_directories(Host("c") / d);
+    if (std::string(c.path) == "C:\\OK\\FILE\\DEEP") WriteHost("c/OK/FILE", {'x'});
+    ASSERT_EQ(dos_chdir("C:\\"), 0);
+    EXPECT_EQ(CreateDirectoryChain(c.path), c.result);
+    for (const char* d : c.exists) EXPECT_TRUE(std::filesystem::is_directory(Host("c") / d)) << d;
+    EXPECT_EQ(Cwd(3), c.cwdAfter);
+  }
+}
+
+TEST_F(DirChainTest, FailureAtTheSecondLevelKeepsTheFirst) {
+  WriteHost("c/TOP/MID", {'x'});  // a file where the second level should be
+  EXPECT_EQ(CreateDirectoryChain("C:\\TOP\\MID\\LOW"), -1);
+  EXPECT_TRUE(std::filesystem::is_directory(Host("c/TOP")));
+  EXPECT_FALSE(HostExists("c/TOP/MID/LOW"));
+}
+
+TEST_F(DirChainTest, OtherDriveKeepsTheCurrentDrive) {
+  std::filesystem::create_directories(root_ / "d");
+  ASSERT_TRUE(DosMount('D', (root_ / "d").string()));
+  EXPECT_EQ(CreateDirectoryChain("D:\\GAMES\\X"), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(root_ / "d/GAMES/X"));
+  EXPECT_EQ(dos_getdrive(), 3);
+}
+
+TEST_F(DirChainTest, PathLongerThanTheWorkBufferIsRefused) {
+  std::string longPath = "C:\\" + std::string(8, 'A');
+  while (longPath.size() <= DIRCHAIN_MAX_PATH) longPath += "\\" + std::string(8, 'B');
+  EXPECT_EQ(CreateDirectoryChain(longPath.c_str()), -1);
+  EXPECT_FALSE(HostExists("c/AAAAAAAA"));
+}
+
+struct ReplaceCase {
+  const char* dirSource;
+  const char* nameSource;
+  const char* expected;
+};
+
+TEST(ReplaceFileName, Table) {
+  std::vector<ReplaceCase> cases = {
+      {"C:\\TOOLS\\SETUP.EXE", "DATA.PKG", "C:\\TOOLS\\DATA.PKG"},
+      {"C:\\TOOLS\\SETUP.EXE", "D:\\OTHER\\DIR\\DATA.PKG", "C:\\TOOLS\\DATA.PKG"},
+      {"C:\\TOOLS\\SETUP.EXE", "", "C:\\TOOLS\\"},
+      {"C:\\TOOLS\\SETUP.EXE", "LONGFILENAME.EXTRA", "C:\\TOOLS\\LONGFILE.EXT"},
+      {"A:\\INSTALL.EXE", "SETUP.PKG", "A:\\SETUP.PKG"},
+      {"SETUP.EXE", "DATA.PKG", "DATA.PKG"},
+      {"C:SETUP.EXE", "DATA.PKG", "C:DATA.PKG"},
+      {"  C:\\X\\Y.EXE", "Z", "C:\\X\\Z"},
+      {"C:/TOOLS/SETUP.EXE", "DATA.PKG", "C:/TOOLS/DATA.PKG"},
+      {"C:\\TOOLS\\..", "DATA.PKG", "C:\\TOOLS\\..\\DATA.PKG"},
+  };
+  for (const ReplaceCase& c : cases) {
+    char out[80] = "garbage";
+    ReplaceFileName(out, c.dirSource, c.nameSource);
+    EXPECT_STREQ(out, c.expected) << c.dirSource << " + " << c.nameSource;
+  }
+}
+
+TEST(ReplaceFileName, ResultMayBeEitherSource) {
+  char buf[80] = "C:\\TOOLS\\SETUP.EXE";
+  ReplaceFileName(buf, buf, "DATA.PKG");
+  EXPECT_STREQ(buf, "C:\\TOOLS\\DATA.PKG");
+  char name[80] = "X:\\Y\\NAME.TXT";
+  ReplaceFileName(name, "C:\\DIR\\OLD", name);
+  EXPECT_STREQ(name, "C:\\DIR\\NAME.TXT");
+}
+
+TEST(ReplaceFileName, LongestPartsStayInsideTheBuffer) {
+  std::string dir = "C:\\" + std::string(70, 'D') + "\\SETUP.EXE";
+  char out[80];
+  std::memset(out, 'z', sizeof out);
+  ReplaceFileName(out, dir.c_str(), "ABCDEFGH.XYZ");
+  EXPECT_LT(std::strlen(out), sizeof out);
+}
+
+}  // namespace

@@ -1,0 +1,348 @@
+#include "package/extract.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "package/crc32.h"
+#include "pkgbuild.h"
+#include "support/dosfixture.h"
+
+namespace {
+
+struct ProgressCall {
+  std::string name;
+  std::uint16_t index;
+  std::uint16_t count;
+  std::uint32_t user;
+};
+
+std::vector<ProgressCall>* g_calls = nullptr;
+
+std::uint16_t RecordProgress(const char* name, std::uint16_t index, std::uint16_t count,
+                             std::uint32_t user) {
+  g_calls->push_back({name, index, count, user});
+  return 0;
+}
+
+class ExtractTest : public DosFixture {
+ protected:
+  void SetUp() override {
+    DosFixture::SetUp();
+    g_calls = &calls_;
+    std::filesystem::create_directories(Host("c/DEST"));
+    ASSERT_EQ(dos_chdir("C:\\DEST"), 0);
+  }
+  void TearDown() override {
+    g_calls = nullptr;
+    DosFixture::TearDown();
+  }
+
+  // Writes the package as A:\SETUP.PKG and extracts it into C:\DEST.
+  int Extract(const std::vector<unsigned char>& bytes, std::string path = "A:\\SETUP.PKG",
+              long offset = 0) {
+    WriteHost("a/SETUP.PKG", bytes);
+    int h = dos_open_read("A:\\SETUP.PKG");
+    EXPECT_GE(h, 0);
+    if (h < 0) return -1;
+    dos_lseek(h, offset, DOS_SEEK_SET);
+    path_ = path;
+    int r = ExtractPackage(h, path_.data(), "", RecordProgress, 0xC0FFEEu);
+    dos_close(h);
+    return r;
+  }
+
+  std::vector<ProgressCall> calls_;
+  std::string path_;
+};
+
+TEST_F(ExtractTest, EveryEntryIsWrittenWithItsDataAndDate) {
+  std::vector<TestEntry> entries(3);
+  entries[0].name = "EMPTY.TXT";
+  entries[1].name = "ONE.BIN";
+  entries[1].data = TestBytes(1, 2);
+  entries[1].time = (23 << 11) | (59 << 5) | 29;  // 23:59:58
+  entries[1].date = (27 << 9) | (2 << 5) | 28;    // 2007-02-28
+  entries[2].name = "README";
+  entries[2].data = TestBytes(5000, 3);
+  ASSERT_EQ(Extract(BuildPackage(entries)), PKG_OK);
+
+  for (const TestEntry& e : entries) {
+    ASSERT_TRUE(HostExists("c/DEST/" + e.name)) << e.name;
+    EXPECT_EQ(ReadHost("c/DEST/" + e.name), e.data) << e.name;
+    int h = dos_open_read(("C:\\DEST\\" + e.name).c_str());
+    ASSERT_GE(h, 0);
+    unsigned date = 0, time = 0;
+    EXPECT_EQ(dos_getftime(h, &date, &time), 0u);
+    EXPECT_EQ(date, e.date) << e.name;
+    EXPECT_EQ(time, e.time) << e.name;
+    dos_close(h);
+  }
+  ASSERT_EQ(calls_.size(), 3u);
+  for (std::uint16_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(calls_[i].name, entries[i].name);
+    EXPECT_EQ(calls_[i].index, i);
+    EXPECT_EQ(calls_[i].count, 3);
+    EXPECT_EQ(calls_[i].user, 0xC0FFEEu);
+  }
+}
+
+TEST_F(ExtractTest, DataAcrossChunkBoundariesIsCopiedWhole) {
+  std::vector<TestEntry> entries;
+  for (std::size_t size : {29999u, 30000u, 30001u, 60000u, 150001u}) {
+    TestEntry e;
+    e.name = "F" + std::to_string(size) + ".DAT";
+    e.data = TestBytes(size, static_cast<unsigned>(size));
+    entries.push_back(e);
+  }
+  ASSERT_EQ(Extract(BuildPackage(entries)), PKG_OK);
+  for (const TestEntry& e : entries) EXPECT_EQ(ReadHost("c/DEST/" + e.name), e.data) << e.name;
+}
+
+TEST_F(ExtractTest, PackagesWithoutEntriesAreReadSuccessfully) {
+  std::vector<unsigned char> bare = BuildPackage({});
+  EXPECT_EQ(Extract(bare), PKG_OK);
+  std::vector<unsigned char> insideCount(bare.begin(), bare.begin() + 19);
+  EXPECT_EQ(Extract(insideCount), PKG_OK);
+  EXPECT_TRUE(calls_.empty());
+  EXPECT_TRUE(std::filesystem::is_empty(Host("c/DEST")));
+}
+
+TEST_F(ExtractTest, StoredCountOnlyFeedsProgress) {
+  std::vector<TestEntry> entries(2);
+  entries[0].name = "A.TXT";
+  entries[1].name = "B.TXT";
+  ASSERT_EQ(Extract(BuildPackage(entries, 7)), PKG_OK);
+  ASSERT_EQ(calls_.size(), 2u);
+  EXPECT_EQ(calls_[1].count, 7);
+  EXPECT_TRUE(HostExists("c/DEST/B.TXT"));
+}
+
+TEST_F(ExtractTest, BadSignaturesRejectThePackageBeforeAnyEntry) {
+  std::vector<TestEntry> entries(1);
+  entries[0].name = "A.TXT";
+  struct Case {
+    const char* what;
+    std::vector<unsigned char> bytes;
+  };
+  std::vector<unsigned char> good = BuildPackage(entries);
+  std::vector<unsigned char> lower = good;
+  lower[8] = 'a';  // identifier letters are compared with case
+  std::vector<unsigned char> nul = good;
+  nul[10] = 0;
+  std::vector<Case> cases = {
+      {"another product", BuildPackage(entries, -1, "OTHERPROD01")},
+      {"lower-case identifier letter", lower},
+      {"NUL among the signature bytes", nul},
+      {"shorter than a signature", std::vector<unsigned char>(good.begin(), good.begin() + 17)},
+      {"empty file", {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Extract(c.bytes), PKG_BADSIG) << c.what;
+  }
+  EXPECT_TRUE(calls_.empty());
+  EXPECT_FALSE(HostExists("c/DEST/A.TXT"));
+}
+
+TEST_F(ExtractTest, ProductIdentifierCanBeChanged) {
+  std::vector<TestEntry> entries(1);
+  entries[0].name = "A.TXT";
+  ASSERT_EQ(PackageSetProductId("OTHERPROD01"), 1);
+  EXPECT_EQ(PackageSetProductId("SHORT"), 0);
+  EXPECT_EQ(Extract(BuildPackage(entries, -1, "OTHERPROD01")), PKG_OK);
+  EXPECT_EQ(Extract(BuildPackage(entries)), PKG_BADSIG);
+  ASSERT_EQ(PackageSetProductId("VANTROQ4826"), 1);
+}
+
+TEST_F(ExtractTest, CrcMismatchStopsAfterThatEntry) {
+  std::vector<TestEntry> entries(5);
+  for (int i = 0; i < 5; ++i) {
+    entries[i].name = "FILE" + std::to_string(i + 1) + ".DAT";
+    entries[i].data = TestBytes(100 + i, i + 10);
+  }
+  entries[2].fixCrc = false;
+  entries[2].crc = TestCrc(entries[2].data) ^ 1u;
+  ASSERT_EQ(Extract(BuildPackage(entries)), PKG_BADCRC);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadHost("c/DEST/" + entries[i].name), entries[i].data);
+  EXPECT_FALSE(HostExists("c/DEST/FILE4.DAT"));
+  EXPECT_FALSE(HostExists("c/DEST/FILE5.DAT"));
+  EXPECT_EQ(calls_.size(), 3u);
+}
+
+TEST_F(ExtractTest, EntryNamedLikeThePackageIsPassedOver) {
+  std::vector<TestEntry> entries(3);
+  entries[0].name = "SETUP.PKG";
+  entries[0].data = TestBytes(300, 1);
+  entries[1].name = "A.TXT";
+  entries[1].data = TestBytes(10, 2);
+  entries[2].name = "B.TXT";
+  entries[2].data = TestBytes(20, 3);
+  ASSERT_EQ(Extract(BuildPackage(entries), "setup.pkg"), PKG_OK);
+  EXPECT_EQ(path_, "SETUP.PKG");  // upper-cased in place
+  EXPECT_FALSE(HostExists("c/DEST/SETUP.PKG"));
+  EXPECT_EQ(ReadHost("c/DEST/A.TXT"), entries[1].data);
+  EXPECT_EQ(ReadHost("c/DEST/B.TXT"), entries[2].data);
+  ASSERT_EQ(calls_.size(), 2u);
+  EXPECT_EQ(calls_[0].index, 0);
+  EXPECT_EQ(calls_[1].index, 1);
+}
+
+TEST_F(ExtractTest, PackagePathIsUpperCasedEvenWhenTheSignatureFails) {
+  Extract({}, "a:\\setup.pkg");
+  EXPECT_EQ(path_, "A:\\SETUP.PKG");
+}
+
+TEST_F(ExtractTest, ExistingFilesAreOverwrittenButReadOnlyOnesAreKept) {
+  WriteHost("c/DEST/OLD.TXT", std::vector<unsigned char>(1000, 'x'));
+  WriteHost("c/DEST/LOCKED.TXT", {'k', 'e', 'e', 'p'});
+  ASSERT_EQ(chmod(Host("c/DEST/LOCKED.TXT").c_str(), 0444), 0);
+  std::vector<TestEntry> entries(3);
+  entries[0].name = "OLD.TXT";
+  entries[0].data = TestBytes(10, 1);
+  entries[1].name = "LOCKED.TXT";
+  entries[1].data = TestBytes(10, 2);
+  entries[2].name = "AFTER.TXT";
+  entries[2].data = TestBytes(10, 3);
+  ASSERT_EQ(Extract(BuildPackage(entries)), PKG_OK);
+  EXPECT_EQ(ReadHost("c/DEST/OLD.TXT"), entries[0].data);
+  EXPECT_EQ(ReadHost("c/DEST/LOCKED.TXT"), (std::vector<unsigned char>{'k', 'e', 'e', 'p'}));
+  EXPECT_EQ(ReadHost("c/DEST/AFTER.TXT"), entries[2].data);
+  EXPECT_EQ(calls_.size(), 3u);
+}
+
+TEST_F(ExtractTest, NamesWithPathPartsCreateNothing) {
+  std::vector<std::string> names = {"..",     ".",         "",         "..\\UP.TXT", "C:X.TXT",
+                                    "SUB\\X", "SUB/X.TXT", "\\ROOT.TX", "A:"};
+  std::vector<TestEntry> entries;
+  for (const std::string& n : names) {
+    TestEntry e;
+    e.name = n;
+    e.data = TestBytes(50, static_cast<unsigned>(entries.size()));
+    entries.push_back(e);
+  }
+  TestEntry last;
+  last.name = "LAST.TXT";
+  last.data = TestBytes(40, 99);
+  entries.push_back(last);
+  std::filesystem::create_directories(Host("c/DEST/SUB"));
+  ASSERT_EQ(Extract(BuildPackage(entries)), PKG_OK);
+  // Only LAST.TXT (and the SUB folder made above) exist anywhere on C:.
+  std::vector<std::string> found;
+  for (auto& p : std::filesystem::recursive_directory_iterator(Host("c")))
+    found.push_back(std::filesystem::relative(p.path(), Host("c")).string());
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, (std::vector<std::string>{"DEST", "DEST/LAST.TXT", "DEST/SUB"}));
+  EXPECT_EQ(ReadHost("c/DEST/LAST.TXT"), last.data);
+  EXPECT_EQ(calls_.size(), names.size() + 1);
+}
+
+TEST_F(ExtractTest, NameIsTakenFromItsFieldEvenWithoutNul) {
+  std::vector<TestEntry> entries(2);
+  entries[0].name = "ABCDEFGH.TXTX";  // all 13 bytes used, no NUL
+  entries[0].data = TestBytes(5, 1);
+  entries[1].name = "NEXT.TXT";
+  ASSERT_EQ(Extract(BuildPackage(entries)), PKG_OK);
+  ASSERT_GE(calls_.size(), 1u);
+  EXPECT_EQ(calls_[0].name, "ABCDEFGH.TXTX");
+  EXPECT_TRUE(HostExists("c/DEST/NEXT.TXT"));
+}
+
+TEST_F(ExtractTest, TruncatedEntryIsAFailureEvenWhenThePartialCrcMatches) {
+  std::vector<TestEntry> entries(2);
+  entries[0].name = "WHOLE.TXT";
+  entries[0].data = TestBytes(100, 1);
+  entries[1].name = "CUT.TXT";
+  entries[1].data = TestBytes(500, 2);
+  entries[1].lengthOverride = 1000;  // the package ends 500 bytes early
+  EXPECT_EQ(Extract(BuildPackage(entries)), PKG_SHORT);
+  EXPECT_EQ(ReadHost("c/DEST/WHOLE.TXT"), entries[0].data);
+
+  entries[1].fixCrc = false;
+  entries[1].crc = TestCrc(entries[1].data);  // the CRC of what is there
+  EXPECT_EQ(Extract(BuildPackage(entries)), PKG_SHORT);
+}
+
+TEST_F(ExtractTest, FullDiskIsNotReportedAsSuccess) {
+  std::vector<TestEntry> entries(3);
+  for (int i = 0; i < 3; ++i) {
+    entries[i].name = "PART" + std::to_string(i) + ".DAT";
+    entries[i].data = TestBytes(40000, i);
+  }
+  DosSimulateDiskFull(50000);
+  int r = Extract(BuildPackage(entries));
+  DosSimulateDiskFull(-1);
+  EXPECT_EQ(r, PKG_WRITEERR);
+  EXPECT_EQ(ReadHost("c/DEST/PART0.DAT"), entries[0].data);
+  EXPECT_EQ(calls_.size(), 2u);
+  EXPECT_FALSE(HostExists("c/DEST/PART2.DAT"));
+}
+
+TEST_F(ExtractTest, OutputPathThatDoesNotFitIsNotCreated) {
+  std::vector<TestEntry> entries(2);
+  entries[0].name = "LONGNAME.TXT";
+  entries[1].name = "X.TXT";
+  WriteHost("a/SETUP.PKG", BuildPackage(entries));
+  int h = dos_open_read("A:\\SETUP.PKG");
+  ASSERT_GE(h, 0);
+  std::string prefix = "C:\\DEST\\" + std::string(64, '\\');  // 72 characters
+  char path[] = "A:\\SETUP.PKG";
+  EXPECT_EQ(ExtractPackage(h, path, prefix.c_str(), nullptr, 0), PKG_OK);
+  dos_close(h);
+  EXPECT_FALSE(HostExists("c/DEST/LONGNAME.TXT"));
+}
+
+TEST_F(ExtractTest, EmbeddedPackageIsReadAtItsOffset) {
+  std::vector<unsigned char> file = TestBytes(0xB412, 5);  // the program image
+  std::vector<TestEntry> entries(1);
+  entries[0].name = "IN.TXT";
+  entries[0].data = TestBytes(77, 6);
+  std::vector<unsigned char> pkg = BuildPackage(entries);
+  file.insert(file.end(), pkg.begin(), pkg.end());
+  AppendTrailer(file, 0xB412);
+  ASSERT_EQ(std::vector<unsigned char>(file.end() - 8, file.end()),
+            (std::vector<unsigned char>{0x12, 0xB4, 0x00, 0x00, 0x3B, 0xE9, 0xFC, 0xE6}));
+  WriteHost("a/INSTALL.EXE", file);
+  int h = dos_open_read("A:\\INSTALL.EXE");
+  ASSERT_GE(h, 0);
+  Crc32InitTable();
+  std::uint32_t offset = 0;
+  ASSERT_EQ(ReadPackageTrailer(h, offset), 1);
+  EXPECT_EQ(offset, 0xB412u);
+  dos_lseek(h, static_cast<long>(offset), DOS_SEEK_SET);
+  char path[] = "A:\\INSTALL.EXE";
+  EXPECT_EQ(ExtractPackage(h, path, "", RecordProgress, 0), PKG_OK);  // the trailer ends the list
+  dos_close(h);
+  EXPECT_EQ(ReadHost("c/DEST/IN.TXT"), entries[0].data);
+}
+
+TEST_F(ExtractTest, TrailersThatAreNotValid) {
+  Crc32InitTable();
+  std::vector<unsigned char> good;
+  AppendTrailer(good, 0xB412);
+  struct Case {
+    const char* what;
+    std::vector<unsigned char> bytes;
+  };
+  std::vector<unsigned char> changedOffset = good;
+  changedOffset[1] ^= 0x01;
+  std::vector<Case> cases = {
+      {"seven bytes", std::vector<unsigned char>(good.begin() + 1, good.end())},
+      {"empty", {}},
+      {"changed offset byte", changedOffset},
+      {"no trailer at all", TestBytes(100, 1)},
+  };
+  for (const Case& c : cases) {
+    WriteHost("a/T.BIN", c.bytes);
+    int h = dos_open_read("A:\\T.BIN");
+    ASSERT_GE(h, 0);
+    std::uint32_t offset = 42;
+    EXPECT_EQ(ReadPackageTrailer(h, offset), 0) << c.what;
+    EXPECT_EQ(offset, 42u) << c.what;
+    dos_close(h);
+  }
+}
+
+}  // namespace
