@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "gdi/fonts.h"
+#include "gdi/nonclient.h"
+#include "win16/hostctl.h"
 
 namespace win16::gdi {
 
@@ -32,6 +34,11 @@ Table& T() {
 }
 
 void MakeStockObjects();
+
+// Pens, brushes and fonts count among what a task holds.
+void Charge(HTASK task, int delta) {
+  if (task) Win16Account(task, WIN16_RES_GDI_OBJECTS, delta);
+}
 
 }  // namespace
 
@@ -67,6 +74,7 @@ WORD Allocate(Kind kind, GdiRecord** record) {
   r->kind = kind;
   r->owner = CurrentGdiTask();
   r->serial = ++t.serial;
+  if (kind != Kind::Dc) Charge(r->owner, +1);
   *record = r;
   return static_cast<WORD>(kBase + slot);
 }
@@ -74,6 +82,8 @@ WORD Allocate(Kind kind, GdiRecord** record) {
 void Release(WORD handle) {
   GdiRecord* r = LookupAny(handle);
   if (!r) return;
+  if (r->kind != Kind::Dc && !r->stock && r->owner) Charge(r->owner, -1);
+  r->owner = 0;
   if (r->kind == Kind::Font && r->font.real) ReleaseFont(r->font.real);
   r->kind = Kind::Free;
   T().freeSlots.push_back(handle - kBase);
@@ -87,20 +97,53 @@ int CountTaskObjects(HTASK task) {
 }
 
 int ReleaseTaskObjects(HTASK task) {
-  static const char* const kNames[] = {"", "pen", "brush", "device context", "", "", "font"};
   Table& t = T();
+  for (std::size_t i = 0; i < t.slots.size(); ++i) {
+    GdiRecord& r = t.slots[i];
+    if (r.kind == Kind::Dc && r.dc && r.dc->task == task) DestroyDc(static_cast<HDC>(kBase + i));
+  }
   int n = 0;
   for (std::size_t i = 0; i < t.slots.size(); ++i) {
     GdiRecord& r = t.slots[i];
     if (r.kind == Kind::Free || r.kind == Kind::Dc || r.stock || r.owner != task) continue;
-    std::fprintf(stderr, "win16: task %04X left GDI %s %04X behind%s\n", task,
-                 kNames[static_cast<int>(r.kind)], static_cast<unsigned>(kBase + i),
-                 r.selected ? " (still selected)" : "");
     ++n;
-    if (r.selected == 0) Release(static_cast<WORD>(kBase + i));
-    else r.owner = 0;  // a device context still holds it; it stays valid
+    if (r.selected == 0) {
+      Release(static_cast<WORD>(kBase + i));
+    } else {
+      Charge(task, -1);
+      r.owner = 0;  // another task's device context still holds it
+    }
   }
   return n;
+}
+
+void ReleaseWindowDcs(HWND hwnd) {
+  Table& t = T();
+  for (std::size_t i = 0; i < t.slots.size(); ++i) {
+    GdiRecord& r = t.slots[i];
+    if (r.kind == Kind::Dc && r.dc && r.dc->use == DcUse::Window && r.dc->hwnd == hwnd)
+      DestroyDc(static_cast<HDC>(kBase + i));
+  }
+}
+
+HBRUSH SysColorBrush(int index) {
+  static WORD brushes[COLOR_BTNHIGHLIGHT + 1] = {};
+  if (index < 0 || index > COLOR_BTNHIGHLIGHT) return 0;
+  if (!brushes[index] || !Lookup(brushes[index], Kind::Brush)) {
+    GdiRecord* r;
+    brushes[index] = Allocate(Kind::Brush, &r);
+    if (!brushes[index]) return 0;
+    Charge(r->owner, -1);
+    r->stock = true;
+    r->owner = 0;
+    r->brush = BrushRecord{BS_SOLID, GetSysColor(index), 0, false, 0, 0};
+  }
+  return brushes[index];
+}
+
+HBRUSH ClassBrush(HBRUSH brush) {
+  if (brush >= 1 && brush <= COLOR_BTNHIGHLIGHT + 1) return SysColorBrush(brush - 1);
+  return Lookup(brush, Kind::Brush) ? brush : 0;
 }
 
 namespace {
@@ -108,6 +151,7 @@ namespace {
 WORD MakeStockBrush(COLORREF color, UINT style) {
   GdiRecord* r;
   WORD h = Allocate(Kind::Brush, &r);
+  Charge(r->owner, -1);
   r->stock = true;
   r->owner = 0;
   r->brush = BrushRecord{style, color, 0, false, 0, 0};
@@ -117,6 +161,7 @@ WORD MakeStockBrush(COLORREF color, UINT style) {
 WORD MakeStockPen(COLORREF color, UINT style) {
   GdiRecord* r;
   WORD h = Allocate(Kind::Pen, &r);
+  Charge(r->owner, -1);
   r->stock = true;
   r->owner = 0;
   r->pen = PenRecord{style, 1, color};
@@ -126,6 +171,7 @@ WORD MakeStockPen(COLORREF color, UINT style) {
 WORD MakeStockFont(int which) {
   GdiRecord* r;
   WORD h = Allocate(Kind::Font, &r);
+  Charge(r->owner, -1);
   r->stock = true;
   r->owner = 0;
   r->font.logfont = StockLogFont(which);

@@ -50,6 +50,7 @@ struct DcRecord {
   Surface* surface;
   DcUse use;
   HWND hwnd;
+  HTASK task;  // the task that got it
   bool paint;  // made by BeginPaint
   int orgX, orgY;  // device position of logical (0, 0)
   ClipRects visible;  // what the window may show, device coordinates
@@ -107,9 +108,16 @@ void SetDcVisible(HDC hdc, const ClipRects& visible);
 HTASK CurrentGdiTask();
 // Objects (pens, brushes, fonts) that a task created and has not deleted.
 int CountTaskObjects(HTASK task);
-// Writes a line to stderr for each object a task left behind and frees
-// them; returns how many there were.
+// Frees what a task that ends left behind: its device contexts, then its
+// objects (those still selected into another task's device context stay
+// until that one goes). Returns how many objects there were.
 int ReleaseTaskObjects(HTASK task);
+// A solid brush of a system colour (COLOR_*), made once and never deleted;
+// 0 for an index that names no colour.
+HBRUSH SysColorBrush(int index);
+// The brush a window class names: a brush handle, or a system colour
+// index + 1 as Windows allows for class backgrounds.
+HBRUSH ClassBrush(HBRUSH brush);
 
 // The realized font of a device context's selected font (never nullptr: a
 // font that cannot be realized falls back to the system font's).

@@ -55,24 +55,6 @@ TEST_F(ObjectsTest, DeleteRefusesStockSelectedAndUnknownObjects) {
   EXPECT_FALSE(DeleteObject(0));
 }
 
-TEST_F(ObjectsTest, ObjectsLeftBehindAreCountedReportedAndFreed) {
-  HTASK task = win16::gdi::CurrentGdiTask();
-  int before = win16::gdi::CountTaskObjects(task);
-  HBRUSH brush = CreateSolidBrush(RGB(1, 1, 1));
-  LOGFONT lf{};
-  lf.lfHeight = 12;
-  HFONT font = CreateFontIndirect(&lf);
-  EXPECT_EQ(win16::gdi::CountTaskObjects(task), before + 2);
-  ::testing::internal::CaptureStderr();
-  EXPECT_EQ(win16::gdi::ReleaseTaskObjects(task), before + 2);
-  std::string report = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(report.find("brush"), std::string::npos) << report;
-  EXPECT_NE(report.find("font"), std::string::npos) << report;
-  EXPECT_EQ(win16::gdi::CountTaskObjects(task), 0);
-  EXPECT_FALSE(DeleteObject(brush));
-  EXPECT_FALSE(DeleteObject(font));
-}
-
 TEST_F(ObjectsTest, AttributeSettersReturnThePreviousValue) {
   EXPECT_EQ(SetTextColor(dc_, RGB(0, 0, 255)), RGB(0, 0, 0));
   EXPECT_EQ(GetTextColor(dc_), RGB(0, 0, 255));

@@ -4,7 +4,26 @@
 // device context's origin (a window's client area, or the screen).
 #pragma once
 
-#include "win16/types.h"
+#include "win16/user.h"
+
+// ---------------------------------------------------------------------------
+// Device contexts of windows (USER in Windows).
+
+// Prepares a window for painting: sends WM_NCPAINT when its frame needs it
+// and WM_ERASEBKGND when its update region is to be erased (fErase tells
+// whether that was left undone), and returns a device context for the
+// client area clipped to the update region and to what of the window can
+// be seen. The window is valid afterwards.
+HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps);
+void EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
+// A device context for the client area (GetDC), the whole window
+// (GetWindowDC), or the screen for a null window; clipped to what of the
+// window can be seen.
+HDC GetDC(HWND hwnd);
+HDC GetWindowDC(HWND hwnd);
+// Gives back a device context from GetDC or GetWindowDC: 1, or 0 for one
+// that is not the window's.
+int ReleaseDC(HWND hwnd, HDC hdc);
 
 // ---------------------------------------------------------------------------
 // Stock objects (GetStockObject).

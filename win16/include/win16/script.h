@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "win16/types.h"
+#include "win16/hostctl.h"
 
 namespace win16 {
 
@@ -60,5 +60,37 @@ ScriptCommand ScriptClick(const std::string& text);
 ScriptCommand ScriptClickAt(int x, int y);
 ScriptCommand ScriptShot(const std::string& file);
 ScriptCommand ScriptSleep(int ms);
+
+}  // namespace win16
+
+namespace win16 {
+
+// Exit code of a program whose script failed: a wait that timed out, a
+// control that was not there to click, a screenshot that could not be
+// written.
+constexpr int kExitScriptFailed = 124;
+
+enum class ScriptStatus { None, Running, Finished, Failed };
+
+// Runs a script as input between the tasks' turns: installs the idle hook
+// that also polls and presents the display. With headless set, once the
+// script has ended (or without commands) the hook reports that no input
+// will come, so a run whose tasks all wait for input stops (see
+// WIN16_EXIT_STALLED). Call after Win16Reset, which removes the hook.
+void RunScript(const Script& script, bool headless);
+// The state of the last script: its status, and for a failure the message
+// naming the script's line.
+ScriptStatus GetScriptStatus();
+const std::string& ScriptFailure();
+// With exit set, a failing script ends the program at once with
+// kExitScriptFailed after its message (what the host entry wants); without
+// it the script stops and the run goes on without input (for tests).
+void SetScriptFailureExits(bool exit);
+
+// The display's part of the host entry: shows the screen on the backend
+// WIN16_DISPLAY chose, loads WIN16_SCRIPT and runs it. Installed as the
+// host's display hooks when the program starts.
+bool StartHostDisplay(const Win16DisplaySettings& settings);
+void StopHostDisplay();
 
 }  // namespace win16
