@@ -31,6 +31,7 @@ extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
 
 namespace {
 
+#ifdef WIN16_HAVE_SDL
 std::vector<win16::InputEvent> events;
 win16::InputSink queue = nullptr;
 // Records each event and passes it on to the system queue.
@@ -56,6 +57,8 @@ int Field(const std::string& text, const std::string& name) {
   std::size_t at = text.find(name + "=");
   return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + name.size() + 1);
 }
+
+#endif
 
 TEST(WindowBackend, ShowsTheScreenAndTurnsHostInputIntoEvents) {
 #ifndef WIN16_HAVE_SDL
@@ -149,6 +152,7 @@ TEST(WindowBackend, ShowsTheScreenAndTurnsHostInputIntoEvents) {
 #endif
 }
 
+#ifdef WIN16_HAVE_SDL
 // What the program of the second test saw.
 struct Received {
   POINT click{-1, -1};
@@ -220,6 +224,8 @@ int BackendProgram(HINSTANCE hinst, HINSTANCE, LPSTR, int show) {
   }
   return received.done ? 0 : 1;
 }
+
+#endif
 
 // The whole road: host input through the X server and the backend's event
 // translation into the system queue, to a window procedure as Windows
