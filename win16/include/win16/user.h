@@ -819,3 +819,220 @@ void WINAPI InflateRect(RECT FAR* lprc, int xAmt, int yAmt);
 BOOL WINAPI IntersectRect(RECT FAR* lprcDst, const RECT FAR* lprcSrc1, const RECT FAR* lprcSrc2);
 BOOL WINAPI UnionRect(RECT FAR* lprcDst, const RECT FAR* lprcSrc1, const RECT FAR* lprcSrc2);
 BOOL WINAPI EqualRect(const RECT FAR* lprc1, const RECT FAR* lprc2);
+
+// ===========================================================================
+// Dialogs, the standard controls and message boxes
+// ===========================================================================
+
+// ---------------------------------------------------------------------------
+// Dialog templates. The in-memory form DialogBoxIndirect and
+// CreateDialogIndirect read, all integers little-endian, no alignment:
+//   DLGTEMPLATE      style u32, item count u8, x, y, cx, cy i16 (dialog
+//                    units), menu name, class name and caption as
+//                    NUL-terminated strings; with DS_SETFONT a point size
+//                    i16 and a face name string
+//   DLGITEMTEMPLATE  x, y, cx, cy i16, id u16, style u32, class name string
+//                    (or one byte 0x80 button, 0x81 edit, 0x82 static,
+//                    0x83 list box, 0x84 scroll bar, 0x85 combo box), text
+//                    string, creation-data count u8 and that many bytes
+// One dialog unit is a quarter of the dialog font's average character
+// width across and an eighth of its height down.
+
+#define DS_ABSALIGN 0x01L
+#define DS_SYSMODAL 0x02L
+#define DS_LOCALEDIT 0x20L
+#define DS_SETFONT 0x40L
+#define DS_MODALFRAME 0x80L
+#define DS_NOIDLEMSG 0x100L
+
+// Extra bytes a window class for dialogs (one whose procedure calls
+// DefDlgProc) must reserve.
+#define DLGWINDOWEXTRA 30
+
+// Dialog messages
+#define DM_GETDEFID (WM_USER + 0)
+#define DM_SETDEFID (WM_USER + 1)
+// DM_GETDEFID answers MAKELONG(id, DC_HASDEFID), or 0 without a default.
+#define DC_HASDEFID 0x534B
+
+// Runs a modal dialog from a template held in a global block: creates it
+// with the owner disabled, runs its message loop (WH_MSGFILTER hooks are
+// called with MSGF_DIALOGBOX before IsDialogMessage) until EndDialog, and
+// destroys it. Returns the EndDialog value, or -1 when the dialog cannot be
+// created (a bad template, a failed control, no memory), with nothing left.
+int WINAPI DialogBoxIndirect(HINSTANCE hinst, HGLOBAL hglbDlgTemplate, HWND hwndOwner,
+                             DLGPROC dlgprc);
+// The same; lParamInit is WM_INITDIALOG's lParam (0 for DialogBoxIndirect).
+int WINAPI DialogBoxIndirectParam(HINSTANCE hinst, HGLOBAL hglbDlgTemplate, HWND hwndOwner,
+                                  DLGPROC dlgprc, LPARAM lParamInit);
+// Creates a modeless dialog from a template in memory; the caller runs it
+// through IsDialogMessage in its own loop and ends it with DestroyWindow.
+// Returns the dialog window, or 0.
+HWND WINAPI CreateDialogIndirect(HINSTANCE hinst, const void FAR* lpvDlgTmp, HWND hwndOwner,
+                                 DLGPROC dlgprc);
+HWND WINAPI CreateDialogIndirectParam(HINSTANCE hinst, const void FAR* lpvDlgTmp,
+                                      HWND hwndOwner, DLGPROC dlgprc, LPARAM lParamInit);
+// Ends a modal dialog with a result once its procedure returns to the
+// modal loop. FALSE for a window that is no dialog.
+BOOL WINAPI EndDialog(HWND hwndDlg, int nResult);
+// The keyboard interface of a dialog: Tab and Shift+Tab between WS_TABSTOP
+// controls, arrow keys within a group, Enter for the default push button
+// (IDOK without one), Escape for IDCANCEL, as the controls' WM_GETDLGCODE
+// allows. TRUE when the message was for the dialog (it has then been
+// handled: translated and dispatched when not a navigation key).
+BOOL WINAPI IsDialogMessage(HWND hwndDlg, MSG FAR* lpmsg);
+// The dialog class's window procedure: calls the dialog procedure first and
+// does the default work for what it leaves (returns FALSE for).
+LRESULT WINAPI DefDlgProc(HWND hwndDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
+
+void WINAPI SetDlgItemText(HWND hwndDlg, int idControl, LPCSTR lpsz);
+// Copies at most cbMax - 1 characters and a NUL; returns the characters
+// copied (0 for an unknown control).
+int WINAPI GetDlgItemText(HWND hwndDlg, int idControl, LPSTR lpsz, int cbMax);
+void WINAPI SetDlgItemInt(HWND hwndDlg, int idControl, UINT uValue, BOOL fSigned);
+UINT WINAPI GetDlgItemInt(HWND hwndDlg, int idControl, BOOL FAR* lpfTranslated, BOOL fSigned);
+// SendMessage to a control of the dialog; 0 for an unknown control.
+LRESULT WINAPI SendDlgItemMessage(HWND hwndDlg, int idDlgItem, UINT uMsg, WPARAM wParam,
+                                  LPARAM lParam);
+// The next (or previous) visible, enabled WS_TABSTOP control after
+// hwndCtrl, wrapping around; hwndCtrl 0 starts before the first control.
+HWND WINAPI GetNextDlgTabItem(HWND hwndDlg, HWND hwndCtrl, BOOL fPrevious);
+// The next (or previous) visible, enabled control of hwndCtrl's WS_GROUP
+// group, wrapping within the group.
+HWND WINAPI GetNextDlgGroupItem(HWND hwndDlg, HWND hwndCtrl, BOOL fPrevious);
+// Converts a rectangle from dialog units to the dialog's pixels.
+void WINAPI MapDialogRect(HWND hwndDlg, RECT FAR* lprc);
+// The base units of dialogs in the system font: width low, height high.
+DWORD WINAPI GetDialogBaseUnits();
+
+// ---------------------------------------------------------------------------
+// Buttons
+
+#define BS_PUSHBUTTON 0x00L
+#define BS_DEFPUSHBUTTON 0x01L
+#define BS_CHECKBOX 0x02L
+#define BS_AUTOCHECKBOX 0x03L
+#define BS_RADIOBUTTON 0x04L
+#define BS_3STATE 0x05L
+#define BS_AUTO3STATE 0x06L
+#define BS_GROUPBOX 0x07L
+#define BS_USERBUTTON 0x08L
+#define BS_AUTORADIOBUTTON 0x09L
+#define BS_OWNERDRAW 0x0BL
+#define BS_LEFTTEXT 0x20L
+
+#define BM_GETCHECK (WM_USER + 0)
+#define BM_SETCHECK (WM_USER + 1)
+#define BM_GETSTATE (WM_USER + 2)
+#define BM_SETSTATE (WM_USER + 3)
+#define BM_SETSTYLE (WM_USER + 4)
+
+// Notification codes (high word of WM_COMMAND's lParam)
+#define BN_CLICKED 0
+#define BN_PAINT 1
+#define BN_HILITE 2
+#define BN_UNHILITE 3
+#define BN_DISABLE 4
+#define BN_DOUBLECLICKED 5
+
+// ---------------------------------------------------------------------------
+// Static controls
+
+#define SS_LEFT 0x00L
+#define SS_CENTER 0x01L
+#define SS_RIGHT 0x02L
+#define SS_ICON 0x03L
+#define SS_BLACKRECT 0x04L
+#define SS_GRAYRECT 0x05L
+#define SS_WHITERECT 0x06L
+#define SS_BLACKFRAME 0x07L
+#define SS_GRAYFRAME 0x08L
+#define SS_WHITEFRAME 0x09L
+#define SS_SIMPLE 0x0BL
+#define SS_LEFTNOWORDWRAP 0x0CL
+#define SS_NOPREFIX 0x80L
+
+// ---------------------------------------------------------------------------
+// Edit controls (single line)
+
+#define ES_LEFT 0x0000L
+#define ES_CENTER 0x0001L
+#define ES_RIGHT 0x0002L
+#define ES_MULTILINE 0x0004L
+#define ES_UPPERCASE 0x0008L
+#define ES_LOWERCASE 0x0010L
+#define ES_PASSWORD 0x0020L
+#define ES_AUTOVSCROLL 0x0040L
+#define ES_AUTOHSCROLL 0x0080L
+#define ES_NOHIDESEL 0x0100L
+#define ES_OEMCONVERT 0x0400L
+#define ES_READONLY 0x0800L
+#define ES_WANTRETURN 0x1000L
+
+// EM_GETSEL answers MAKELONG(start, end); EM_SETSEL takes them in lParam
+// (end -1: to the end of the text; start -1: no selection).
+#define EM_GETSEL (WM_USER + 0)
+#define EM_SETSEL (WM_USER + 1)
+#define EM_GETRECT (WM_USER + 2)
+#define EM_GETMODIFY (WM_USER + 8)
+#define EM_SETMODIFY (WM_USER + 9)
+#define EM_GETLINECOUNT (WM_USER + 10)
+#define EM_LINEINDEX (WM_USER + 11)
+#define EM_LINELENGTH (WM_USER + 17)
+#define EM_REPLACESEL (WM_USER + 18)
+#define EM_GETLINE (WM_USER + 20)
+// wParam is the most characters the user can type in (30000 at creation);
+// 0 sets the largest limit, 32766.
+#define EM_LIMITTEXT (WM_USER + 21)
+#define EM_CANUNDO (WM_USER + 22)
+#define EM_UNDO (WM_USER + 23)
+#define EM_SETPASSWORDCHAR (WM_USER + 28)
+#define EM_EMPTYUNDOBUFFER (WM_USER + 29)
+#define EM_SETREADONLY (WM_USER + 31)
+
+// Notification codes (high word of WM_COMMAND's lParam)
+#define EN_SETFOCUS 0x0100
+#define EN_KILLFOCUS 0x0200
+#define EN_CHANGE 0x0300
+#define EN_UPDATE 0x0400
+#define EN_ERRSPACE 0x0500
+#define EN_MAXTEXT 0x0501
+#define EN_HSCROLL 0x0601
+#define EN_VSCROLL 0x0602
+
+// ---------------------------------------------------------------------------
+// Message boxes
+
+#define MB_OK 0x0000
+#define MB_OKCANCEL 0x0001
+#define MB_ABORTRETRYIGNORE 0x0002
+#define MB_YESNOCANCEL 0x0003
+#define MB_YESNO 0x0004
+#define MB_RETRYCANCEL 0x0005
+#define MB_TYPEMASK 0x000F
+#define MB_ICONHAND 0x0010
+#define MB_ICONSTOP MB_ICONHAND
+#define MB_ICONQUESTION 0x0020
+#define MB_ICONEXCLAMATION 0x0030
+#define MB_ICONASTERISK 0x0040
+#define MB_ICONINFORMATION MB_ICONASTERISK
+#define MB_ICONMASK 0x00F0
+#define MB_DEFBUTTON1 0x0000
+#define MB_DEFBUTTON2 0x0100
+#define MB_DEFBUTTON3 0x0200
+#define MB_DEFMASK 0x0F00
+#define MB_APPLMODAL 0x0000
+#define MB_SYSTEMMODAL 0x1000
+#define MB_TASKMODAL 0x2000
+#define MB_MODEMASK 0x3000
+#define MB_NOFOCUS 0x8000
+#define MB_MISCMASK 0xC000
+
+// Shows a modal message box: the caption (lpszTitle, "Error" when null),
+// the text wrapped to fit, an optional icon and the buttons of fuStyle,
+// centred on the screen. The owner, when given, is disabled while it runs;
+// WH_MSGFILTER hooks see its messages with MSGF_MESSAGEBOX. Returns the
+// button's ID (IDOK, IDCANCEL, IDYES, ...; Escape gives IDCANCEL where there
+// is a Cancel button, and IDOK for a box with only OK), or 0 when the box
+// cannot be shown.
+int WINAPI MessageBox(HWND hwndParent, LPCSTR lpszText, LPCSTR lpszTitle, UINT fuStyle);
