@@ -1,0 +1,147 @@
+#include "app/install.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/mainwnd.h"
+#include "app/setupstr.h"
+#include "dlgkit/alloc.h"
+#include "dlgkit/filter.h"
+#include "dlgkit/gauge.h"
+#include "dlgkit/helpers.h"
+#include "dlgkit/input.h"
+#include "package/dirchain.h"
+#include "package/extract.h"
+#include "progman/group.h"
+
+// Added to the directory-creation message when the path entered is longer
+// than a destination can be.
+static const char kTooLongNote[] = "\n\nA directory path can have at most 65 characters.";
+
+INT16 AskDestination(HINSTANCE instance, HWND owner, LPSTR buffer) {
+  INPUTDIALOGPARAMS params = {};
+  params.caption = InstallSettings.title;
+  params.prompt = SETUP_STRING(S_PROMPT);
+  params.labels = SETUP_STRING(S_BUTTONS);
+  params.editStyle = ES_UPPERCASE;
+  params.helpContext = NO_HELP_CONTEXT;
+  params.validate = nullptr;
+  params.user = 0;
+  return InputDialog(instance, owner, &params, buffer);
+}
+
+// Tells the user that the path entered does not fit a destination: the
+// directory-creation message, with the limit added.
+static void ReportTooLong(LPCSTR entry) {
+  LPCSTR format = SETUP_STRING(S_MSG_MKDIR);
+  std::size_t size = std::strlen(format) + sizeof kTooLongNote;
+  char* withNote = static_cast<char*>(AllocOrExit(std::uint16_t(size)));
+  std::strcpy(withNote, format);
+  std::strcat(withNote, kTooLongNote);
+  MessageBoxPrintf(InstallSettings.title, withNote, entry);
+  std::free(withNote);
+}
+
+// Asks for the destination until the user confirms a path that can be
+// created, or cancels. A path the user enters that is too long is refused
+// with a message and offered again for correction. When the prompt cannot
+// be shown, its default is tried once. TRUE when the destination exists.
+static BOOL AskAndCreateDestination(HWND hwnd) {
+  char entry[INPUT_TEXT_SIZE];
+  BoundedCopy(entry, InstallSettings.destination, INPUT_TEXT_SIZE - 1);
+  for (;;) {
+    INT16 r = AskDestination(AppInstance, hwnd, entry);
+    if (r == 0) return FALSE;
+    if (std::strlen(entry) > DIRCHAIN_MAX_PATH) {
+      ReportTooLong(entry);
+      if (r < 0) return FALSE;
+      continue;
+    }
+    std::strcpy(InstallSettings.destination, entry);
+    if (CreateDirectoryChain(InstallSettings.destination) == 0) return TRUE;
+    MessageBoxPrintf(InstallSettings.title, SETUP_STRING(S_MSG_MKDIR), InstallSettings.destination);
+    // A prompt that cannot be shown cannot be answered differently.
+    if (r < 0) return FALSE;
+  }
+}
+
+// Makes the destination's drive (when it names one) and the destination
+// itself current, so that extraction writes there.
+static void MakeDestinationCurrent() {
+  const char* d = InstallSettings.destination;
+  if (std::isalpha(static_cast<unsigned char>(d[0])) && d[1] == ':')
+    dos_chdrive(std::toupper(static_cast<unsigned char>(d[0])) - 'A' + 1);
+  dos_chdir(d);
+}
+
+INT16 InstallSequence(HWND hwnd) {
+  if (!AskAndCreateDestination(hwnd)) return 0;
+  UpdateWindow(hwnd);
+  MakeDestinationCurrent();
+  ModuleRelativePath(AppInstance, InstallSettings.packagePath, SETUP_STRING(S_PACKAGE_FILE));
+  RunExtraction(hwnd);
+  if (!InstallSettings.succeeded) return 1;
+
+  SetWaitCursor();
+  BuildProgmanItems(&ProgmanGroup, InstallSettings.destination);
+  CreateProgmanGroup(AppInstance, &ProgmanGroup);
+  SetArrowCursor();
+  BringWindowToTop(hwnd);
+  UpdateWindow(hwnd);
+  MessageBoxPrintf(InstallSettings.title, SETUP_STRING(S_MSG_DONE));
+  return 1;
+}
+
+INT16 RunExtraction(HWND owner) {
+  GAUGEDIALOGPARAMS params = {};
+  params.caption = InstallSettings.title;
+  params.buttonLabel = SETUP_STRING(S_PROGRESS_BUTTON);
+  params.work = ExtractWorkProc;
+  params.cancel = nullptr;
+  params.user = 0;
+  params.staticStyle = SS_CENTER;
+  return GaugeDialog(AppInstance, owner, &params);
+}
+
+void ExtractWorkProc(DWORD) {
+  InstallSettings.embedded =
+      std::uint8_t(FindEmbeddedPackage(AppInstance, InstallSettings.packageOffset));
+  if (InstallSettings.embedded)
+    GetModuleFileName(AppInstance, InstallSettings.packagePath, sizeof InstallSettings.packagePath);
+
+  int result = PKG_NOFILE;
+  int handle = dos_open_read(InstallSettings.packagePath);
+  if (handle >= 0) {
+    if (InstallSettings.embedded)
+      dos_lseek(handle, long(InstallSettings.packageOffset), DOS_SEEK_SET);
+    result = ExtractPackage(handle, InstallSettings.packagePath, "", InstallProgressProc, 0);
+    dos_close(handle);
+  }
+
+  switch (result) {
+    case PKG_OK:
+      InstallSettings.succeeded = 1;
+      break;
+    case PKG_NOFILE:
+      MessageBoxPrintf(InstallSettings.title, SETUP_STRING(S_MSG_OPEN), InstallSettings.packagePath);
+      break;
+    default:
+      MessageBoxPrintf(InstallSettings.title, SETUP_STRING(S_MSG_EXTRACT),
+                       InstallSettings.packagePath);
+      break;
+  }
+}
+
+std::uint16_t InstallProgressProc(const char* name, std::uint16_t index, std::uint16_t count,
+                                  std::uint32_t) {
+  GaugeSetLine1(SETUP_STRING(S_PROGRESS_LINE));
+  GaugeSetLine2(name);
+  GaugeSetMeter(INT16(index + 1), INT16(count));
+  GaugePump();
+  return 0;
+}
+
+void SetWaitCursor() { SetCursor(LoadCursor(0, IDC_WAIT)); }
+
+void SetArrowCursor() { SetCursor(LoadCursor(0, IDC_ARROW)); }

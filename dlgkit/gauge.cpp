@@ -1,0 +1,134 @@
+#include "dlgkit/gauge.h"
+
+#include "dlgkit/alloc.h"
+#include "dlgkit/helpers.h"
+#include "dlgkit/meter.h"
+#include "dlgkit/runner.h"
+#include "dlgkit/template.h"
+
+GAUGEDIALOGPARAMS FAR* CurrentGaugeDialog = nullptr;
+BOOL GaugeFirstPaint = FALSE;
+
+#define GAUGE_DIALOG_STYLE \
+  (WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT)
+
+// Builds the dialog's template: two text lines, the meter and the button.
+// 0 when memory runs out (nothing stays allocated).
+static HGLOBAL BuildGaugeTemplate(const GAUGEDIALOGPARAMS FAR* params) {
+  HGLOBAL h = DlgTemplateCreate(GAUGE_DIALOG_STYLE, 20, 39, 206, 78, "", "", params->caption, 8,
+                                "MS Sans Serif");
+  if (!h) return 0;
+  struct {
+    INT16 x, y, cx, cy;
+    WORD id;
+    DWORD style;
+    LPCSTR cls;
+    LPCSTR text;
+  } const items[] = {
+      {7, 6, 192, 8, IDC_GAUGE_LINE1, params->staticStyle, "STATIC", ""},
+      {7, 19, 192, 8, IDC_GAUGE_LINE2, params->staticStyle, "STATIC", ""},
+      {7, 38, 192, 14, IDC_GAUGE_METER, WS_BORDER, METER_CLASS, ""},
+      {78, 58, 50, 14, IDCANCEL, WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON, "BUTTON",
+       params->buttonLabel},
+  };
+  for (const auto& item : items) {
+    HGLOBAL grown = DlgTemplateAddItem(h, item.x, item.y, item.cx, item.cy, item.id, item.style,
+                                       item.cls, item.text, 0, nullptr);
+    if (!grown) {
+      GlobalFree(h);
+      return 0;
+    }
+    h = grown;
+  }
+  DlgTemplateFinish(h);
+  return h;
+}
+
+INT16 GaugeDialog(HINSTANCE instance, HWND owner, GAUGEDIALOGPARAMS FAR* params) {
+  HGLOBAL hTemplate = BuildGaugeTemplate(params);
+  if (!hTemplate) return -1;
+  GAUGEDIALOGPARAMS FAR* saved = CurrentGaugeDialog;
+  CurrentGaugeDialog = params;
+  INT16 result = RunDialog(instance, hTemplate, owner, reinterpret_cast<FARPROC>(ZWINGAUGEDLGPROC));
+  CurrentGaugeDialog = saved;
+  GlobalFree(hTemplate);
+  return result;
+}
+
+// The dialog starts: known to the update operations, centred, the focus on
+// its button, the work to start after the first paint.
+static void GaugeInit(HWND hwnd, GAUGEDIALOGPARAMS FAR* params) {
+  params->dialog = hwnd;
+  params->result = 1;
+  CenterOverParent(hwnd);
+  GaugeFirstPaint = TRUE;
+  SetFocus(GetDlgItem(hwnd, IDCANCEL));
+}
+
+// The controls paint themselves; the first paint posts the start command.
+static void GaugePaint(HWND hwnd) {
+  PAINTSTRUCT ps;
+  BeginPaint(hwnd, &ps);
+  EndPaint(hwnd, &ps);
+  if (GaugeFirstPaint) {
+    PostMessage(hwnd, WM_COMMAND, GAUGE_START_COMMAND, 0);
+    GaugeFirstPaint = FALSE;
+  }
+}
+
+// The button (or Enter, or Escape) asks to stop: the result says so, and
+// the cancel procedure is told; the work goes on all the same.
+static void GaugeButton(GAUGEDIALOGPARAMS FAR* params, WPARAM id) {
+  params->result = 0;
+  if (id == IDCANCEL && params->cancel) params->cancel(params->user);
+}
+
+BOOL CALLBACK ZWINGAUGEDLGPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  GAUGEDIALOGPARAMS FAR* params = CurrentGaugeDialog;
+  switch (message) {
+    case WM_INITDIALOG:
+      GaugeInit(hwnd, params);
+      return FALSE;
+    case WM_PAINT:
+      GaugePaint(hwnd);
+      return TRUE;
+    case WM_CTLCOLOR:
+      return BOOL(DialogCtlColor(hwnd, HDC(wParam), HWND(LOWORD(lParam)), INT16(HIWORD(lParam)),
+                                 DialogBrush));
+    case WM_COMMAND:
+      if (wParam == IDOK || wParam == IDCANCEL) {
+        GaugeButton(params, wParam);
+      } else if (wParam == GAUGE_START_COMMAND) {
+        params->work(params->user);
+        EndDialog(hwnd, params->result);
+      }
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+// Shows at most the first 50 characters of text in one of the lines.
+static void GaugeSetLine(int id, LPCSTR text) {
+  if (!CurrentGaugeDialog) return;
+  char line[80];
+  BoundedCopy(line, text, GAUGE_LINE_MAX);
+  SetDlgItemText(CurrentGaugeDialog->dialog, id, line);
+}
+
+void GaugeSetLine1(LPCSTR text) { GaugeSetLine(IDC_GAUGE_LINE1, text); }
+
+void GaugeSetLine2(LPCSTR text) { GaugeSetLine(IDC_GAUGE_LINE2, text); }
+
+void GaugeSetMeter(INT16 position, INT16 total) {
+  if (!CurrentGaugeDialog) return;
+  HWND dialog = CurrentGaugeDialog->dialog;
+  SendDlgItemMessage(dialog, IDC_GAUGE_METER, MM_SETTOTAL, WPARAM(total), 0);
+  SendDlgItemMessage(dialog, IDC_GAUGE_METER, MM_SETPOSITION, WPARAM(position), 0);
+}
+
+void GaugePump() {
+  if (!CurrentGaugeDialog) return;
+  while (PumpOneMessage(CurrentGaugeDialog->dialog)) {
+  }
+}

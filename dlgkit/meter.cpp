@@ -1,0 +1,144 @@
+#include "dlgkit/meter.h"
+
+#include "dlgkit/helpers.h"
+
+ATOM RegisterMeterClass(HINSTANCE instance) {
+  WNDCLASS wc = {};
+  wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = METERWNDPROC;
+  wc.cbClsExtra = 0;
+  wc.cbWndExtra = 4;
+  wc.hInstance = instance;
+  wc.hIcon = 0;
+  wc.hCursor = LoadCursor(0, IDC_ARROW);
+  wc.hbrBackground = 0;
+  wc.lpszMenuName = nullptr;
+  wc.lpszClassName = METER_CLASS;
+  return RegisterClass(&wc);
+}
+
+BOOL UnregisterMeterClass(HINSTANCE instance) { return UnregisterClass(METER_CLASS, instance); }
+
+// Reads the meter's values, low 16 bits each; a meter without its record
+// shows 0 of 0.
+static void GetMeterValues(HWND hwnd, INT16* position, INT16* total) {
+  HLOCAL h = HLOCAL(GetWindowLong(hwnd, 0));
+  METERSTATE* state = h ? static_cast<METERSTATE*>(LocalLock(h)) : nullptr;
+  if (!state) {
+    *position = 0;
+    *total = 0;
+    return;
+  }
+  *position = INT16(state->position);
+  *total = INT16(state->total);
+  LocalUnlock(h);
+}
+
+// Stores one of the values and repaints the meter at once, without erasing.
+static void SetMeterValue(HWND hwnd, bool total, INT16 value) {
+  HLOCAL h = HLOCAL(GetWindowLong(hwnd, 0));
+  METERSTATE* state = h ? static_cast<METERSTATE*>(LocalLock(h)) : nullptr;
+  if (state) {
+    if (total)
+      state->total = value;
+    else
+      state->position = value;
+    LocalUnlock(h);
+  }
+  InvalidateRect(hwnd, nullptr, FALSE);
+  UpdateWindow(hwnd);
+}
+
+// Takes the record; a meter that cannot have one is not created.
+static LRESULT MeterCreate(HWND hwnd) {
+  HLOCAL h = LocalAlloc(LMEM_FIXED, sizeof(METERSTATE));
+  if (!h) return -1;
+  METERSTATE* state = static_cast<METERSTATE*>(LocalLock(h));
+  state->position = METER_INITIAL_POSITION;
+  state->total = METER_INITIAL_TOTAL;
+  LocalUnlock(h);
+  SetWindowLong(hwnd, 0, LONG(h));
+  return 0;
+}
+
+static void MeterDestroy(HWND hwnd) {
+  HLOCAL h = HLOCAL(GetWindowLong(hwnd, 0));
+  if (h) LocalFree(h);
+  SetWindowLong(hwnd, 0, 0);
+}
+
+// Exchanges the text and background colours of the device context.
+static void SwapColours(HDC hdc) {
+  COLORREF back = GetBkColor(hdc);
+  COLORREF text = SetTextColor(hdc, back);
+  SetBkColor(hdc, text);
+}
+
+// Paints the bar: the filled part with the colours swapped, then the empty
+// part with them as they are, the same centred text clipped to each part.
+static void MeterPaint(HWND hwnd) {
+  INT16 position;
+  INT16 total;
+  GetMeterValues(hwnd, &position, &total);
+  if (total == 0) {
+    total = 1;
+    position = 0;
+  }
+  LONG percent = (100L * position) / total;
+  char text[10];
+  int length = wsprintf(text, "%d%%", int(INT16(percent)));
+
+  PAINTSTRUCT ps;
+  HDC hdc = BeginPaint(hwnd, &ps);
+  SetBkColor(hdc, RGB(255, 255, 255));
+  SetTextColor(hdc, RGB(0, 0, 255));
+  HWND parent = GetParent(hwnd);
+  HBRUSH brush = HBRUSH(SendMessage(parent, WM_CTLCOLOR, WPARAM(hdc), MAKELPARAM(hwnd, CTLCOLOR_METER)));
+  if (brush) SelectObject(hdc, brush);
+  SetTextAlign(hdc, TA_CENTER | TA_TOP);
+  SwapColours(hdc);
+
+  RECT client;
+  GetClientRect(hwnd, &client);
+  INT16 width = INT16(client.right - client.left);
+  INT16 height = INT16(client.bottom - client.top);
+  RECT part;
+  part.left = 0;
+  part.top = 0;
+  part.right = INT16((LONG(position) * width) / total);
+  part.bottom = height;
+
+  DWORD extent = GetTextExtent(hdc, "X", 1);
+  INT16 x = INT16(width / 2);
+  INT16 y = INT16((height - INT16(HIWORD(extent))) / 2);
+  ExtTextOut(hdc, x, y, ETO_CLIPPED | ETO_OPAQUE, &part, text, UINT(length), nullptr);
+
+  part.left = part.right;
+  part.right = width;
+  SwapColours(hdc);
+  ExtTextOut(hdc, x, y, ETO_CLIPPED | ETO_OPAQUE, &part, text, UINT(length), nullptr);
+  EndPaint(hwnd, &ps);
+}
+
+LRESULT CALLBACK METERWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      return MeterCreate(hwnd);
+    case WM_DESTROY:
+      MeterDestroy(hwnd);
+      return 0;
+    case WM_PAINT:
+      MeterPaint(hwnd);
+      return 0;
+    case WM_GETDLGCODE:
+      return DLGC_STATIC;
+    case MM_SETTOTAL:
+      SetMeterValue(hwnd, true, INT16(wParam));
+      return 0;
+    case MM_SETPOSITION:
+      SetMeterValue(hwnd, false, INT16(wParam));
+      return 0;
+    default:
+      return DefWindowProc(hwnd, message, wParam, lParam);
+  }
+}

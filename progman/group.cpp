@@ -1,0 +1,79 @@
+#include "progman/group.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "app/setupstr.h"
+#include "progman/ddeclient.h"
+
+PROGMANGROUP ProgmanGroup;
+
+// The table points at the setup-string pointers rather than at the texts,
+// so that it reads each string as it is after start-up has descrambled it.
+#define ITEM_ENTRY(file, title) {&SetupStringTable.text[file], &SetupStringTable.text[title]}
+
+static char kEmptyText[] = "";
+static char* const kEmpty = kEmptyText;
+
+const PROGMANITEMENTRY ProgmanItemTable[PROGMAN_MAX_ITEMS + 1] = {
+    ITEM_ENTRY(S_ITEM1_FILE, S_ITEM1_FILE + 1),
+    ITEM_ENTRY(S_ITEM1_FILE + 2, S_ITEM1_FILE + 3),
+    ITEM_ENTRY(S_ITEM1_FILE + 4, S_ITEM1_FILE + 5),
+    ITEM_ENTRY(S_ITEM1_FILE + 6, S_ITEM1_FILE + 7),
+    ITEM_ENTRY(S_ITEM1_FILE + 8, S_ITEM1_FILE + 9),
+    {&kEmpty, &kEmpty},
+};
+
+void BuildProgmanItems(PROGMANGROUP FAR* group, LPCSTR directory) {
+  group->groupName = SETUP_STRING(S_GROUP);
+  INT16 n = 0;
+  for (; n < PROGMAN_MAX_ITEMS; ++n) {
+    LPCSTR file = *ProgmanItemTable[n].file;
+    if (!file || !*file) break;
+    std::snprintf(group->items[n].commandLine, PROGMAN_TEXT_SIZE, "%s\\%s", directory, file);
+    std::snprintf(group->items[n].title, PROGMAN_TEXT_SIZE, "%s", *ProgmanItemTable[n].title);
+  }
+  group->itemCount = n;
+}
+
+BOOL ProgmanExecute(HWND client, LPCSTR format, ...) {
+  char command[PROGMAN_COMMAND_SIZE];
+  va_list args;
+  va_start(args, format);
+  int length = std::vsnprintf(command, sizeof command, format, args);
+  va_end(args);
+  // A command cut to fit would be another command: it is not sent.
+  if (length < 0 || length >= PROGMAN_COMMAND_SIZE) return FALSE;
+
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, DWORD(length) + 1);
+  if (!block) return FALSE;
+  char FAR* text = static_cast<char FAR*>(GlobalLock(block));
+  std::memcpy(text, command, std::size_t(length) + 1);
+  GlobalUnlock(block);
+  LRESULT result = SendMessage(client, WM_DDE_EXECUTE, 0, MAKELPARAM(0, block));
+  GlobalFree(block);
+  return BOOL(LOWORD(result));
+}
+
+BOOL CreateProgmanGroup(HINSTANCE instance, const PROGMANGROUP FAR* group) {
+  ATOM application = GlobalAddAtom("PROGMAN");
+  ATOM topic = GlobalAddAtom("PROGMAN");
+  HWND client = OpenDdeConversation(instance, application, topic);
+  GlobalDeleteAtom(application);
+  GlobalDeleteAtom(topic);
+  if (!client) return FALSE;
+
+  HWND progman = FindWindow("PROGMAN", nullptr);
+  if (progman) {
+    ShowWindow(progman, SW_RESTORE);
+    EnableWindow(progman, FALSE);
+  }
+  BOOL result = ProgmanExecute(client, "[CreateGroup(%s)]", group->groupName);
+  for (INT16 i = 0; i < group->itemCount && result == 1; ++i)
+    result = ProgmanExecute(client, "[AddItem(%s,%s)]", group->items[i].commandLine,
+                            group->items[i].title);
+  DestroyWindow(client);
+  if (progman && IsWindow(progman)) EnableWindow(progman, TRUE);
+  return result;
+}

@@ -1,0 +1,49 @@
+// The Program Manager group of the installed programs: one group named by
+// S05 with one item per configured program (at most five), made through a
+// DDE conversation with Program Manager.
+#pragma once
+
+#include "win16/windows.h"
+
+#define PROGMAN_MAX_ITEMS 5
+#define PROGMAN_TEXT_SIZE 100     // an item's command line or title, with its NUL
+#define PROGMAN_COMMAND_SIZE 100  // an execute command, with its NUL
+
+// The programs' file names and titles, in pairs; the first empty file name
+// ends the table.
+struct PROGMANITEMENTRY {
+  char* const FAR* file;   // the setup string's pointer
+  char* const FAR* title;
+};
+extern const PROGMANITEMENTRY ProgmanItemTable[PROGMAN_MAX_ITEMS + 1];
+
+struct PROGMANITEM {
+  char commandLine[PROGMAN_TEXT_SIZE];
+  char title[PROGMAN_TEXT_SIZE];
+};
+
+struct PROGMANGROUP {
+  LPCSTR groupName;
+  PROGMANITEM items[PROGMAN_MAX_ITEMS];
+  INT16 itemCount;
+};
+
+// The installer's group, filled once after a successful extraction.
+extern PROGMANGROUP ProgmanGroup;
+
+// Fills the group from the item table: each command line is the directory,
+// one backslash and the file name (cut to 99 characters), each title the
+// item's title.
+void BuildProgmanItems(PROGMANGROUP FAR* group, LPCSTR directory);
+
+// Makes the group and its items in Program Manager (started when it does
+// not run), its window disabled meanwhile. 1 when the group and every item
+// were acknowledged, 0 when no conversation was opened or a command was
+// refused (the commands after it are not sent).
+BOOL CreateProgmanGroup(HINSTANCE instance, const PROGMANGROUP FAR* group);
+
+// Formats one command printf-style and sends it as an execute request
+// through the client window. 1 when it was acknowledged positively; 0 when
+// it was refused, or could not be sent: a command longer than 99 characters
+// or a block that cannot be allocated.
+BOOL ProgmanExecute(HWND client, LPCSTR format, ...);
