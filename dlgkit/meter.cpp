@@ -19,6 +19,11 @@ ATOM RegisterMeterClass(HINSTANCE instance) {
 
 BOOL UnregisterMeterClass(HINSTANCE instance) { return UnregisterClass(METER_CLASS, instance); }
 
+INT16 MeterPercent(INT16 position, INT16 total) {
+  if (total == 0) return 0;
+  return INT16((100L * position) / total);
+}
+
 // Reads the meter's values, low 16 bits each; a meter without its record
 // shows 0 of 0.
 static void GetMeterValues(HWND hwnd, INT16* position, INT16* total) {
@@ -84,9 +89,8 @@ static void MeterPaint(HWND hwnd) {
     total = 1;
     position = 0;
   }
-  LONG percent = (100L * position) / total;
   char text[10];
-  int length = wsprintf(text, "%d%%", int(INT16(percent)));
+  int length = wsprintf(text, "%d%%", int(MeterPercent(position, total)));
 
   PAINTSTRUCT ps;
   HDC hdc = BeginPaint(hwnd, &ps);

@@ -23,6 +23,10 @@ struct METERSTATE {
   LONG total;
 };
 
+// The percentage a meter shows for its values (low 16 bits each): 100 times
+// position over total, truncated toward zero; 0 for a total of 0.
+INT16 MeterPercent(INT16 position, INT16 total);
+
 // Registers the class as an application-global class of the instance, so
 // that dialog templates of any module can name it. Returns RegisterClass's
 // result.

@@ -1,0 +1,155 @@
+// The meter control: the percentage it shows, and its pixels: the filled
+// part in the swapped colours, the digits split where the filled part ends.
+#include "dlgkit/meter.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "dlgkit/helpers.h"
+#include "win16/win16test.h"
+
+namespace {
+
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr int kWidth = 200;
+constexpr int kHeight = 20;
+
+TEST(MeterPercent, TruncatesTowardZero) {
+  struct Row {
+    INT16 position, total, percent;
+  };
+  const Row rows[] = {
+      {3, 8, 37}, {8, 8, 100}, {0, 8, 0}, {9, 8, 112}, {-1, 8, -12}, {-10, 8, -125},
+      {100, 50, 200}, {5, 0, 0}, {32767, 1, INT16(3276700)}, {1, 3, 33},
+  };
+  for (const Row& r : rows)
+    EXPECT_EQ(MeterPercent(r.position, r.total), r.percent) << r.position << "/" << r.total;
+}
+
+class Meter : public w16test::Win16Test {
+ protected:
+  // Runs body with a meter in a visible parent that answers the colour
+  // query as the dialogs do; ctlTypes collects the types the meter asked.
+  void WithMeter(const std::function<void(HWND meter)>& body) {
+    w16test::RunTask([&](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
+      w16test::ResetLog();
+      ASSERT_NE(RegisterMeterClass(hinst), 0);
+      DialogBrush = CreateSolidBrush(DIALOG_BRUSH_COLOR);
+      w16test::Handlers()[WM_CTLCOLOR] = [this](HWND h, WPARAM w, LPARAM l) -> LRESULT {
+        ctlTypes.push_back(HIWORD(l));
+        return LRESULT(DialogCtlColor(h, HDC(w), HWND(LOWORD(l)), INT16(HIWORD(l)), DialogBrush));
+      };
+      w16test::RegisterLogged(hinst, "PARENT");
+      HWND parent = CreateWindow("PARENT", "", WS_POPUP | WS_VISIBLE, 20, 20, 260, 60, 0, 0, hinst, nullptr);
+      ASSERT_NE(parent, 0);
+      HWND meter = CreateWindow(METER_CLASS, "", WS_CHILD | WS_VISIBLE, 10, 10, kWidth, kHeight, parent, 0,
+                                hinst, nullptr);
+      ASSERT_NE(meter, 0);
+      Win16Usage before;
+      Win16TaskUsage(GetCurrentTask(), &before);
+      body(meter);
+      Win16Usage after;
+      Win16TaskUsage(GetCurrentTask(), &after);
+      EXPECT_EQ(after.count[WIN16_RES_GDI_OBJECTS], before.count[WIN16_RES_GDI_OBJECTS])
+          << "painting keeps no GDI object";
+      DestroyWindow(parent);
+      UnregisterClass("PARENT", hinst);
+      DeleteObject(DialogBrush);
+      DialogBrush = 0;
+      EXPECT_TRUE(UnregisterMeterClass(hinst));
+    });
+    ASSERT_FALSE(Win16EndedTasks().empty());
+    EXPECT_EQ(Win16EndedTasks().back().leftovers.Total(), 0) << Win16EndedTasks().back().leftovers.Describe();
+  }
+
+  // The colours of each pixel column: which of blue and white it holds.
+  struct Column {
+    bool blue = false, white = false, other = false;
+  };
+  std::vector<Column> Columns(HWND meter) {
+    std::vector<Column> cols(kWidth);
+    HDC hdc = GetDC(meter);
+    for (int x = 0; x < kWidth; ++x) {
+      for (int y = 0; y < kHeight; ++y) {
+        COLORREF c = GetPixel(hdc, x, y);
+        if (c == kBlue) cols[x].blue = true;
+        else if (c == kWhite) cols[x].white = true;
+        else cols[x].other = true;
+      }
+    }
+    ReleaseDC(meter, hdc);
+    return cols;
+  }
+  COLORREF Corner(HWND meter, int x) {
+    HDC hdc = GetDC(meter);
+    COLORREF c = GetPixel(hdc, x, 0);
+    ReleaseDC(meter, hdc);
+    return c;
+  }
+
+  std::vector<WORD> ctlTypes;
+};
+
+TEST_F(Meter, ANewMeterIsFilledWholeAndAsksItsParentForColours) {
+  WithMeter([&](HWND meter) {
+    UpdateWindow(meter);
+    for (int x : {0, kWidth / 2, kWidth - 1}) EXPECT_EQ(Corner(meter, x), kBlue) << x;
+    ASSERT_FALSE(ctlTypes.empty());
+    EXPECT_EQ(ctlTypes.back(), CTLCOLOR_METER);
+  });
+}
+
+TEST_F(Meter, TheFilledPartEndsAtPositionOverTotal) {
+  struct Row {
+    INT16 position, total;
+    int edge;  // first column of the empty part
+  };
+  const Row rows[] = {
+      {3, 8, 75}, {0, 8, 0}, {8, 8, kWidth}, {5, 0, 0}, {12, 8, kWidth}, {-1, 8, 0}, {1, 3, 66},
+  };
+  WithMeter([&](HWND meter) {
+    for (const Row& r : rows) {
+      SCOPED_TRACE(std::to_string(r.position) + "/" + std::to_string(r.total));
+      SendMessage(meter, MM_SETTOTAL, WPARAM(r.total), 0);
+      SendMessage(meter, MM_SETPOSITION, WPARAM(r.position), 0);
+      std::vector<Column> cols = Columns(meter);
+      for (int x = 0; x < kWidth; ++x) {
+        EXPECT_FALSE(cols[x].other) << "column " << x;
+        // The top row is background everywhere: blue in the filled part.
+        EXPECT_EQ(Corner(meter, x), x < r.edge ? kBlue : kWhite) << "column " << x;
+      }
+    }
+  });
+}
+
+TEST_F(Meter, TheDigitsChangeColourWhereTheFilledPartEnds) {
+  WithMeter([&](HWND meter) {
+    SendMessage(meter, MM_SETTOTAL, 2, 0);
+    SendMessage(meter, MM_SETPOSITION, 1, 0);  // "50%" centred on the edge at 100
+    std::vector<Column> cols = Columns(meter);
+    int whiteLeft = 0, blueRight = 0;
+    for (int x = 0; x < kWidth; ++x) {
+      if (x < 100 && cols[x].white) ++whiteLeft;
+      if (x >= 100 && cols[x].blue) ++blueRight;
+    }
+    EXPECT_GT(whiteLeft, 3) << "white digits left of the edge";
+    EXPECT_GT(blueRight, 3) << "blue digits right of it";
+    EXPECT_FALSE(cols[0].white) << "no text near the ends";
+    EXPECT_FALSE(cols[kWidth - 1].blue);
+  });
+}
+
+TEST_F(Meter, AMeterWithoutItsRecordIsNotCreated) {
+  w16test::RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
+    ASSERT_NE(RegisterMeterClass(hinst), 0);
+    Win16FailAllocations(0, 1);
+    EXPECT_EQ(CreateWindow(METER_CLASS, "", WS_POPUP, 0, 0, 50, 10, 0, 0, hinst, nullptr), 0);
+    Win16FailAllocations(0, 0);
+    EXPECT_TRUE(UnregisterMeterClass(hinst));
+  });
+  EXPECT_EQ(Win16EndedTasks().back().leftovers.Total(), 0);
+}
+
+}  // namespace
