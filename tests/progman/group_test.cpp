@@ -1,0 +1,166 @@
+// Program group creation: the group record built from the item table, the
+// commands sent and their order, refusals, commands that do not fit, and
+// Program Manager's window during the conversation.
+#include "progman/group.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "ddeserver_fixture.h"
+#include "progman/ddeclient.h"
+#include "support/test_strings.h"
+
+namespace {
+
+TEST(BuildProgmanItems, JoinsTheDirectoryAndEachFileUpToTheFirstEmptyOne) {
+  struct Row {
+    const char* what;
+    const char* directory;
+    std::vector<std::string> items;  // file, title, file, title, ... (10 strings)
+    std::vector<std::string> commandLines;
+  };
+  const Row rows[] = {
+      {"two items", "C:\\APPS", {"X.EXE", "Ex", "Y.EXE", "Why", "", "", "", "", "", ""},
+       {"C:\\APPS\\X.EXE", "C:\\APPS\\Y.EXE"}},
+      {"a directory ending in a backslash", "C:\\APPS\\", {"X.EXE", "Ex", "", "", "", "", "", "", "", ""},
+       {"C:\\APPS\\\\X.EXE"}},
+      {"no items", "C:\\APPS", {"", "T", "Y.EXE", "Why", "", "", "", "", "", ""}, {}},
+      {"five items", "D:\\P", {"A", "1", "B", "2", "C", "3", "D", "4", "E", "5"},
+       {"D:\\P\\A", "D:\\P\\B", "D:\\P\\C", "D:\\P\\D", "D:\\P\\E"}},
+      {"an empty item ends the list", "C:\\", {"A", "1", "", "", "C", "3", "", "", "", ""}, {"C:\\\\A"}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    SetSampleStrings();
+    SetTestString(S_GROUP, "Group Name");
+    for (int i = 0; i < 10; ++i) SetTestString(S_ITEM1_FILE + i, r.items[std::size_t(i)]);
+    PROGMANGROUP g;
+    std::memset(&g, 0x55, sizeof g);
+    BuildProgmanItems(&g, r.directory);
+    EXPECT_STREQ(g.groupName, "Group Name");
+    ASSERT_EQ(g.itemCount, INT16(r.commandLines.size()));
+    for (std::size_t i = 0; i < r.commandLines.size(); ++i) {
+      EXPECT_EQ(g.items[i].commandLine, r.commandLines[i]);
+      EXPECT_EQ(g.items[i].title, r.items[2 * i + 1]);
+    }
+  }
+}
+
+TEST(BuildProgmanItems, CutsCommandLinesAndTitlesToTheirFields) {
+  SetSampleStrings();
+  SetTestString(S_ITEM1_FILE, "LONGNAME.EXE");
+  SetTestString(S_ITEM1_FILE + 1, std::string(150, 't'));
+  PROGMANGROUP g;
+  BuildProgmanItems(&g, std::string(95, 'D').c_str());
+  EXPECT_EQ(std::strlen(g.items[0].commandLine), 99u);
+  EXPECT_EQ(std::strlen(g.items[0].title), 99u);
+}
+
+class Group : public w16test::Win16Test {
+ protected:
+  void SetUp() override {
+    Win16Test::SetUp();
+    w16test::ResetLog();
+    SetSampleStrings();
+    behaviour.application = "PROGMAN";
+    behaviour.windowClass = "PROGMAN";
+  }
+  // Runs the client's task with Program Manager running (when registered).
+  void RunInstaller(bool startProgman, const std::function<void(HINSTANCE)>& body) {
+    w16test::RunTask(
+        [&](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
+          if (startProgman) {
+            Win16StartModule("PROGMAN", "", SW_SHOWNORMAL);
+            ASSERT_NE(ddetest::WaitForServer("PROGMAN"), 0);
+          }
+          ASSERT_NE(RegisterDdeClientClass(hinst), 0);
+          body(hinst);
+          UnregisterDdeClientClass(hinst);
+        },
+        "INS");
+    for (const Win16TaskReport& r : Win16EndedTasks()) {
+      if (r.module == "INS") {
+        EXPECT_EQ(r.leftovers.Total(), 0) << r.leftovers.Describe();
+      }
+    }
+  }
+  const ddetest::ServerState& Progman() { return ddetest::Servers()["PROGMAN"]; }
+
+  ddetest::Behaviour behaviour;
+};
+
+TEST_F(Group, SendsTheGroupAndItsItemsInOrderWithProgmanDisabled) {
+  ddetest::RegisterServer("PROGMAN", behaviour);
+  RunInstaller(true, [](HINSTANCE hinst) {
+    BuildProgmanItems(&ProgmanGroup, "C:\\APPS\\MARLIN");
+    EXPECT_EQ(CreateProgmanGroup(hinst, &ProgmanGroup), 1);
+    HWND progman = FindWindow("PROGMAN", nullptr);
+    EXPECT_TRUE(IsWindowEnabled(progman)) << "enabled again";
+    EXPECT_TRUE(IsWindowVisible(progman)) << "restored";
+    EXPECT_EQ(GlobalFindAtom("PROGMAN"), 0) << "no atom left";
+  });
+  EXPECT_EQ(Progman().commands,
+            (std::vector<std::string>{"[CreateGroup(Marlin Notepad)]",
+                                      "[AddItem(C:\\APPS\\MARLIN\\MNP.EXE,Marlin Notepad 2.1)]",
+                                      "[AddItem(C:\\APPS\\MARLIN\\QTOUR.EXE,Quick Tour)]"}));
+  EXPECT_EQ(Progman().enabledAtExecute, (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(Progman().terminates, 1);
+}
+
+TEST_F(Group, TheFirstRefusalEndsTheCommands) {
+  struct Row {
+    const char* what;
+    std::vector<WORD> acks;
+    std::size_t sent;
+  };
+  const Row rows[] = {
+      {"group refused", {0}, 1},
+      {"second item refused", {DDE_FACK, DDE_FACK, 0}, 3},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    Win16Reset();
+    behaviour.ackStatus = r.acks;
+    ddetest::RegisterServer("PROGMAN", behaviour);
+    SetTestString(S_ITEM1_FILE + 4, "THIRD.EXE");
+    SetTestString(S_ITEM1_FILE + 5, "Third");
+    RunInstaller(true, [](HINSTANCE hinst) {
+      BuildProgmanItems(&ProgmanGroup, "C:\\A");
+      ASSERT_EQ(ProgmanGroup.itemCount, 3);
+      EXPECT_EQ(CreateProgmanGroup(hinst, &ProgmanGroup), 0);
+      EXPECT_TRUE(IsWindowEnabled(FindWindow("PROGMAN", nullptr)));
+    });
+    EXPECT_EQ(Progman().commands.size(), r.sent);
+  }
+}
+
+TEST_F(Group, WithoutProgramManagerNothingIsSent) {
+  RunInstaller(false, [](HINSTANCE hinst) {
+    BuildProgmanItems(&ProgmanGroup, "C:\\A");
+    EXPECT_EQ(CreateProgmanGroup(hinst, &ProgmanGroup), 0);
+  });
+}
+
+TEST_F(Group, ACommandThatDoesNotFitOrCannotBeAllocatedIsNotSent) {
+  ddetest::RegisterServer("PROGMAN", behaviour);
+  RunInstaller(true, [](HINSTANCE hinst) {
+    ATOM a = GlobalAddAtom("PROGMAN");
+    ATOM t = GlobalAddAtom("PROGMAN");
+    HWND client = OpenDdeConversation(hinst, a, t);
+    GlobalDeleteAtom(a);
+    GlobalDeleteAtom(t);
+    ASSERT_NE(client, 0);
+    std::string fits(99 - 2, 'x');
+    EXPECT_EQ(ProgmanExecute(client, "[%s]", fits.c_str()), 1);
+    std::string tooLong(99 - 1, 'x');
+    EXPECT_EQ(ProgmanExecute(client, "[%s]", tooLong.c_str()), 0);
+    Win16FailAllocations(0, 1);
+    EXPECT_EQ(ProgmanExecute(client, "[%s]", "short"), 0);
+    Win16FailAllocations(0, 0);
+    DestroyWindow(client);
+  });
+  EXPECT_EQ(Progman().commands, std::vector<std::string>{"[" + std::string(97, 'x') + "]"});
+}
+
+}  // namespace
