@@ -209,7 +209,10 @@ bool CreateGroup(Store* store, const Command& c, std::string* error) {
   } else {
     g.file = NewGroupFile(*store, g.name);
   }
-  if (!SaveGroup(*store, g, error)) return false;
+  if (!SaveGroup(*store, g, error)) {
+    dos_unlink(g.file.c_str());
+    return false;
+  }
   store->groups.push_back(g);
   if (!SaveIni(*store, error)) {
     store->groups.pop_back();

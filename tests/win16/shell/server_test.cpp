@@ -1,0 +1,217 @@
+// The Program Manager stand-in as a task: its window, its DDE conversation
+// (initiate, execute, terminate) with a plain client written here, and its
+// start by WinExec.
+#include <gtest/gtest.h>
+
+#include "support/dosfixture.h"
+#include "win16/shell.h"
+#include "win16/win16test.h"
+
+namespace {
+
+struct Conversation {
+  HWND client = 0;
+  HWND server = 0;
+  int acks = 0;
+  std::string ackNames;
+};
+Conversation gConv;
+
+// The client's window: takes the initiate's acknowledgements and deletes
+// the atoms they carry, as the receiver must.
+LRESULT OnAck(HWND, WPARAM wParam, LPARAM lParam) {
+  ++gConv.acks;
+  if (!gConv.server) gConv.server = HWND(wParam);
+  char a[64], t[64];
+  GlobalGetAtomName(LOWORD(lParam), a, sizeof a);
+  GlobalGetAtomName(HIWORD(lParam), t, sizeof t);
+  gConv.ackNames = std::string(a) + "|" + t;
+  GlobalDeleteAtom(LOWORD(lParam));
+  GlobalDeleteAtom(HIWORD(lParam));
+  return 0;
+}
+
+class ProgmanServer : public DosFixture {
+ protected:
+  void SetUp() override {
+    DosFixture::SetUp();
+    Win16Reset();
+    w16test::ResetLog();
+    gConv = Conversation();
+    ASSERT_TRUE(Win16RegisterProgman());
+  }
+  void TearDown() override {
+    Win16Reset();
+    Win16UnregisterModules();
+    DosFixture::TearDown();
+  }
+
+  // The client's task: Program Manager started (unless told), a client
+  // window, then body. The client must keep nothing.
+  void RunClient(const std::function<void()>& body, bool start = true) {
+    w16test::RunTask(
+        [&](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
+          if (start) {
+            ASSERT_GT(WinExec("PROGMAN", SW_SHOWNORMAL), 32u);
+          }
+          w16test::Handlers()[WM_DDE_ACK] = OnAck;
+          w16test::RegisterLogged(hinst, "CLI");
+          gConv.client = CreateWindow("CLI", "client", WS_POPUP, 0, 0, 1, 1, 0, 0, hinst, nullptr);
+          ASSERT_NE(gConv.client, 0);
+          body();
+          DestroyWindow(gConv.client);
+          UnregisterClass("CLI", hinst);
+        },
+        "CLIENT");
+    for (const Win16TaskReport& r : Win16EndedTasks()) {
+      if (r.module == "CLIENT") {
+        EXPECT_EQ(r.leftovers.Total(), 0) << r.leftovers.Describe();
+      }
+    }
+  }
+
+  static void Initiate(const char* application, const char* topic) {
+    ATOM a = application ? GlobalAddAtom(application) : ATOM(0);
+    ATOM t = topic ? GlobalAddAtom(topic) : ATOM(0);
+    SendMessage(HWND_BROADCAST, WM_DDE_INITIATE, WPARAM(gConv.client), MAKELPARAM(a, t));
+    if (a) GlobalDeleteAtom(a);
+    if (t) GlobalDeleteAtom(t);
+  }
+
+  // Sends one execute request and returns its acknowledgement's status.
+  static WORD Execute(const std::string& text) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, DWORD(text.size() + 1));
+    lstrcpy(static_cast<char*>(GlobalLock(block)), text.c_str());
+    GlobalUnlock(block);
+    PostMessage(gConv.server, WM_DDE_EXECUTE, WPARAM(gConv.client), MAKELPARAM(0, block));
+    MSG m;
+    GetMessage(&m, gConv.client, WM_DDE_ACK, WM_DDE_ACK);
+    EXPECT_EQ(HWND(m.wParam), gConv.server);
+    EXPECT_EQ(HIWORD(m.lParam), block) << "the acknowledgement hands the block back";
+    GlobalFree(block);
+    return LOWORD(m.lParam);
+  }
+
+  static void Terminate() {
+    PostMessage(gConv.server, WM_DDE_TERMINATE, WPARAM(gConv.client), 0);
+    MSG m;
+    GetMessage(&m, gConv.client, WM_DDE_TERMINATE, WM_DDE_TERMINATE);
+    EXPECT_EQ(HWND(m.wParam), gConv.server);
+    for (int i = 0; i < 3; ++i) Yield();
+    EXPECT_FALSE(IsWindow(gConv.server)) << "the conversation window is gone";
+  }
+
+  std::string HostText(const std::string& rel) {
+    std::vector<unsigned char> b = ReadHost(rel);
+    return std::string(b.begin(), b.end());
+  }
+};
+
+TEST_F(ProgmanServer, AnswersInitiatesForProgmanOrAny) {
+  struct Row {
+    const char* application;
+    const char* topic;
+    bool answered;
+  };
+  const Row rows[] = {
+      {"PROGMAN", "PROGMAN", true}, {"progman", nullptr, true}, {nullptr, nullptr, true},
+      {"OTHER", "PROGMAN", false},  {"PROGMAN", "OTHER", false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.application ? r.application : "(any)") + "/" + (r.topic ? r.topic : "(any)"));
+    gConv = Conversation();
+    RunClient([&] {
+      Initiate(r.application, r.topic);
+      EXPECT_EQ(gConv.acks, r.answered ? 1 : 0);
+      if (r.answered) {
+        EXPECT_EQ(lstrcmpi(gConv.ackNames.c_str(), "PROGMAN|PROGMAN"), 0) << gConv.ackNames;
+        EXPECT_EQ(GetParent(gConv.server), FindWindow("PROGMAN", nullptr));
+        Terminate();
+      }
+      EXPECT_EQ(GlobalFindAtom("PROGMAN"), 0) << "no atom left";
+    });
+    Win16Reset();
+  }
+}
+
+TEST_F(ProgmanServer, CarriesOutExecuteRequestsAndAcknowledgesThem) {
+  struct Row {
+    const char* text;
+    bool ack;
+  };
+  const Row rows[] = {
+      {"[CreateGroup(Marlin Notepad)]", true},
+      {"[AddItem(C:\\APPS\\MARLIN\\MNP.EXE,Marlin Notepad 2.1)][AddItem(C:\\APPS\\MARLIN\\QTOUR.EXE,Quick Tour)]", true},
+      {"[CreateGroup(Broken)][AddItem(X.EXE", false},  // malformed: nothing is done
+      {"[ShowGroup(Nobody,1)][CreateGroup(Later)]", false},  // the failure stops the rest
+      {"[Reload()]", false},
+  };
+  RunClient([&] {
+    Initiate("PROGMAN", "PROGMAN");
+    ASSERT_NE(gConv.server, 0);
+    for (const Row& r : rows) {
+      SCOPED_TRACE(r.text);
+      WORD status = Execute(r.text);
+      EXPECT_EQ((status & DDE_FACK) != 0, r.ack);
+      EXPECT_EQ(status & DDE_FBUSY, 0);
+    }
+    Terminate();
+  });
+  EXPECT_EQ(HostText("c/WINDOWS/PROGMAN.INI"), "[Groups]\r\nGroup1=C:\\WINDOWS\\MARLINNO.GRP\r\n");
+  std::string group = HostText("c/WINDOWS/MARLINNO.GRP");
+  EXPECT_NE(group.find("Command=C:\\APPS\\MARLIN\\MNP.EXE"), std::string::npos) << group;
+  EXPECT_NE(group.find("Title=Quick Tour"), std::string::npos) << group;
+  EXPECT_FALSE(HostExists("c/WINDOWS/BROKEN.GRP"));
+  EXPECT_FALSE(HostExists("c/WINDOWS/LATER.GRP"));
+}
+
+TEST_F(ProgmanServer, ShowsItsGroupsAndReadsThemAtStart) {
+  std::string ini = "[Groups]\r\nGroup1=C:\\WINDOWS\\OLD.GRP\r\n";
+  WriteHost("c/WINDOWS/PROGMAN.INI", std::vector<unsigned char>(ini.begin(), ini.end()));
+  std::string grp = "[Group]\r\nName=Old Group\r\n[Item]\r\nTitle=Old\r\nCommand=C:\\OLD.EXE\r\n";
+  WriteHost("c/WINDOWS/OLD.GRP", std::vector<unsigned char>(grp.begin(), grp.end()));
+  RunClient([&] {
+    HWND progman = FindWindow("PROGMAN", nullptr);
+    ASSERT_NE(progman, 0);
+    char title[64];
+    GetWindowText(progman, title, sizeof title);
+    EXPECT_STREQ(title, "Program Manager");
+    EXPECT_TRUE(IsWindowVisible(progman));
+    // Painted: the caption bar of the group read from disk.
+    for (int i = 0; i < 5; ++i) Yield();
+    HDC hdc = GetDC(progman);
+    int navy = 0;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 100; ++x) navy += GetPixel(hdc, x, y) == RGB(0, 0, 128);
+    ReleaseDC(progman, hdc);
+    EXPECT_GT(navy, 100);
+    Initiate("PROGMAN", "PROGMAN");
+    EXPECT_EQ(Execute("[ShowGroup(old group,1)][AddItem(C:\\NEW.EXE,New)]") & DDE_FACK, DDE_FACK);
+    Terminate();
+  });
+  std::string group = HostText("c/WINDOWS/OLD.GRP");
+  EXPECT_NE(group.find("Title=Old\r\n"), std::string::npos) << group;
+  EXPECT_NE(group.find("Title=New\r\n"), std::string::npos) << group;
+}
+
+TEST_F(ProgmanServer, WinExecStartsOneProgramManager) {
+  RunClient(
+      [&] {
+        EXPECT_EQ(FindWindow("PROGMAN", nullptr), 0);
+        EXPECT_GT(WinExec("PROGMAN", SW_SHOWNORMAL), 32u);
+        HWND first = FindWindow("PROGMAN", nullptr);
+        ASSERT_NE(first, 0);
+        EXPECT_GT(WinExec("C:\\WINDOWS\\PROGMAN.EXE", SW_SHOWNORMAL), 32u);
+        for (int i = 0; i < 5; ++i) Yield();
+        int windows = 0;
+        for (HWND w = GetWindow(GetDesktopWindow(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+          char cls[32];
+          GetClassName(w, cls, sizeof cls);
+          windows += lstrcmpi(cls, "PROGMAN") == 0;
+        }
+        EXPECT_EQ(windows, 1);
+      },
+      false);
+}
+
+}  // namespace
