@@ -152,6 +152,17 @@ TEST_F(FontsTest, MissingFaceFallsBackWithAMessage) {
   ASSERT_TRUE(TextOut(dc_, 0, 0, "ok", 2));
 }
 
+// Each glyph is kept as a bitmap, so a scalable font is made at most 1024
+// pixels high and wide, whatever the request.
+TEST_F(FontsTest, HugeRequestsAreMadeAtTheLargestSize) {
+  Use(Font("Arial", 30000, 30000, FW_HEAVY, true));
+  EXPECT_EQ(Metrics().tmHeight, 1024);
+  EXPECT_EQ(Metrics().tmAveCharWidth, 1024);
+  ASSERT_TRUE(TextOut(dc_, 0, 0, "W", 1));
+  Use(Font("Arial", -30000));
+  EXPECT_EQ(Metrics().tmHeight - Metrics().tmInternalLeading, 1024);
+}
+
 TEST_F(FontsTest, TextIsDrawnWithoutAntiAliasing) {
   Use(Font("Arial", 30, 0, FW_NORMAL, true));
   SetTextColor(dc_, RGB(0, 0, 0));
