@@ -26,6 +26,7 @@ bool StartHostDisplay(const Win16DisplaySettings& settings) {
       std::fprintf(stderr, "win16: WIN16_DISPLAY=window, but this program was built without the window backend (SDL2)\n");
       return false;
     }
+    std::fprintf(stderr, "win16: this program was built without the window backend (SDL2); running headless\n");
     name = "headless";
   }
   if (OpenDisplay(name.c_str()) != 0) {

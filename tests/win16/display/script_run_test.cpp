@@ -14,6 +14,10 @@
 
 using namespace w16test;
 
+// Under the leak checker: the D-Bus library that SDL2 starts when it tries
+// a desktop keeps allocations for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 
 // What the program saw.
