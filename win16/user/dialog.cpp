@@ -30,9 +30,9 @@ const bool kTaskEndHook = (Win16OnTaskEnd([](HTASK htask) {
                            }),
                            true);
 
-// Turns dialog units into pixels.
-int UnitsX(int v, int baseX) { return v * baseX / 4; }
-int UnitsY(int v, int baseY) { return v * baseY / 8; }
+// Turns dialog units into pixels (base 0: the values are pixels already).
+int UnitsX(int v, int baseX) { return baseX ? v * baseX / 4 : v; }
+int UnitsY(int v, int baseY) { return baseY ? v * baseY / 8 : v; }
 
 // Moves a new control to the bottom of the dialog's z-order, so that the
 // children run in template order (which is the tab order).
@@ -72,9 +72,10 @@ void KeepOnScreen(RECT* rc) {
 
 // Creates the controls in template order, each with the dialog font.
 bool CreateControls(HWND dlg, HINSTANCE hinst, const DlgTemplate& tpl, DialogRecord* rec) {
+  int bx = tpl.pixels ? 0 : rec->baseX, by = tpl.pixels ? 0 : rec->baseY;
   for (const DlgItemTemplate& item : tpl.items) {
-    int x = UnitsX(item.x, rec->baseX), y = UnitsY(item.y, rec->baseY);
-    int cx = UnitsX(item.cx, rec->baseX), cy = UnitsY(item.cy, rec->baseY);
+    int x = UnitsX(item.x, bx), y = UnitsY(item.y, by);
+    int cx = UnitsX(item.cx, bx), cy = UnitsY(item.cy, by);
     void* data = item.data.empty() ? nullptr : const_cast<BYTE*>(item.data.data());
     HWND ctl = CreateWindowEx(WS_EX_NOPARENTNOTIFY, item.className.c_str(), item.text.c_str(),
                               item.style | WS_CHILD, x, y, cx, cy, dlg, HMENU(item.id), hinst, data);
@@ -103,7 +104,11 @@ bool CreateControls(HWND dlg, HINSTANCE hinst, const DlgTemplate& tpl, DialogRec
 
 DialogRecord* DialogGet(HWND hwnd) {
   auto it = gDialogs.find(hwnd);
-  if (it != gDialogs.end()) return it->second.get();
+  return it == gDialogs.end() ? nullptr : it->second.get();
+}
+
+DialogRecord* DialogBind(HWND hwnd) {
+  if (DialogRecord* rec = DialogGet(hwnd)) return rec;
   // The first message of a dialog being created binds its record.
   if (!gCreating.empty() && gCreating.back()->hwnd == 0) {
     Window* w = WinGet(hwnd);
@@ -146,6 +151,7 @@ HWND DialogCreate(HINSTANCE hinst, const DlgTemplate& tpl, HWND hwndOwner, DLGPR
   DialogRecord* rec = owned.get();
   rec->proc = proc;
   rec->msgFilter = msgFilter;
+  rec->isModal = modal;
   rec->font = DialogFontCreate(tpl, &rec->baseX, &rec->baseY);
   rec->ownsFont = rec->font != 0;
   if (tpl.hasFont && !rec->font) {
@@ -155,15 +161,16 @@ HWND DialogCreate(HINSTANCE hinst, const DlgTemplate& tpl, HWND hwndOwner, DLGPR
 
   DWORD style = tpl.style & ~DWORD(WS_VISIBLE);
   DWORD exStyle = (tpl.style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0;
+  int bx = tpl.pixels ? 0 : rec->baseX, by = tpl.pixels ? 0 : rec->baseY;
   RECT rc;
-  rc.left = INT16(UnitsX(tpl.x, rec->baseX));
-  rc.top = INT16(UnitsY(tpl.y, rec->baseY));
-  rc.right = INT16(rc.left + UnitsX(tpl.cx, rec->baseX));
-  rc.bottom = INT16(rc.top + UnitsY(tpl.cy, rec->baseY));
+  rc.left = INT16(UnitsX(tpl.x, bx));
+  rc.top = INT16(UnitsY(tpl.y, by));
+  rc.right = INT16(rc.left + UnitsX(tpl.cx, bx));
+  rc.bottom = INT16(rc.top + UnitsY(tpl.cy, by));
   // The template places the client area; the frame goes around it.
   AdjustWindowRectEx(&rc, style, FALSE, exStyle);
   if (!(style & WS_CHILD)) {
-    if (hwndOwner && !(tpl.style & DS_ABSALIGN)) {
+    if (hwndOwner && !(tpl.style & DS_ABSALIGN) && !tpl.pixels) {
       POINT origin{0, 0};
       ClientToScreen(hwndOwner, &origin);
       OffsetRect(&rc, origin.x, origin.y);
@@ -311,7 +318,7 @@ BOOL WINAPI EndDialog(HWND hwndDlg, int nResult) {
   if (rec->modal) {
     rec->modal->ended = true;
     rec->modal->result = nResult;
-  } else {
+  } else if (!rec->isModal) {
     // A modeless dialog has no loop to end: it is hidden, and its owner
     // destroys it.
     ShowWindow(hwndDlg, SW_HIDE);
