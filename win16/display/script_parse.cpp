@@ -63,8 +63,8 @@ bool Number(const Word& w, int limit, int* out) {
 
 // Parses NAME or MOD+...+NAME into a key command; false for a name that
 // names no key.
-bool ParseKey(const std::string& spec, ScriptCommand* c) {
-  std::string rest = spec;
+bool ParseKey(const std::string& keyName, ScriptCommand* c) {
+  std::string rest = keyName;
   for (;;) {
     std::size_t plus = rest.find('+');
     if (plus == std::string::npos || plus + 1 >= rest.size()) break;

@@ -26,6 +26,7 @@ struct Runner {
   ScriptStatus status = ScriptStatus::None;
   std::string failure;
   bool failureExits = false;
+  int lastPending = -1;   // queued input at the previous idle turn
 };
 
 Runner& R() {
@@ -199,7 +200,11 @@ Win16IdleResult IdleTurn(const Win16IdleInfo& info) {
   Runner& r = R();
   PollDisplay();
   PresentDisplay(false);
-  bool inputWaits = Win16PendingInput() > 0;
+  // Input still in the system queue is taken by the tasks before the
+  // script goes on, unless no task took any since the last turn.
+  int pending = Win16PendingInput();
+  bool inputWaits = pending > 0 && pending != r.lastPending;
+  r.lastPending = pending;
   if (r.status == ScriptStatus::Running && !inputWaits) {
     const ScriptCommand& c = r.script.commands[r.next];
     Step s = RunCommand(r, c, info.now);

@@ -2,6 +2,8 @@
 // the desktop painted, the backend opened, and the script (WIN16_SCRIPT)
 // run between the tasks' turns.
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "win16/display.h"
 #include "win16/script.h"
@@ -13,7 +15,26 @@ bool StartHostDisplay(const Win16DisplaySettings& settings) {
   std::snprintf(size, sizeof size, "%dx%d", settings.width, settings.height);
   if (ConfigureScreen(size) != 0) return false;
   InvalidateRect(0, nullptr, TRUE);  // the desktop shows its colour
-  if (OpenDisplay(settings.display.c_str()) != 0) return false;
+  // The window is the default where a desktop is there; without the window
+  // backend (a build without SDL2, or a desktop that does not answer) a
+  // default run goes on headless. One that asked for the window stops.
+  const char* setting = std::getenv("WIN16_DISPLAY");
+  bool asked = setting && *setting;
+  std::string name = settings.display;
+  if (name == "window" && !HaveWindowDisplay()) {
+    if (asked) {
+      std::fprintf(stderr, "win16: WIN16_DISPLAY=window, but this program was built without the window backend (SDL2)\n");
+      return false;
+    }
+    std::fprintf(stderr, "win16: this program was built without the window backend (SDL2); running headless\n");
+    name = "headless";
+  }
+  if (OpenDisplay(name.c_str()) != 0) {
+    if (asked || name == "headless") return false;
+    std::fprintf(stderr, "win16: running headless instead\n");
+    name = "headless";
+    if (OpenDisplay(name.c_str()) != 0) return false;
+  }
   Script script;
   script.name = "(no script)";
   if (!settings.script.empty()) {
@@ -25,7 +46,7 @@ bool StartHostDisplay(const Win16DisplaySettings& settings) {
     }
   }
   SetScriptFailureExits(true);
-  RunScript(script, settings.display == "headless");
+  RunScript(script, name == "headless");
   PresentDisplay(true);
   return true;
 }

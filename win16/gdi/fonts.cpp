@@ -23,6 +23,9 @@ namespace {
 // Realized fonts, reused while their LOGFONT is asked for again; unused
 // ones beyond this many are dropped.
 constexpr std::size_t kKeepUnused = 32;
+// The largest cell height and average width a scalable font is made at;
+// larger requests get this size (each glyph is kept as a bitmap).
+constexpr int kMaxPixels = 1024;
 
 void Destroy(RealFont* f);
 
@@ -139,14 +142,14 @@ void SizeScalable(RealFont* f) {
   int cell;
   double ppemY;
   if (lf.lfHeight < 0) {
-    ppemY = -lf.lfHeight;
+    ppemY = std::min(-lf.lfHeight, kMaxPixels);
     cell = std::max(1, Round(ppemY * (winA + winD) / upem));
   } else {
-    cell = lf.lfHeight == 0 ? 16 : lf.lfHeight;
+    cell = lf.lfHeight == 0 ? 16 : std::min<int>(lf.lfHeight, kMaxPixels);
     ppemY = cell * upem / (winA + winD);
   }
   double avg = AverageUnits(face);
-  double ppemX = lf.lfWidth > 0 ? lf.lfWidth * upem / avg : ppemY;
+  double ppemX = lf.lfWidth > 0 ? std::min<int>(lf.lfWidth, kMaxPixels) * upem / avg : ppemY;
   FT_Set_Char_Size(face, static_cast<FT_F26Dot6>(std::lround(ppemX * 64)),
                    static_cast<FT_F26Dot6>(std::lround(ppemY * 64)), 72, 72);
 
@@ -180,9 +183,14 @@ void SizeScalable(RealFont* f) {
     family = FF_ROMAN;
   tm.tmPitchAndFamily = static_cast<BYTE>(family | TMPF_VECTOR | TMPF_TRUETYPE | (fixed ? 0 : TMPF_FIXED_PITCH));
   tm.tmCharSet = ANSI_CHARSET;
-  // The widest advance among the characters the font offers.
+  // The widest advance among the characters the font offers (loaded for
+  // their advance only, not rendered).
   int widest = 0;
-  for (int ch = 0x20; ch <= 0xFF; ++ch) widest = std::max(widest, FontGlyph(f, static_cast<unsigned char>(ch)).advance);
+  for (int ch = 0x20; ch <= 0xFF; ++ch) {
+    FT_UInt gi = FT_Get_Char_Index(face, Cp1252ToUnicode(static_cast<unsigned char>(ch)));
+    if (!gi || FT_Load_Glyph(face, gi, FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP)) continue;
+    widest = std::max(widest, static_cast<int>((face->glyph->advance.x + f->strength26 + 32) >> 6));
+  }
   tm.tmMaxCharWidth = static_cast<INT16>(widest);
   tm.tmAveCharWidth = static_cast<INT16>(tm.tmAveCharWidth + f->boldExtra);
 

@@ -34,7 +34,7 @@ std::vector<int> Advances(RealFont* font, LPCSTR text, int count, const INT16* s
 
 // Draws text with its reference point at (x, y) in logical coordinates;
 // with a clipping rectangle (device coordinates) the text stays inside it.
-void DrawText(DcRecord* dc, int x, int y, LPCSTR text, int count, const INT16* spacing,
+void PaintText(DcRecord* dc, int x, int y, LPCSTR text, int count, const INT16* spacing,
               const RECT* clipTo) {
   RealFont* font = DcFont(dc);
   const TEXTMETRIC& tm = font->tm;
@@ -94,7 +94,7 @@ void DrawText(DcRecord* dc, int x, int y, LPCSTR text, int count, const INT16* s
 BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
   DcRecord* dc = LookupDc(hdc);
   if (!dc || count < 0 || (count > 0 && !text)) return FALSE;
-  DrawText(dc, x, y, text, count, nullptr, nullptr);
+  PaintText(dc, x, y, text, count, nullptr, nullptr);
   return TRUE;
 }
 
@@ -114,7 +114,7 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, LPCRECT rect, LPCSTR text, 
       FillSolid(dc, device.left, device.top, device.right, device.bottom, dc->bkColor);
   }
   if (count > 0)
-    DrawText(dc, x, y, text, static_cast<int>(count), spacing,
+    PaintText(dc, x, y, text, static_cast<int>(count), spacing,
              haveRect && (options & ETO_CLIPPED) ? &device : nullptr);
   return TRUE;
 }

@@ -6,7 +6,13 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "display/screen.h"
+#include "png_reader.h"
 #include "win16/display.h"
 #include "win16/hostctl.h"
 
@@ -107,6 +113,31 @@ TEST(Present, ChangesWaitUntilPresentedAndUnknownBackendsFail) {
   EXPECT_FALSE(win16::DisplayPending());
   win16::CloseDisplay();
   EXPECT_EQ(win16::DisplayName(), nullptr);
+}
+
+// Asked to, the headless display writes each frame it presents as a PNG.
+TEST(Present, TheHeadlessDisplayCanKeepItsFrames) {
+  std::string dir = ::testing::TempDir() + "frames_" + std::to_string(getpid());
+  ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+  {
+    EnvVar frames("WIN16_HEADLESS_FRAMES", dir.c_str());
+    ASSERT_EQ(win16::ConfigureScreen("640x480"), 0);
+    ASSERT_EQ(win16::OpenDisplay("headless"), 0);
+    win16::PresentDisplay(true);
+    win16::ScreenSurface()->pixels[100 * 640 + 100] = 0xFF0000;
+    win16::ScreenDamage(100, 100, 101, 101);
+    win16::PresentDisplay(true);
+    win16::PresentDisplay(true);  // nothing changed: no frame
+    win16::CloseDisplay();
+  }
+  PngImage first, second;
+  EXPECT_TRUE(ReadPng(dir + "/frame00001.png", &first));
+  ASSERT_TRUE(ReadPng(dir + "/frame00002.png", &second));
+  EXPECT_EQ(second.At(100, 100), 0xFF0000u);
+  EXPECT_FALSE(ReadPng(dir + "/frame00003.png", &second));
+  std::remove((dir + "/frame00001.png").c_str());
+  std::remove((dir + "/frame00002.png").c_str());
+  rmdir(dir.c_str());
 }
 
 std::vector<win16::InputEvent> received;

@@ -14,6 +14,10 @@
 
 using namespace w16test;
 
+// Under the leak checker: the D-Bus library that SDL2 starts when it tries
+// a desktop keeps allocations for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 
 // What the program saw.
@@ -196,6 +200,32 @@ TEST_F(ScriptRunTest, TheHostRefusesAScriptWithABadLine) {
   settings.script = "";
   EXPECT_TRUE(win16::StartHostDisplay(settings));
   win16::StopHostDisplay();
+  win16::SetScriptFailureExits(false);
+}
+
+// Where the window cannot be had, a run that did not ask for it goes on
+// headless; one that asked stops.
+TEST_F(ScriptRunTest, ADefaultWindowThatCannotOpenRunsHeadless) {
+  win16::CloseDisplay();
+  std::string oldDisplay = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+  setenv("DISPLAY", ":9876", 1);  // no server there
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  unsetenv("WIN16_DISPLAY");
+  Win16DisplaySettings settings{"window", 640, 480, ""};
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(win16::StartHostDisplay(settings));
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_STREQ(win16::DisplayName(), "headless");
+  EXPECT_NE(err.find("headless"), std::string::npos) << err;
+  win16::StopHostDisplay();
+  setenv("WIN16_DISPLAY", "window", 1);
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(win16::StartHostDisplay(settings));
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(win16::DisplayName(), nullptr);
+  unsetenv("WIN16_DISPLAY");
+  if (oldDisplay.empty()) unsetenv("DISPLAY");
+  else setenv("DISPLAY", oldDisplay.c_str(), 1);
   win16::SetScriptFailureExits(false);
 }
 

@@ -141,6 +141,24 @@ TEST_F(FontsTest, DialogFontHasStableMetrics) {
   EXPECT_EQ(LOWORD(GetTextExtent(dc_, "Cancel", 6)), 33 + 6);
 }
 
+// A bitmap face has no italic of its own: its rows are slanted, each half
+// its height above the cell's bottom to the right.
+TEST_F(FontsTest, ItalicBitmapTextIsSlanted) {
+  Use(Font("MS Sans Serif", -11, 0, FW_NORMAL, true));
+  EXPECT_TRUE(Real()->synthItalic);
+  EXPECT_TRUE(Metrics().tmItalic);
+  EXPECT_EQ(Metrics().tmOverhang, (13 - 1) / 2);
+  SetBkMode(dc_, TRANSPARENT);
+  ASSERT_TRUE(TextOut(dc_, 10, 10, "l", 1));
+  RECT ink = Bounds(RGB(0, 0, 0));
+  int topX = -1, bottomX = -1;
+  for (int x = 0; x < 200; ++x) {
+    if (ColorAt(x, ink.top) == RGB(0, 0, 0) && topX < 0) topX = x;
+    if (ColorAt(x, ink.bottom - 1) == RGB(0, 0, 0) && bottomX < 0) bottomX = x;
+  }
+  EXPECT_GT(topX, bottomX + 2);
+}
+
 TEST_F(FontsTest, MissingFaceFallsBackWithAMessage) {
   ::testing::internal::CaptureStderr();
   Use(Font("No Such Face Anywhere", 20));
@@ -150,6 +168,17 @@ TEST_F(FontsTest, MissingFaceFallsBackWithAMessage) {
   EXPECT_EQ(Face(), "Liberation Sans");
   EXPECT_EQ(tm.tmHeight, 20);
   ASSERT_TRUE(TextOut(dc_, 0, 0, "ok", 2));
+}
+
+// Each glyph is kept as a bitmap, so a scalable font is made at most 1024
+// pixels high and wide, whatever the request.
+TEST_F(FontsTest, HugeRequestsAreMadeAtTheLargestSize) {
+  Use(Font("Arial", 30000, 30000, FW_HEAVY, true));
+  EXPECT_EQ(Metrics().tmHeight, 1024);
+  EXPECT_EQ(Metrics().tmAveCharWidth, 1024);
+  ASSERT_TRUE(TextOut(dc_, 0, 0, "W", 1));
+  Use(Font("Arial", -30000));
+  EXPECT_EQ(Metrics().tmHeight - Metrics().tmInternalLeading, 1024);
 }
 
 TEST_F(FontsTest, TextIsDrawnWithoutAntiAliasing) {

@@ -299,3 +299,28 @@ BOOL GetTextMetrics(HDC hdc, LPTEXTMETRIC metrics);
 int GetTextFace(HDC hdc, int size, LPSTR face);
 // Advance widths of the characters first..last into widths.
 BOOL GetCharWidth(HDC hdc, UINT first, UINT last, INT16* widths);
+
+// ---------------------------------------------------------------------------
+// Formatted text (USER in Windows).
+#define DT_TOP 0x0000
+#define DT_LEFT 0x0000
+#define DT_CENTER 0x0001
+#define DT_RIGHT 0x0002
+#define DT_VCENTER 0x0004
+#define DT_BOTTOM 0x0008
+#define DT_WORDBREAK 0x0010
+#define DT_SINGLELINE 0x0020
+#define DT_EXPANDTABS 0x0040
+#define DT_TABSTOP 0x0080
+#define DT_NOCLIP 0x0100
+#define DT_EXTERNALLEADING 0x0200
+#define DT_CALCRECT 0x0400
+#define DT_NOPREFIX 0x0800
+
+// Draws text in a rectangle: lines split at line ends (unless
+// DT_SINGLELINE) and, with DT_WORDBREAK, between words that would pass the
+// right edge; each line aligned left, centred or right; "&x" underlines x
+// (unless DT_NOPREFIX) and "&&" is one "&". With DT_CALCRECT nothing is
+// drawn and the rectangle's right and bottom edges are set to fit the text.
+// count -1 means up to the NUL. Returns the height of the text.
+int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format);
