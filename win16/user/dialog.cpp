@@ -149,7 +149,6 @@ HWND DialogCreate(HINSTANCE hinst, const DlgTemplate& tpl, HWND hwndOwner, DLGPR
   }
   auto owned = std::make_unique<DialogRecord>();
   DialogRecord* rec = owned.get();
-  rec->proc = proc;
   rec->msgFilter = msgFilter;
   rec->isModal = modal;
   rec->font = DialogFontCreate(tpl, &rec->baseX, &rec->baseY);
@@ -188,6 +187,9 @@ HWND DialogCreate(HINSTANCE hinst, const DlgTemplate& tpl, HWND hwndOwner, DLGPR
     if (dlg) std::fprintf(stderr, "win16: dialog: class %s does not call DefDlgProc\n", cls);
     return 0;
   }
+  // The dialog procedure joins once the window exists: it never sees the
+  // creation messages.
+  rec->proc = proc;
   if (rec->font) SendMessage(dlg, WM_SETFONT, rec->font, FALSE);
   if (!IsWindow(dlg) || !CreateControls(dlg, hinst, tpl, rec)) {
     if (IsWindow(dlg)) DestroyWindow(dlg);
@@ -201,9 +203,8 @@ HWND DialogCreate(HINSTANCE hinst, const DlgTemplate& tpl, HWND hwndOwner, DLGPR
     if (first) DialogSetFocus(dlg, first);
   }
   if (!IsWindow(dlg)) return 0;
-  rec = DialogGet(dlg);
-  if (rec && rec->ended && modal) return dlg;  // ended in WM_INITDIALOG: never shown
-  if ((tpl.style & WS_VISIBLE) || modal) {
+  // A modal dialog is shown by its modal loop, once the owner is disabled.
+  if ((tpl.style & WS_VISIBLE) && !modal) {
     ShowWindow(dlg, SW_SHOWNORMAL);
     if (IsWindow(dlg)) UpdateWindow(dlg);
   }
@@ -223,6 +224,11 @@ int DialogRunModal(HWND dlg, HWND hwndOwner, UINT msgFilter) {
   if (owner && IsWindowEnabled(owner)) {
     EnableWindow(owner, FALSE);
     disabled = true;
+  }
+  // Shown whatever its style says, unless it ended in WM_INITDIALOG.
+  if (!run.ended && IsWindow(dlg)) {
+    ShowWindow(dlg, SW_SHOWNORMAL);
+    if (IsWindow(dlg)) UpdateWindow(dlg);
   }
   bool quit = false;
   int quitCode = 0;

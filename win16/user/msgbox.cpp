@@ -7,6 +7,7 @@
 
 #include "user/controls.h"
 #include "user/dialog.h"
+#include "user/queue.h"
 #include "win16/gdi.h"
 
 namespace win16 {
