@@ -100,8 +100,9 @@ inline BOOL CALLBACK LoggingDlgProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   return FALSE;
 }
 
-// The commands the dialog was sent, in order, and a dialog procedure that
-// records them and ends the dialog on one of the ids in endOn.
+// The commands the dialog was sent (not the controls' other notifications),
+// in order, and a dialog procedure that records them and ends the dialog on
+// one of the ids in EndOn.
 inline std::vector<WORD>& Commands() {
   static std::vector<WORD> c;
   return c;
@@ -114,6 +115,7 @@ inline BOOL CALLBACK CommandDlgProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   auto it = DlgHandlers().find(m);
   if (it != DlgHandlers().end()) return it->second(h, w, l);
   if (m == WM_COMMAND) {
+    if (HIWORD(l) != BN_CLICKED) return TRUE;
     Commands().push_back(WORD(w));
     for (WORD id : EndOn()) {
       if (id == WORD(w)) EndDialog(h, id);
