@@ -6,6 +6,7 @@
 #include <cstring>
 #include <list>
 
+#include "user/controls.h"
 #include "user/queue.h"
 
 namespace win16 {
@@ -60,6 +61,7 @@ void Remove(WindowClass* cls) {
 
 WindowClass* FindClass(LPCSTR name, HINSTANCE hInstance) {
   if (!name) return nullptr;
+  EnsureSystemClasses();
   return Lookup(name, ModuleHandleOf(hInstance), false);
 }
 

@@ -33,6 +33,9 @@ void UserWindowFreed(HWND hwnd);
 void ControlsReset();
 // Number of edit control records alive (tests: each goes with its window).
 int EditRecordCount();
+// edit.cpp's part of the two above.
+void EditRelease(HWND hwnd);
+void EditsReset();
 
 // Asks the parent for a control's colours (WM_CTLCOLOR with the control
 // type in the high word) and returns the brush to paint with: the parent's

@@ -30,9 +30,9 @@ const bool kTaskEndHook = (Win16OnTaskEnd([](HTASK htask) {
                            }),
                            true);
 
-// Turns dialog units into pixels.
-int UnitsX(int v, int baseX) { return v * baseX / 4; }
-int UnitsY(int v, int baseY) { return v * baseY / 8; }
+// Turns dialog units into pixels (base 0: the values are pixels already).
+int UnitsX(int v, int baseX) { return baseX ? v * baseX / 4 : v; }
+int UnitsY(int v, int baseY) { return baseY ? v * baseY / 8 : v; }
 
 // Moves a new control to the bottom of the dialog's z-order, so that the
 // children run in template order (which is the tab order).
@@ -72,9 +72,10 @@ void KeepOnScreen(RECT* rc) {
 
 // Creates the controls in template order, each with the dialog font.
 bool CreateControls(HWND dlg, HINSTANCE hinst, const DlgTemplate& tpl, DialogRecord* rec) {
+  int bx = tpl.pixels ? 0 : rec->baseX, by = tpl.pixels ? 0 : rec->baseY;
   for (const DlgItemTemplate& item : tpl.items) {
-    int x = UnitsX(item.x, rec->baseX), y = UnitsY(item.y, rec->baseY);
-    int cx = UnitsX(item.cx, rec->baseX), cy = UnitsY(item.cy, rec->baseY);
+    int x = UnitsX(item.x, bx), y = UnitsY(item.y, by);
+    int cx = UnitsX(item.cx, bx), cy = UnitsY(item.cy, by);
     void* data = item.data.empty() ? nullptr : const_cast<BYTE*>(item.data.data());
     HWND ctl = CreateWindowEx(WS_EX_NOPARENTNOTIFY, item.className.c_str(), item.text.c_str(),
                               item.style | WS_CHILD, x, y, cx, cy, dlg, HMENU(item.id), hinst, data);
@@ -103,7 +104,11 @@ bool CreateControls(HWND dlg, HINSTANCE hinst, const DlgTemplate& tpl, DialogRec
 
 DialogRecord* DialogGet(HWND hwnd) {
   auto it = gDialogs.find(hwnd);
-  if (it != gDialogs.end()) return it->second.get();
+  return it == gDialogs.end() ? nullptr : it->second.get();
+}
+
+DialogRecord* DialogBind(HWND hwnd) {
+  if (DialogRecord* rec = DialogGet(hwnd)) return rec;
   // The first message of a dialog being created binds its record.
   if (!gCreating.empty() && gCreating.back()->hwnd == 0) {
     Window* w = WinGet(hwnd);
@@ -144,8 +149,8 @@ HWND DialogCreate(HINSTANCE hinst, const DlgTemplate& tpl, HWND hwndOwner, DLGPR
   }
   auto owned = std::make_unique<DialogRecord>();
   DialogRecord* rec = owned.get();
-  rec->proc = proc;
   rec->msgFilter = msgFilter;
+  rec->isModal = modal;
   rec->font = DialogFontCreate(tpl, &rec->baseX, &rec->baseY);
   rec->ownsFont = rec->font != 0;
   if (tpl.hasFont && !rec->font) {
@@ -155,15 +160,16 @@ HWND DialogCreate(HINSTANCE hinst, const DlgTemplate& tpl, HWND hwndOwner, DLGPR
 
   DWORD style = tpl.style & ~DWORD(WS_VISIBLE);
   DWORD exStyle = (tpl.style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0;
+  int bx = tpl.pixels ? 0 : rec->baseX, by = tpl.pixels ? 0 : rec->baseY;
   RECT rc;
-  rc.left = INT16(UnitsX(tpl.x, rec->baseX));
-  rc.top = INT16(UnitsY(tpl.y, rec->baseY));
-  rc.right = INT16(rc.left + UnitsX(tpl.cx, rec->baseX));
-  rc.bottom = INT16(rc.top + UnitsY(tpl.cy, rec->baseY));
+  rc.left = INT16(UnitsX(tpl.x, bx));
+  rc.top = INT16(UnitsY(tpl.y, by));
+  rc.right = INT16(rc.left + UnitsX(tpl.cx, bx));
+  rc.bottom = INT16(rc.top + UnitsY(tpl.cy, by));
   // The template places the client area; the frame goes around it.
   AdjustWindowRectEx(&rc, style, FALSE, exStyle);
   if (!(style & WS_CHILD)) {
-    if (hwndOwner && !(tpl.style & DS_ABSALIGN)) {
+    if (hwndOwner && !(tpl.style & DS_ABSALIGN) && !tpl.pixels) {
       POINT origin{0, 0};
       ClientToScreen(hwndOwner, &origin);
       OffsetRect(&rc, origin.x, origin.y);
@@ -181,6 +187,9 @@ HWND DialogCreate(HINSTANCE hinst, const DlgTemplate& tpl, HWND hwndOwner, DLGPR
     if (dlg) std::fprintf(stderr, "win16: dialog: class %s does not call DefDlgProc\n", cls);
     return 0;
   }
+  // The dialog procedure joins once the window exists: it never sees the
+  // creation messages.
+  rec->proc = proc;
   if (rec->font) SendMessage(dlg, WM_SETFONT, rec->font, FALSE);
   if (!IsWindow(dlg) || !CreateControls(dlg, hinst, tpl, rec)) {
     if (IsWindow(dlg)) DestroyWindow(dlg);
@@ -194,9 +203,8 @@ HWND DialogCreate(HINSTANCE hinst, const DlgTemplate& tpl, HWND hwndOwner, DLGPR
     if (first) DialogSetFocus(dlg, first);
   }
   if (!IsWindow(dlg)) return 0;
-  rec = DialogGet(dlg);
-  if (rec && rec->ended && modal) return dlg;  // ended in WM_INITDIALOG: never shown
-  if ((tpl.style & WS_VISIBLE) || modal) {
+  // A modal dialog is shown by its modal loop, once the owner is disabled.
+  if ((tpl.style & WS_VISIBLE) && !modal) {
     ShowWindow(dlg, SW_SHOWNORMAL);
     if (IsWindow(dlg)) UpdateWindow(dlg);
   }
@@ -216,6 +224,11 @@ int DialogRunModal(HWND dlg, HWND hwndOwner, UINT msgFilter) {
   if (owner && IsWindowEnabled(owner)) {
     EnableWindow(owner, FALSE);
     disabled = true;
+  }
+  // Shown whatever its style says, unless it ended in WM_INITDIALOG.
+  if (!run.ended && IsWindow(dlg)) {
+    ShowWindow(dlg, SW_SHOWNORMAL);
+    if (IsWindow(dlg)) UpdateWindow(dlg);
   }
   bool quit = false;
   int quitCode = 0;
@@ -311,7 +324,7 @@ BOOL WINAPI EndDialog(HWND hwndDlg, int nResult) {
   if (rec->modal) {
     rec->modal->ended = true;
     rec->modal->result = nResult;
-  } else {
+  } else if (!rec->isModal) {
     // A modeless dialog has no loop to end: it is hidden, and its owner
     // destroys it.
     ShowWindow(hwndDlg, SW_HIDE);

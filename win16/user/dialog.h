@@ -31,6 +31,10 @@ struct DlgTemplate {
   INT16 pointSize = 0;
   std::string faceName;
   std::vector<DlgItemTemplate> items;
+  // Set only by the environment's own dialogs (message boxes): every
+  // position and size, the dialog's and the controls', is in pixels, and
+  // the dialog's position is on the screen.
+  bool pixels = false;
 };
 
 // Reads a template of at most size bytes. On a template that is cut short
@@ -59,6 +63,7 @@ struct DialogRecord {
   HWND lastFocus = 0;        // the focus when the default button was last checked
   HWND shownDefault = 0;     // the push button drawn as the default now
   UINT msgFilter = 0;        // MSGF_DIALOGBOX, MSGF_MESSAGEBOX for message boxes
+  bool isModal = false;      // made by DialogBoxIndirect or MessageBox
   bool ended = false;        // EndDialog called
   int result = 0;            // EndDialog's value
   ModalRun* modal = nullptr; // the modal run, while one runs
@@ -66,6 +71,11 @@ struct DialogRecord {
 
 // The record of a dialog window, or nullptr.
 DialogRecord* DialogGet(HWND hwnd);
+// For DefDlgProc: the record, binding the record of the dialog being
+// created to its window at the window's first message.
+DialogRecord* DialogBind(HWND hwnd);
+// The environment is reset: every record goes.
+void DialogsReset();
 // Number of dialog records alive (for tests: each dialog's goes with it).
 int DialogRecordCount();
 // Frees the record of a dialog window (at WM_NCDESTROY): its font goes too.

@@ -1,4 +1,5 @@
 // USER's part of a task's end and of a reset of the environment.
+#include "user/controls.h"
 #include "user/queue.h"
 
 namespace win16 {
@@ -37,6 +38,7 @@ void UserReset() {
   InputReset();
   CursorReset();
   ScreenReset();
+  ControlsReset();
 }
 
 }  // namespace win16

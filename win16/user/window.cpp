@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "kernel/handles.h"
+#include "user/controls.h"
 #include "user/queue.h"
 
 namespace win16 {
@@ -41,6 +42,7 @@ void Unlink(Window* w) {
 // Frees the record of a window whose children are gone.
 void FreeRecord(Window* w) {
   if (gPaintHooks.windowDestroyed) gPaintHooks.windowDestroyed(w->hwnd);
+  UserWindowFreed(w->hwnd);
   Unlink(w);
   WindowClass* cls = w->cls;
   Account(TaskFromHandle(w->task), WIN16_RES_WINDOWS, -1);
