@@ -5,8 +5,8 @@
 #   1. spk strings turns the product file into the scrambled setup-string
 #      table (keys seeded from the product file's SHA-256, so the same
 #      product file gives the same table on every build);
-#   2. the installer program is linked from that table and the STUB target,
-#      which provides main() and everything else the installer runs;
+#   2. the installer program (module INS) is linked from that table and the
+#      STUB target, which provides main() and everything else it runs;
 #   3. spk create makes the separate package, named by package.file, from
 #      every file in the product's files folder (in name order);
 #   4. spk attach appends the package and its trailer to the program.
@@ -15,12 +15,19 @@
 # gives every entry that date; without it SOURCE_DATE_EPOCH, when set in the
 # build's environment, or the files' own times are used.
 #
-# STUB defaults to the variable INS_INSTALLER_STUB. The target NAME builds
+# STUB defaults to the variable INS_INSTALLER_STUB, the installer itself
+# (ins_installer: start-up, dialogs, extraction, the Program Manager group,
+# and the Program Manager stand-in it runs with). The target NAME builds
 # everything; its properties INS_INSTALLER and INS_PACKAGE hold the paths of
 # the two files.
 
-set(INS_INSTALLER_STUB ins_installer_stub CACHE STRING
+set(INS_INSTALLER_STUB ins_installer CACHE STRING
     "Target that provides the installer's program around its string table")
+# Builds configured before the installer existed name its retired stand-in.
+if(INS_INSTALLER_STUB STREQUAL "ins_installer_stub")
+  set(INS_INSTALLER_STUB ins_installer CACHE STRING
+      "Target that provides the installer's program around its string table" FORCE)
+endif()
 
 # Reads KEY of [SECTION] from a product file into OUT ("" when absent). The
 # dialect is that of spk's reader: "key = value", blanks around the value

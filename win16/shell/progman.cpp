@@ -59,6 +59,25 @@ void PaintGroups(HWND hwnd) {
   EndPaint(hwnd, &ps);
 }
 
+// Whether a task other than this one shows a top-level window.
+bool OthersShowWindows() {
+  for (HWND w = GetWindow(GetDesktopWindow(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    if (IsWindowVisible(w) && GetWindowTask(w) != GetCurrentTask()) return true;
+  }
+  return false;
+}
+
+// Shows the window as asked, except that an ordinary start while other
+// programs show their windows opens it behind them, without taking the
+// activation: the shell comes up under what already runs.
+void ShowProgman(HWND hwnd, int nCmdShow) {
+  if ((nCmdShow == SW_SHOWNORMAL || nCmdShow == SW_SHOW) && OthersShowWindows()) {
+    SetWindowPos(hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    return;
+  }
+  ShowWindow(hwnd, nCmdShow);
+}
+
 int PASCAL ProgmanWinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int nCmdShow) {
   if (previous) {
     // One Program Manager: a second start brings the first one forward.
@@ -89,7 +108,7 @@ int PASCAL ProgmanWinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int nCm
                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, instance, nullptr);
   int result = 1;
   if (hwnd) {
-    ShowWindow(hwnd, nCmdShow);
+    ShowProgman(hwnd, nCmdShow);
     UpdateWindow(hwnd);
     MSG msg;
     while (GetMessage(&msg, 0, 0, 0)) {

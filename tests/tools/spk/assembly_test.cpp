@@ -1,6 +1,6 @@
 // The sample product's installer as ins_add_installer assembles it: the
 // program, then the package, then the trailer; the separate package beside
-// it; and the program finds and checks the package it carries.
+// it; and the installer extracts the package it carries, or the separate one.
 #include <sys/stat.h>
 
 #include "package/format.h"
@@ -31,24 +31,41 @@ TEST_F(Assembly, SampleInstallerCarriesItsPackageBehindTheProgram) {
   EXPECT_EQ(Spk({"test", SAMPLE_PACKAGE}).status, 0);
 }
 
+// Runs an installer headless with a script, drive C: in the test's folder.
+RunResult RunInstaller(const std::string& program, const std::filesystem::path& root,
+                       const std::string& script, const std::filesystem::path& scratch) {
+  std::filesystem::create_directories(root / "c");
+  WriteWhole(root / "run.script", script);
+  return RunProgram(program, {}, scratch,
+                    {{"WIN16_DISPLAY", "headless"},
+                     {"WIN16_DRIVE_C", (root / "c").string()},
+                     {"WIN16_SCRIPT", (root / "run.script").string()},
+                     {"WIN16_SHELL", "none"}});
+}
+
 TEST_F(Assembly, SampleInstallerFindsItsOwnPackage) {
-  RunResult run = RunProgram(SAMPLE_INSTALLER, {}, scratch_);
+  const std::string accept =
+      "wait \"Marlin Notepad 2.1 - Installation\"\nkey RETURN\n"
+      "wait-text \"The installation finished.\" 60\nkey RETURN\n";
+  RunResult run = RunInstaller(SAMPLE_INSTALLER, root_ / "embedded", accept, scratch_);
   ASSERT_EQ(run.status, 0) << run.out << run.err;
-  EXPECT_NE(run.out.find("S02 Marlin Notepad 2.1 - Installation\n"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("S19 Next\\nCancel\n"), std::string::npos);
-  EXPECT_NE(run.out.find("Package: embedded at offset "), std::string::npos);
-  EXPECT_NE(run.out.find("Package: 5 files, intact\n"), std::string::npos) << run.out;
+  for (const char* name : {"MNP.EXE", "QTOUR.EXE", "README.TXT", "LICENSE.TXT", "WELCOME.MNP"})
+    EXPECT_TRUE(std::filesystem::exists(root_ / "embedded/c/APPS/MARLIN" / name)) << name;
 
   // Without a package of its own, the program turns to the separate file.
-  std::filesystem::copy_file(SAMPLE_PROGRAM, root_ / "setup");
-  chmod(P("setup").c_str(), 0755);
-  RunResult missing = RunProgram(P("setup"), {}, scratch_);
-  EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.out.find("MARLN.PKG cannot be opened"), std::string::npos) << missing.out;
-  std::filesystem::copy_file(SAMPLE_PACKAGE, root_ / "MARLN.PKG");
-  RunResult separate = RunProgram(P("setup"), {}, scratch_);
-  EXPECT_EQ(separate.status, 0) << separate.out;
-  EXPECT_NE(separate.out.find("Package: separate"), std::string::npos) << separate.out;
+  std::filesystem::create_directories(root_ / "alone");
+  std::filesystem::copy_file(SAMPLE_PROGRAM, root_ / "alone/setup");
+  chmod((root_ / "alone/setup").c_str(), 0755);
+  RunResult missing = RunInstaller((root_ / "alone/setup").string(), root_ / "alone",
+                                   "wait \"Marlin Notepad 2.1 - Installation\"\nkey RETURN\n"
+                                   "wait-text \"could not open the package\"\nkey RETURN\n",
+                                   scratch_);
+  EXPECT_EQ(missing.status, 0) << missing.err;
+  EXPECT_FALSE(std::filesystem::exists(root_ / "alone/c/APPS/MARLIN/MNP.EXE"));
+  std::filesystem::copy_file(SAMPLE_PACKAGE, root_ / "alone/MARLN.PKG");
+  RunResult separate = RunInstaller((root_ / "alone/setup").string(), root_ / "alone", accept, scratch_);
+  EXPECT_EQ(separate.status, 0) << separate.err;
+  EXPECT_TRUE(std::filesystem::exists(root_ / "alone/c/APPS/MARLIN/MNP.EXE"));
 }
 
 }  // namespace
