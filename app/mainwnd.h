@@ -18,6 +18,9 @@ extern HWND MainWindow;
 // The Windows entry point. The command line and show state are not used.
 int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);
 
+// Registers the installer's module, INS, with the environment.
+bool RegisterInstallerModule();
+
 // Registers the main class, then the meter and DDE client classes. Returns
 // the result of registering the main class.
 ATOM RegisterClasses(HINSTANCE instance);

@@ -1,8 +1,6 @@
-// The installer's entry point, its module definition (module INS) and the
-// host program around it.
+// The installer's entry point and its module definition (module INS).
 #include "app/mainwnd.h"
 #include "app/setupstr.h"
-#include "dlgkit/alloc.h"
 #include "dlgkit/filter.h"
 #include "dlgkit/gauge.h"
 #include "dlgkit/input.h"
@@ -11,7 +9,6 @@
 #include "package/format.h"
 #include "progman/ddeclient.h"
 #include "win16/hostctl.h"
-#include "win16/shell.h"
 
 int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR, int nCmdShow) {
   for (INT16 i = 0; i < SetupStringTable.count; ++i)
@@ -51,11 +48,4 @@ const Win16ModuleDef InsModule = {
     InsExports, int(sizeof InsExports / sizeof InsExports[0]), nullptr,
 };
 
-// The host program: the installer's module and Program Manager's, run in
-// the environment with the settings of the host's environment variables.
-int main(int argc, char** argv) {
-  AllocExitProc = Win16ExitTask;
-  Win16RegisterModule(InsModule);
-  Win16RegisterProgman();
-  return Win16HostMain(argc, argv, "INS");
-}
+bool RegisterInstallerModule() { return Win16RegisterModule(InsModule); }

@@ -32,6 +32,7 @@ HBRUSH DialogCtlColor(HWND dialog, HDC hdc, HWND control, INT16 type, HBRUSH bru
 BOOL PumpOneMessage(HWND dialog);
 
 // Formats the text printf-style (at most 3999 characters; longer texts are
-// cut) and shows it in a message box with the caption, an OK button and no
-// owner. Returns MessageBox's result.
+// cut) and shows it in a message box with the caption and an OK button,
+// owned by the task's active window (so that it stays above it). Returns
+// MessageBox's result.
 int MessageBoxPrintf(LPCSTR caption, LPCSTR format, ...);

@@ -7,13 +7,22 @@
 
 #define MESSAGE_BUFFER_SIZE 4000
 
+// The task's active window, which the box then keeps above it and disabled
+// while it shows: a box without an owner could be covered by the window it
+// is about and be lost behind it.
+static HWND MessageOwner() {
+  HWND active = GetActiveWindow();
+  if (active && GetWindowTask(active) != GetCurrentTask()) return 0;
+  return active;
+}
+
 int MessageBoxPrintf(LPCSTR caption, LPCSTR format, ...) {
   char* text = static_cast<char*>(AllocOrExit(MESSAGE_BUFFER_SIZE));
   va_list args;
   va_start(args, format);
   std::vsnprintf(text, MESSAGE_BUFFER_SIZE, format, args);
   va_end(args);
-  int result = MessageBox(0, text, caption, MB_OK);
+  int result = MessageBox(MessageOwner(), text, caption, MB_OK);
   std::free(text);
   return result;
 }

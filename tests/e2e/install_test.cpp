@@ -1,0 +1,201 @@
+// The sample installer from start to end, as a user runs it: the normal
+// path with its files, dates, Program Manager group and screen; Cancel; a
+// destination that cannot be created or is too long; a damaged package; no
+// package; Program Manager started by the installer; other drives.
+#include <time.h>
+
+#include <cstdint>
+#include <fstream>
+#include <set>
+#include <vector>
+
+#include "e2e.h"
+#include "win16/display/png_reader.h"
+
+namespace {
+
+const char* const kFiles[] = {"LICENSE.TXT", "MNP.EXE", "QTOUR.EXE", "README.TXT", "WELCOME.MNP"};
+
+const std::string kPrompt = "wait \"Marlin Notepad 2.1 - Installation\"\n";
+const std::string kFinish = "wait-text \"The installation finished.\" 60\nkey RETURN\n";
+
+class Install : public InstallerRun {
+ protected:
+  void SetUp() override {
+    InstallerRun::SetUp();
+    Place(E2E_INSTALLER);
+  }
+  // The host's time of the files' DOS date, 1993-06-01 12:00:00 local time.
+  static time_t PackageTime() {
+    struct tm t = {};
+    t.tm_year = 93;
+    t.tm_mon = 5;
+    t.tm_mday = 1;
+    t.tm_hour = 12;
+    t.tm_isdst = -1;
+    return mktime(&t);
+  }
+  void ExpectInstalled(const std::filesystem::path& dir) {
+    for (const char* name : kFiles) {
+      SCOPED_TRACE(name);
+      ASSERT_TRUE(std::filesystem::exists(dir / name));
+      EXPECT_EQ(ReadWhole(dir / name), ReadWhole(std::filesystem::path(E2E_FILES) / name));
+      struct stat st;
+      ASSERT_EQ(stat((dir / name).c_str(), &st), 0);
+      EXPECT_EQ(st.st_mtime, PackageTime());
+    }
+  }
+  bool NothingInstalled() const { return !std::filesystem::exists(root_ / "c/APPS"); }
+};
+
+std::uint32_t Rgb(int r, int g, int b) { return std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | std::uint32_t(b); }
+
+TEST_F(Install, TheNormalPathInstallsTheFilesAndTheGroup) {
+  RunResult r = Run(kPrompt + "shot " + Shot("prompt.png") + "\nkey RETURN\n" + kFinish);
+  ASSERT_EQ(r.status, 0) << r.err;
+  ExpectInstalled(C("APPS/MARLIN"));
+  EXPECT_EQ(ReadWhole(C("WINDOWS/PROGMAN.INI")), "[Groups]\r\nGroup1=C:\\WINDOWS\\MARLINNO.GRP\r\n");
+  std::string group = ReadWhole(C("WINDOWS/MARLINNO.GRP"));
+  EXPECT_NE(group.find("Name=Marlin Notepad\r\n"), std::string::npos) << group;
+  EXPECT_NE(group.find("Title=Marlin Notepad 2.1\r\nCommand=C:\\APPS\\MARLIN\\MNP.EXE\r\n"), std::string::npos)
+      << group;
+  EXPECT_NE(group.find("Title=Quick Tour\r\nCommand=C:\\APPS\\MARLIN\\QTOUR.EXE\r\n"), std::string::npos) << group;
+
+  // The backdrop behind the prompt: blue bands from top to bottom at the
+  // left edge, and the yellow banner in the top third.
+  PngImage shot;
+  ASSERT_TRUE(ReadPng(Shot("prompt.png"), &shot));
+  ASSERT_EQ(shot.width, 640);
+  ASSERT_EQ(shot.height, 480);
+  std::set<std::uint32_t> bands;
+  std::uint32_t previous = 0xFF;
+  for (int y = 30; y < 480; ++y) {
+    std::uint32_t p = shot.At(4, y);
+    ASSERT_EQ(p & 0xFFFF00, 0u) << "only blue at row " << y;
+    EXPECT_LE(p, previous) << "darker downwards, row " << y;
+    previous = p;
+    bands.insert(p);
+  }
+  EXPECT_GE(bands.size(), 30u);
+  EXPECT_EQ(shot.At(4, 479), Rgb(0, 0, 10));
+  int yellow = 0;
+  for (int y = 0; y < 160; ++y)
+    for (int x = 0; x < 640; ++x) yellow += shot.At(x, y) == Rgb(255, 255, 0);
+  EXPECT_GT(yellow, 2000);
+}
+
+// While the files are copied, the meter shows the files done so far: the
+// filled part blue, the rest white.
+TEST_F(Install, TheMeterShowsTheFilesSoFar) {
+  RunResult r = Run(kPrompt + "key RETURN\nwait-text \"MNP.EXE\"\nshot " + Shot("meter.png") + "\n" + kFinish);
+  ASSERT_EQ(r.status, 0) << r.err;
+  PngImage shot;
+  ASSERT_TRUE(ReadPng(Shot("meter.png"), &shot));
+  // The meter's top row inside its border: a run of blue, then of white.
+  bool found = false;
+  for (int y = 150; y < 400 && !found; ++y) {
+    int x = 100;
+    while (x < 540 && shot.At(x, y) != Rgb(0, 0, 255)) ++x;
+    int blueStart = x;
+    while (x < 540 && shot.At(x, y) == Rgb(0, 0, 255)) ++x;
+    int whiteStart = x;
+    while (x < 540 && shot.At(x, y) == Rgb(255, 255, 255)) ++x;
+    int end = x;
+    if (whiteStart - blueStart < 40 || end - whiteStart < 40) continue;
+    found = true;
+    double filled = double(whiteStart - blueStart) / double(end - blueStart);
+    bool atAFifth = false;
+    for (int k = 1; k < 5; ++k) atAFifth = atAFifth || std::abs(filled - k / 5.0) < 0.02;
+    EXPECT_TRUE(atAFifth) << filled;
+  }
+  EXPECT_TRUE(found) << "no meter with a blue and a white part";
+}
+
+TEST_F(Install, CancelAtThePromptChangesNothing) {
+  RunResult r = Run(kPrompt + "key ESCAPE\nwait-gone \"Marlin Notepad 2.1 - Installation\"\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(NothingInstalled());
+  EXPECT_FALSE(std::filesystem::exists(C("WINDOWS/PROGMAN.INI")));
+}
+
+TEST_F(Install, ADestinationThatCannotBeCreatedIsReportedAndAskedAgain) {
+  // Q: is not mounted. A click on the backdrop leaves the message in front
+  // (its OK button can still be clicked in the active window); the prompt
+  // comes back with the failed path, so Enter reports it again.
+  RunResult r = Run(kPrompt + "key HOME\nkey DELETE\ntype \"Q\"\nkey RETURN\n"
+                    "wait-text \"Could not create directory Q:\\APPS\\MARLIN\"\n"
+                    "click 320 470\nclick \"OK\"\n" +
+                    kPrompt + "key RETURN\n"
+                    "wait-text \"Could not create directory Q:\\APPS\\MARLIN\"\nkey RETURN\n" + kPrompt +
+                    "key ESCAPE\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(NothingInstalled());
+}
+
+TEST_F(Install, ADestinationLongerThan65CharactersIsRefused) {
+  // Seven levels of eight characters make 65; an extension on the last one
+  // two more. The prompt offers the path again, and without them it fits.
+  std::string fits = "C:";
+  for (char c : std::string("ABCDEFG")) fits += "\\" + std::string(8, c);
+  ASSERT_EQ(fits.size(), 65u);
+  std::string tooLong = fits + ".X";
+  RunResult r = Run(kPrompt + "key DELETE\ntype \"" + tooLong + "\"\nkey RETURN\n"
+                    "wait-text \"at most 65 characters\"\nkey RETURN\n" + kPrompt +
+                    "key END\nkey BACK\nkey BACK\nkey RETURN\n" + kFinish);
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string dir = fits.substr(3);
+  for (char& c : dir) if (c == '\\') c = '/';
+  ExpectInstalled(C(dir));
+}
+
+TEST_F(Install, ADamagedPackageIsReportedWithItsPath) {
+  // The third file's data (QTOUR.EXE) loses one byte's worth of truth.
+  std::string installer = ReadWhole(E2E_INSTALLER);
+  std::string qtour = ReadWhole(std::filesystem::path(E2E_FILES) / "QTOUR.EXE");
+  std::size_t at = installer.rfind(qtour);
+  ASSERT_NE(at, std::string::npos);
+  installer[at + 10] ^= 0x20;
+  WriteWhole(root_ / "inst/SETUP", installer);
+  chmod((root_ / "inst/SETUP").c_str(), 0755);
+  RunResult r = Run(kPrompt + "key RETURN\n"
+                    "wait-text \"The package A:\\SETUP is damaged or was made for another product.\"\n"
+                    "key RETURN\nwait-gone \"Marlin Notepad 2.1 - Installation\"\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::exists(C("APPS/MARLIN/MNP.EXE"))) << "files before it stay";
+  EXPECT_FALSE(std::filesystem::exists(C("APPS/MARLIN/README.TXT"))) << "nothing after it";
+  EXPECT_FALSE(std::filesystem::exists(C("WINDOWS/MARLINNO.GRP"))) << "no group";
+}
+
+TEST_F(Install, WithoutAPackageTheSeparateFileIsNamedAndThenUsed) {
+  Place(E2E_PROGRAM);  // the program alone, without its package
+  RunResult r = Run(kPrompt + "key RETURN\n"
+                    "wait-text \"Setup could not open the package file\"\n"
+                    "wait-text \"A:\\MARLN.PKG.\"\nkey RETURN\n"
+                    "wait-gone \"Marlin Notepad 2.1 - Installation\"\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(C("APPS/MARLIN/MNP.EXE")));
+  EXPECT_TRUE(std::filesystem::is_directory(C("APPS/MARLIN"))) << "the destination was created";
+
+  std::filesystem::copy_file(E2E_PACKAGE, root_ / "inst/MARLN.PKG");
+  r = Run(kPrompt + "key RETURN\n" + kFinish);
+  EXPECT_EQ(r.status, 0) << r.err;
+  ExpectInstalled(C("APPS/MARLIN"));
+}
+
+TEST_F(Install, ProgramManagerIsStartedWhenItDoesNotRun) {
+  RunResult r = Run(kPrompt + "key RETURN\n" + kFinish, {{"WIN16_SHELL", "none"}});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(ReadWhole(C("WINDOWS/MARLINNO.GRP")).find("Command=C:\\APPS\\MARLIN\\QTOUR.EXE"), std::string::npos);
+}
+
+TEST_F(Install, AnotherDriveBecomesCurrentAndExistingFilesAreReplaced) {
+  std::filesystem::create_directories(root_ / "d/TOOLS");
+  WriteWhole(root_ / "d/TOOLS/MNP.EXE", "an older version");
+  RunResult r = Run(kPrompt + "key DELETE\ntype \"d:\\tools\"\nkey RETURN\n" + kFinish,
+                    {{"WIN16_DRIVE_D", (root_ / "d").string()}});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ExpectInstalled(root_ / "d/TOOLS");
+  EXPECT_NE(ReadWhole(C("WINDOWS/MARLINNO.GRP")).find("Command=D:\\TOOLS\\MNP.EXE"), std::string::npos);
+}
+
+}  // namespace
