@@ -7,11 +7,11 @@
 #include "dlgkit/meter.h"
 #include "progman/ddeclient.h"
 
-HINSTANCE AppInstance = 0;
-HWND MainWindow = 0;
+INSTANCE_DATA HINSTANCE AppInstance = 0;
+INSTANCE_DATA HWND MainWindow = 0;
 
 // True while the install sequence runs inside the window procedure.
-static BOOL Installing = FALSE;
+static INSTANCE_DATA BOOL Installing = FALSE;
 
 ATOM RegisterClasses(HINSTANCE instance) {
   WNDCLASS wc = {};

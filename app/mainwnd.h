@@ -3,6 +3,7 @@
 // and closes the installer afterwards.
 #pragma once
 
+#include "dlgkit/instance.h"
 #include "win16/windows.h"
 
 #define MAIN_CLASS "zelInsw10WCClass"
@@ -12,8 +13,8 @@
 #define IDM_INSTALL 102  // run the install sequence, then close
 
 // The running installer's instance and its main window.
-extern HINSTANCE AppInstance;
-extern HWND MainWindow;
+extern INSTANCE_DATA HINSTANCE AppInstance;
+extern INSTANCE_DATA HWND MainWindow;
 
 // The Windows entry point. The command line and show state are not used.
 int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);

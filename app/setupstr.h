@@ -59,7 +59,8 @@ struct INSTALLSETTINGS {
   std::uint32_t packageOffset;
 };
 
-extern INSTALLSETTINGS InstallSettings;
+// One per instance of the installer (dlgkit/instance.h).
+extern thread_local INSTALLSETTINGS InstallSettings;
 
 // Undoes the stored form in place: rotates the length bytes right by one,
 // then XORs them with the key repeated from its first byte. An empty key

@@ -10,9 +10,16 @@
 #include "progman/ddeclient.h"
 #include "win16/hostctl.h"
 
+// The setup strings belong to the program, not to an instance: every copy
+// that runs reads the same table, so only the first one descrambles it.
+static bool SetupStringsPlain = false;
+
 int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR, int nCmdShow) {
-  for (INT16 i = 0; i < SetupStringTable.count; ++i)
-    DescrambleString(SetupStringTable.text[i], SetupStringTable.length[i], SetupStringTable.key[i]);
+  if (!SetupStringsPlain) {
+    for (INT16 i = 0; i < SetupStringTable.count; ++i)
+      DescrambleString(SetupStringTable.text[i], SetupStringTable.length[i], SetupStringTable.key[i]);
+    SetupStringsPlain = true;
+  }
   PackageSetProductId(SetupProductId);
   Crc32InitTable();
   InitSettings(&InstallSettings);

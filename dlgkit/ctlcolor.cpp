@@ -1,6 +1,6 @@
 #include "dlgkit/helpers.h"
 
-HBRUSH DialogBrush = 0;
+INSTANCE_DATA HBRUSH DialogBrush = 0;
 
 // Sets the colours, and aligns the brush's pattern with the dialog's client
 // area so that every control of the dialog paints it seamlessly.

@@ -2,15 +2,15 @@
 
 #include "dlgkit/alloc.h"
 
-FILTERFRAME FAR* CurrentFilterFrame = nullptr;
-char HelpFileName[HELP_FILE_NAME_SIZE];
+INSTANCE_DATA FILTERFRAME FAR* CurrentFilterFrame = nullptr;
+INSTANCE_DATA char HelpFileName[HELP_FILE_NAME_SIZE];
 
 // How many calls of the filter are under way. A filtered dialog opened
 // inside another installs the filter a second time, and the inner call
 // reaches the outer one through its previous-hook field: the outer call then
 // only passes the message on, through the enclosing run's own frame, so a
 // key is acted on once.
-static int FilterCallsActive = 0;
+static INSTANCE_DATA int FilterCallsActive = 0;
 
 void SetHelpFileName(LPCSTR name) {
   BoundedCopy(HelpFileName, name ? name : "", HELP_FILE_NAME_SIZE - 1);

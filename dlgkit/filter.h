@@ -5,6 +5,7 @@
 // reached through CurrentFilterFrame.
 #pragma once
 
+#include "dlgkit/instance.h"
 #include "win16/windows.h"
 
 // The message the filter posts for key presses: WM_USER + 100.
@@ -23,11 +24,11 @@ struct FILTERFRAME {
 };
 
 // The innermost filtered run; null while none runs.
-extern FILTERFRAME FAR* CurrentFilterFrame;
+extern INSTANCE_DATA FILTERFRAME FAR* CurrentFilterFrame;
 
 // The help file WinHelp is called with; empty unless set.
 #define HELP_FILE_NAME_SIZE 80
-extern char HelpFileName[HELP_FILE_NAME_SIZE];
+extern INSTANCE_DATA char HelpFileName[HELP_FILE_NAME_SIZE];
 // Sets the help file name (cut to 79 characters).
 void SetHelpFileName(LPCSTR name);
 

@@ -6,8 +6,8 @@
 #include "dlgkit/runner.h"
 #include "dlgkit/template.h"
 
-GAUGEDIALOGPARAMS FAR* CurrentGaugeDialog = nullptr;
-BOOL GaugeFirstPaint = FALSE;
+INSTANCE_DATA GAUGEDIALOGPARAMS FAR* CurrentGaugeDialog = nullptr;
+INSTANCE_DATA BOOL GaugeFirstPaint = FALSE;
 
 #define GAUGE_DIALOG_STYLE \
   (WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT)

@@ -4,6 +4,7 @@
 // task's messages.
 #pragma once
 
+#include "dlgkit/instance.h"
 #include "win16/windows.h"
 
 // Control ids of the dialog, and the private command that starts the work.
@@ -29,9 +30,9 @@ struct GAUGEDIALOGPARAMS {
 };
 
 // The running progress dialog's descriptor; null while none runs.
-extern GAUGEDIALOGPARAMS FAR* CurrentGaugeDialog;
+extern INSTANCE_DATA GAUGEDIALOGPARAMS FAR* CurrentGaugeDialog;
 // Set when the dialog starts, cleared by its first paint.
-extern BOOL GaugeFirstPaint;
+extern INSTANCE_DATA BOOL GaugeFirstPaint;
 
 // Shows the dialog and runs the work in it. Returns the result field as it
 // stood when the work returned, or -1 when the dialog cannot be created (the

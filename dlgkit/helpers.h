@@ -3,6 +3,7 @@
 // boxes with printf formatting. AllocOrExit and BoundedCopy are in alloc.h.
 #pragma once
 
+#include "dlgkit/instance.h"
 #include "win16/windows.h"
 
 // The control type the meter control asks its parent's colours with.
@@ -11,7 +12,7 @@
 // The shared light grey brush the kit hands out for its dialogs' colours;
 // start-up creates it before the first dialog and deletes it at the end.
 #define DIALOG_BRUSH_COLOR RGB(192, 192, 192)
-extern HBRUSH DialogBrush;
+extern INSTANCE_DATA HBRUSH DialogBrush;
 
 // Moves the window so that its middle lies over the middle of its parent's
 // (for a dialog: its owner's) client area, never left of or above the

@@ -5,7 +5,7 @@
 #include "dlgkit/runner.h"
 #include "dlgkit/template.h"
 
-INPUTDIALOGPARAMS FAR* CurrentInputDialog = nullptr;
+INSTANCE_DATA INPUTDIALOGPARAMS FAR* CurrentInputDialog = nullptr;
 
 #define INPUT_DIALOG_STYLE \
   (WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT)

@@ -2,6 +2,7 @@
 // default text, and two buttons labelled from one newline-separated string.
 #pragma once
 
+#include "dlgkit/instance.h"
 #include "win16/windows.h"
 
 #define INPUT_TEXT_SIZE 80   // the text field: 79 characters and a NUL
@@ -27,7 +28,7 @@ struct INPUTDIALOGPARAMS {
 };
 
 // The running input dialog's descriptor; null while none runs.
-extern INPUTDIALOGPARAMS FAR* CurrentInputDialog;
+extern INSTANCE_DATA INPUTDIALOGPARAMS FAR* CurrentInputDialog;
 
 // Asks for one line of text. buffer (80 bytes) holds the default text on
 // entry and the text entered on return. Returns 1 for OK, 0 for Cancel

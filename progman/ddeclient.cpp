@@ -1,12 +1,14 @@
 #include "progman/ddeclient.h"
 
+#include "dlgkit/instance.h"
+
 // The window's one extra word: the server's window, 0 while none is stored.
 #define GWW_SERVER 0
 
 // The client window whose initiate is being broadcast. Acknowledgements of
 // an initiate are sent while the broadcast runs; any other WM_DDE_ACK that
 // reaches the window procedure is a late answer and is ignored.
-static HWND Initiating = 0;
+static INSTANCE_DATA HWND Initiating = 0;
 
 ATOM RegisterDdeClientClass(HINSTANCE instance) {
   WNDCLASS wc = {};

@@ -7,7 +7,7 @@
 #include "app/setupstr.h"
 #include "progman/ddeclient.h"
 
-PROGMANGROUP ProgmanGroup;
+INSTANCE_DATA PROGMANGROUP ProgmanGroup;
 
 // The table points at the setup-string pointers rather than at the texts,
 // so that it reads each string as it is after start-up has descrambled it.

@@ -3,6 +3,7 @@
 // DDE conversation with Program Manager.
 #pragma once
 
+#include "dlgkit/instance.h"
 #include "win16/windows.h"
 
 #define PROGMAN_MAX_ITEMS 5
@@ -29,7 +30,7 @@ struct PROGMANGROUP {
 };
 
 // The installer's group, filled once after a successful extraction.
-extern PROGMANGROUP ProgmanGroup;
+extern INSTANCE_DATA PROGMANGROUP ProgmanGroup;
 
 // Fills the group from the item table: each command line is the directory,
 // one backslash and the file name (cut to 99 characters), each title the

@@ -95,8 +95,8 @@ RECT Bounds(HDC hdc, COLORREF colour, RECT area) {
 
 TEST_F(Backdrop, BannerLinesWithShadowInTheTopThirdAndTheFooterNearTheBottom) {
   SetSampleStrings();
-  InitSettings(&InstallSettings);
   WithWindow(640, 480, [](HWND hwnd, HDC hdc) {
+    InitSettings(&InstallSettings);
     PaintBackdrop(hwnd, hdc);
     RECT banner = Bounds(hdc, kYellow, RECT{0, 0, 640, 160});
     RECT shadow = Bounds(hdc, kBlack, RECT{0, 0, 640, 160});

@@ -17,7 +17,6 @@ class MainWindowTest : public w16test::Win16Test {
   void SetUp() override {
     Win16Test::SetUp();
     SetSampleStrings();
-    InitSettings(&InstallSettings);
   }
 };
 
@@ -58,6 +57,7 @@ TEST_F(MainWindowTest, TheWindowIsShownMaximizedWhateverTheShowState) {
   for (int show : {SW_HIDE, SW_SHOWMINIMIZED, SW_SHOWNORMAL}) {
     SCOPED_TRACE(show);
     w16test::RunTask([&](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
+      InitSettings(&InstallSettings);
       ASSERT_NE(RegisterClasses(hinst), 0);
       ASSERT_TRUE(CreateMainWindow(hinst, show));
       EXPECT_EQ(AppInstance, hinst);

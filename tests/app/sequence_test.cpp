@@ -65,14 +65,92 @@ TEST_F(Sequence, ACloseRequestDuringTheSequenceWaitsForItsEnd) {
   }
 }
 
+// The installer's prompt of a task: its active window other than its main
+// window, or 0.
+HWND PromptOf(HWND main) {
+  HWND active = GetActiveWindow();
+  if (!main || !active || active == main || GetWindowTask(active) != GetWindowTask(main)) return 0;
+  return active;
+}
+
+void PressEscape() {
+  Win16InjectKey(VK_ESCAPE, true);
+  Win16InjectKey(VK_ESCAPE, false);
+}
+
+// A second copy started while the first one runs uses the first copy's
+// classes, runs its own sequence, and both end cleanly in either order.
+TEST_F(Sequence, ASecondCopyUsesTheFirstCopysClasses) {
+  for (bool firstEndsFirst : {false, true}) {
+    SCOPED_TRACE(firstEndsFirst ? "the first copy ends first" : "the second copy ends first");
+    Win16Reset();
+    ASSERT_EQ(win16::ConfigureScreen("640x480"), 0);
+    int rc = w16test::RunTask([&] {
+      HINSTANCE first = HINSTANCE(WinExec("INS", SW_SHOWNORMAL));
+      ASSERT_GT(first, 32);
+      HWND main1 = 0;
+      for (int i = 0; i < 10000 && !PromptOf(main1); ++i) {
+        Yield();
+        main1 = FindWindow(MAIN_CLASS, nullptr);
+      }
+      ASSERT_NE(PromptOf(main1), 0);
+      HINSTANCE second = HINSTANCE(WinExec("INS", SW_SHOWNORMAL));
+      ASSERT_GT(second, 32);
+      HWND main2 = 0;
+      for (int i = 0; i < 10000 && !PromptOf(main2); ++i) {
+        Yield();
+        HWND top = FindWindow(MAIN_CLASS, nullptr);
+        if (top != main1) main2 = top;
+      }
+      ASSERT_NE(PromptOf(main2), 0) << "the second copy shows its own prompt";
+      EXPECT_TRUE(IsZoomed(main2));
+      WNDCLASS wc;
+      ASSERT_TRUE(GetClassInfo(second, MAIN_CLASS, &wc));
+      EXPECT_EQ(wc.hInstance, first) << "the class is the first copy's";
+
+      HWND endFirst = firstEndsFirst ? main1 : main2;
+      HWND endLast = firstEndsFirst ? main2 : main1;
+      // The focus is in the newest prompt; the first copy's prompt is made
+      // active when it is to end first.
+      if (firstEndsFirst) {
+        HWND p1 = 0;
+        for (HWND w = GetWindow(GetDesktopWindow(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+          if (GetWindowTask(w) == GetWindowTask(main1) && w != main1 && IsWindowVisible(w)) p1 = w;
+        ASSERT_NE(p1, 0);
+        SetActiveWindow(p1);
+        for (int i = 0; i < 10000 && PromptOf(main1) != p1; ++i) Yield();
+        ASSERT_EQ(PromptOf(main1), p1);
+      }
+      PressEscape();
+      for (int i = 0; i < 100000 && IsWindow(endFirst); ++i) Yield();
+      ASSERT_FALSE(IsWindow(endFirst));
+      for (int i = 0; i < 10000 && !PromptOf(endLast); ++i) Yield();
+      ASSERT_NE(PromptOf(endLast), 0);
+      PressEscape();
+      for (int i = 0; i < 100000 && IsWindow(endLast); ++i) Yield();
+      EXPECT_FALSE(IsWindow(endLast));
+    }, "HELPER");
+    EXPECT_EQ(rc, 0) << Win16StallMessage();
+    int copies = 0;
+    for (const Win16TaskReport& r : Win16EndedTasks()) {
+      if (r.module != "INS") continue;
+      ++copies;
+      EXPECT_FALSE(r.endedByEnvironment);
+      EXPECT_EQ(r.exitCode, 0);
+      EXPECT_EQ(r.leftovers.Total(), 0) << r.leftovers.Describe();
+    }
+    EXPECT_EQ(copies, 2);
+  }
+}
+
 // When the prompt cannot be shown and its default cannot be created, the
 // sequence ends after saying so once, instead of asking again and again.
 TEST_F(Sequence, APromptThatCannotBeShownEndsTheSequence) {
   SetTestString(S_DESTINATION, "Q:\\NOWHERE");
-  InitSettings(&InstallSettings);
   Script("wait-text \"Could not create directory Q:\\NOWHERE\"\nkey RETURN\n");
   INT16 result = -2;
   int rc = w16test::RunTask([&](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
+    InitSettings(&InstallSettings);
     ASSERT_NE(RegisterClasses(hinst), 0);
     ASSERT_TRUE(CreateMainWindow(hinst, SW_SHOWNORMAL));
     CreateDialogBrush();
