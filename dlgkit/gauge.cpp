@@ -99,7 +99,7 @@ BOOL CALLBACK ZWINGAUGEDLGPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
       if (wParam == IDOK || wParam == IDCANCEL) {
         GaugeButton(params, wParam);
       } else if (wParam == GAUGE_START_COMMAND) {
-        params->work(params->user);
+        if (params->work) params->work(params->user);
         EndDialog(hwnd, params->result);
       }
       return TRUE;

@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "app/mainwnd.h"
 #include "app/setupstr.h"
 #include "dlgkit/helpers.h"
 #include "support/test_strings.h"
 #include "win16/display.h"
 #include "win16/script.h"
+#include "support/dosfixture.h"
+#include "win16/shell.h"
 #include "win16/win16test.h"
 
 namespace {
@@ -165,6 +170,50 @@ TEST_F(Sequence, APromptThatCannotBeShownEndsTheSequence) {
   EXPECT_EQ(rc, 0) << Win16StallMessage();
   EXPECT_EQ(result, 0);
   EXPECT_EQ(win16::GetScriptStatus(), win16::ScriptStatus::Finished) << win16::ScriptFailure();
+}
+
+// A whole installation from the separate package, with Program Manager
+// started for the group: the installer ends with nothing left behind.
+class WholeRun : public DosFixture {
+ protected:
+  void TearDown() override {
+    Win16Reset();
+    Win16UnregisterModules();
+    DosFixture::TearDown();
+  }
+};
+
+TEST_F(WholeRun, AnInstallationLeavesNothingBehind) {
+  Win16Reset();
+  ASSERT_EQ(win16::ConfigureScreen("640x480"), 0);
+  SetSampleStrings();
+  ASSERT_TRUE(RegisterInstallerModule());
+  ASSERT_TRUE(Win16RegisterProgman());
+  ASSERT_TRUE(Win16SetModulePath("INS", "A:\\SETUP.EXE"));
+  std::ifstream package(SAMPLE_PACKAGE, std::ios::binary);
+  WriteHost("a/MARLN.PKG", std::vector<unsigned char>(std::istreambuf_iterator<char>(package), {}));
+  win16::Script s;
+  std::string error;
+  ASSERT_TRUE(win16::ParseScript("wait \"Marlin Notepad 2.1 - Installation\"\nkey RETURN\n"
+                                 "wait-text \"The installation finished.\" 60\nkey RETURN\n",
+                                 "test.script", &s, &error))
+      << error;
+  win16::SetScriptFailureExits(false);
+  win16::RunScript(s, true);
+  EXPECT_EQ(Win16Run("INS", "", SW_SHOWNORMAL), 0) << Win16StallMessage();
+  EXPECT_EQ(win16::GetScriptStatus(), win16::ScriptStatus::Finished) << win16::ScriptFailure();
+  EXPECT_TRUE(HostExists("c/APPS/MARLIN/WELCOME.MNP"));
+  EXPECT_TRUE(HostExists("c/WINDOWS/MARLINNO.GRP"));
+  bool sawInstaller = false, sawProgman = false;
+  for (const Win16TaskReport& r : Win16EndedTasks()) {
+    if (r.module == "PROGMAN") sawProgman = true;
+    if (r.module != "INS") continue;
+    sawInstaller = true;
+    EXPECT_FALSE(r.endedByEnvironment);
+    EXPECT_EQ(r.leftovers.Total(), 0) << r.leftovers.Describe();
+  }
+  EXPECT_TRUE(sawInstaller);
+  EXPECT_TRUE(sawProgman) << "Program Manager was started for the group";
 }
 
 }  // namespace
