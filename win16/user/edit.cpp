@@ -92,14 +92,21 @@ void ShowCaret(HWND h, EditState* e) {
   e->first = std::clamp(e->first, 0, n);
   Measure m(h);
   int width = VisibleWidth(h);
+  // The first character from which the text up to the caret fits in room.
+  auto backFrom = [&](int room) {
+    int f = e->caret, used = 0;
+    while (f > 0) {
+      int w = m.Width(s, f - 1, f);
+      if (used + w > room) break;
+      used += w;
+      --f;
+    }
+    return f;
+  };
   if (e->caret < e->first) {
-    int f = e->caret;
-    while (f > 0 && m.Width(s, f - 1, e->caret) <= width / 3) --f;
-    e->first = f;
-  } else if (m.Width(s, e->first, e->caret) > width) {
-    int f = e->first;
-    while (f < e->caret && m.Width(s, f, e->caret) > width * 2 / 3) ++f;
-    e->first = f;
+    e->first = backFrom(width / 3);
+  } else if (e->caret - e->first > 0 && backFrom(width) > e->first) {
+    e->first = backFrom(width * 2 / 3);
   }
   // Nothing is left scrolled out when the whole text fits.
   if (m.Width(s, 0, n) <= width) e->first = 0;
@@ -138,14 +145,22 @@ bool Replace(HWND h, EditState* e, std::string s) {
     cut = true;
   }
   if (!(Style(h) & ES_AUTOHSCROLL) && !s.empty()) {
+    // The longest start of s that keeps the whole text within the width.
     Measure m(h);
     int width = VisibleWidth(h);
-    while (!s.empty()) {
+    auto fits = [&](std::size_t k) {
       std::string trial = text;
-      trial.replace(std::size_t(a), std::size_t(b - a), s);
+      trial.replace(std::size_t(a), std::size_t(b - a), s.substr(0, k));
       if (e->passwordChar) trial.assign(trial.size(), e->passwordChar);
-      if (m.Width(trial, 0, int(trial.size())) <= width) break;
-      s.pop_back();
+      return m.Width(trial, 0, int(trial.size())) <= width;
+    };
+    if (!fits(s.size())) {
+      std::size_t lo = 0, hi = s.size();  // fits(lo) is taken as true
+      while (hi - lo > 1) {
+        std::size_t mid = (lo + hi) / 2;
+        if (fits(mid)) lo = mid; else hi = mid;
+      }
+      s.resize(lo);
       cut = true;
     }
   }
