@@ -112,18 +112,13 @@ void ShowCaret(HWND h, EditState* e) {
   if (m.Width(s, 0, n) <= width) e->first = 0;
 }
 
-void Redraw(HWND h) {
-  InvalidateRect(h, nullptr, FALSE);
-  UpdateWindow(h);
-}
-
 // After a change of the text: EN_UPDATE before it is shown, EN_CHANGE after.
 void Changed(HWND h, EditState* e) {
   e->modified = true;
   ShowCaret(h, e);
   NotifyParent(h, EN_UPDATE);
   if (!IsWindow(h)) return;
-  Redraw(h);
+  RedrawNow(h);
   if (IsWindow(h)) NotifyParent(h, EN_CHANGE);
 }
 
@@ -181,7 +176,7 @@ void MoveCaret(HWND h, EditState* e, int to, bool extend) {
   if (!extend) e->anchor = to;
   if (e->caret == oldCaret && e->anchor == oldAnchor) return;
   ShowCaret(h, e);
-  Redraw(h);
+  RedrawNow(h);
 }
 
 // The character boundary nearest to a client x.
@@ -309,7 +304,7 @@ void SetSel(HWND h, EditState* e, LPARAM lParam) {
     e->caret = end;
   }
   ShowCaret(h, e);
-  Redraw(h);
+  RedrawNow(h);
 }
 
 LRESULT GetLine(HWND h, LPARAM lParam) {
@@ -364,23 +359,23 @@ LRESULT CALLBACK EditWndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETFONT:
       SetWindowWord(h, kFontOffset, WORD(wParam));
       ShowCaret(h, e);
-      if (lParam) Redraw(h);
+      if (lParam) RedrawNow(h);
       return 0;
     case WM_GETFONT:
       return GetWindowWord(h, kFontOffset);
     case WM_ENABLE:
     case WM_SIZE:
-      Redraw(h);
+      RedrawNow(h);
       return 0;
     case WM_SETFOCUS:
       e->focused = true;
-      Redraw(h);
+      RedrawNow(h);
       if (IsWindow(h)) NotifyParent(h, EN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
       e->focused = false;
       e->dragging = false;
-      Redraw(h);
+      RedrawNow(h);
       if (IsWindow(h)) NotifyParent(h, EN_KILLFOCUS);
       return 0;
     case WM_CHAR:
@@ -452,7 +447,7 @@ LRESULT CALLBACK EditWndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_SETPASSWORDCHAR:
       e->passwordChar = char(wParam);
       ShowCaret(h, e);
-      Redraw(h);
+      RedrawNow(h);
       return 0;
     case EM_CANUNDO:
     case EM_UNDO:
