@@ -30,3 +30,16 @@ std::uint16_t Crc32Update(std::uint32_t& reg, const void* data, std::uint16_t le
 // The reference every faster loop is compared against.
 std::uint32_t Crc32Bytewise(const std::uint32_t* table, std::uint32_t reg,
                             const void* data, std::size_t length);
+
+// The faster loops behind Crc32UpdateWith, which uses them only for a table
+// equal to the standard one for 0xEDB88320; each gives exactly the register
+// Crc32Bytewise gives with that table, for any length and alignment.
+// Carry-less multiply folding where the CPU has it (checked at run time),
+// otherwise the sliced loop.
+std::uint32_t Crc32Fast(std::uint32_t reg, const void* data, std::size_t length);
+// The portable loop: sixteen table lookups per sixteen bytes.
+std::uint32_t Crc32Sliced(std::uint32_t reg, const void* data, std::size_t length);
+// True when Crc32Fast folds with carry-less multiply on this CPU.
+bool Crc32CanFold();
+// True when the 256 entries equal the standard table for 0xEDB88320.
+bool Crc32IsStandardTable(const std::uint32_t* table);
