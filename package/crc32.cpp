@@ -66,12 +66,14 @@ struct CrcFastState {
   // slice[k][b]: the register contribution of byte b followed by k zero
   // bytes; slice[0] is the standard table.
   std::uint32_t slice[CRC32_SLICES][256];
-  // Folding multipliers, x^(S+63) mod P and x^(S-1) mod P, reflected and
-  // placed in the high half of a 64-bit lane, for strides S of 512 and 128
-  // bits (see FoldedLoop).
-  std::uint64_t fold512Low, fold512High, fold128Low, fold128High;
-  // The CPU has carry-less multiply.
-  bool folding;
+  // Folding multipliers x^(S+63) mod P and x^(S-1) mod P, reflected and
+  // placed in the high half of a 64-bit lane, for strides S of 1024, 512 and
+  // 128 bits (see the folding loops).
+  std::uint64_t fold1024Low, fold1024High;
+  std::uint64_t fold512Low, fold512High;
+  std::uint64_t fold128Low, fold128High;
+  // The best loop this CPU can run.
+  int best;
 };
 
 // x^n mod P in the reflected notation: multiplying by x is one division step.
@@ -81,12 +83,18 @@ std::uint32_t PowerOfX(unsigned n) {
   return v;
 }
 
-bool CpuCanFold() {
+int BestLoopOfCpu() {
 #if CRC32_HAVE_FOLDING_CODE
   __builtin_cpu_init();
-  return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse2");
+  if (!__builtin_cpu_supports("pclmul") || !__builtin_cpu_supports("sse4.1")) {
+    return CRC32_LOOP_SLICED;
+  }
+  if (__builtin_cpu_supports("vpclmulqdq") && __builtin_cpu_supports("avx2")) {
+    return CRC32_LOOP_FOLD256;
+  }
+  return CRC32_LOOP_FOLD128;
 #else
-  return false;
+  return CRC32_LOOP_SLICED;
 #endif
 }
 
@@ -100,11 +108,13 @@ CrcFastState BuildFastState() {
       s.slice[k][b] = (prev >> 8) ^ s.standard[prev & 0xFFu];
     }
   }
+  s.fold1024Low = static_cast<std::uint64_t>(PowerOfX(1024 + 63)) << 32;
+  s.fold1024High = static_cast<std::uint64_t>(PowerOfX(1024 - 1)) << 32;
   s.fold512Low = static_cast<std::uint64_t>(PowerOfX(512 + 63)) << 32;
   s.fold512High = static_cast<std::uint64_t>(PowerOfX(512 - 1)) << 32;
   s.fold128Low = static_cast<std::uint64_t>(PowerOfX(128 + 63)) << 32;
   s.fold128High = static_cast<std::uint64_t>(PowerOfX(128 - 1)) << 32;
-  s.folding = CpuCanFold();
+  s.best = BestLoopOfCpu();
   return s;
 }
 
@@ -141,36 +151,68 @@ std::uint32_t SlicedLoop(const CrcFastState& s, std::uint32_t reg, const unsigne
 
 #if CRC32_HAVE_FOLDING_CODE
 
+// Carry-less multiply folding.
+//
+// A 16-byte block loaded little-endian holds the message's highest powers in
+// its low half. A 128-bit accumulator X = H x^64 + L that lies S bits before
+// the data still to come is worth H x^(S+64) + L x^S there. Multiplying H by
+// x^(S+63) mod P and L by x^(S-1) mod P gives products that, read as 128-bit
+// values in the same notation, are congruent to those terms (the reflected
+// product carries one extra factor x), so the sum of the two products can
+// take X's place: it is XORed into the block S bits on. Several accumulators
+// run side by side, are folded into one at the end, and the remainder of the
+// last 128 bits times x^32 is the register: the CRC of those 16 bytes from a
+// zero register.
+
 // Below this many bytes the sliced loop is as quick as setting up folding.
 constexpr std::size_t kFoldMinimum = 256;
 
-// Multiplies the two 64-bit halves of x by the two multipliers in k and adds
-// the products: the 128-bit value x moved S bits further along the message,
-// reduced so that it still fits 128 bits.
-__attribute__((target("pclmul,sse2"))) inline __m128i Fold(__m128i x, __m128i k) {
+__attribute__((target("pclmul,sse4.1"))) inline __m128i Multipliers(std::uint64_t low,
+                                                                    std::uint64_t high) {
+  return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
+}
+
+// The 128-bit value x moved on by the stride whose multipliers are in k.
+__attribute__((target("pclmul,sse4.1"))) inline __m128i Fold(__m128i x, __m128i k) {
   return _mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11));
 }
 
-// Carry-less multiply folding. A 16-byte block loaded little-endian holds the
-// message's highest powers in its low half. A 128-bit accumulator X = H x^64 +
-// L that lies S bits before the data still to come is worth H x^(S+64) +
-// L x^S there; multiplying H by x^(S+63) mod P and L by x^(S-1) mod P gives
-// products that, read as 128-bit values in the same notation, are congruent
-// to those terms (the reflected product carries one extra factor x). Four
-// accumulators run 64 bytes apart, are folded into one, and the remainder of
-// the last 128 bits times x^32 is the register: the CRC of those 16 bytes
-// from a zero register.
-__attribute__((target("pclmul,sse2"))) std::uint32_t FoldedLoop(const CrcFastState& s,
-                                                              std::uint32_t reg,
-                                                              const unsigned char* p,
-                                                              std::size_t n) {
-  // Byte-wise up to a 16-byte boundary.
+// Byte-wise up to a 16-byte boundary; false when what remains is too short
+// to be worth folding.
+inline bool AlignForFolding(const CrcFastState& s, std::uint32_t& reg, const unsigned char*& p,
+                            std::size_t& n) {
   std::size_t head = static_cast<std::size_t>(-reinterpret_cast<std::uintptr_t>(p)) & 15u;
-  if (n < head + kFoldMinimum) return SlicedLoop(s, reg, p, n);
+  if (n < head + kFoldMinimum) return false;
   reg = Crc32Bytewise(s.standard, reg, p, head);
   p += head;
   n -= head;
+  return true;
+}
 
+// Folds the 16-byte blocks left after the wide loop into acc, turns acc into
+// the register and finishes the last bytes byte-wise.
+__attribute__((target("pclmul,sse4.1"))) std::uint32_t FinishFolding(const CrcFastState& s,
+                                                                     __m128i acc,
+                                                                     const unsigned char* p,
+                                                                     std::size_t n) {
+  const __m128i k128 = Multipliers(s.fold128Low, s.fold128High);
+  while (n >= 16) {
+    acc = _mm_xor_si128(Fold(acc, k128), _mm_load_si128(reinterpret_cast<const __m128i*>(p)));
+    p += 16;
+    n -= 16;
+  }
+  alignas(16) unsigned char last[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(last), acc);
+  std::uint32_t reg = SlicedLoop(s, 0, last, sizeof last);
+  return Crc32Bytewise(s.standard, reg, p, n);
+}
+
+// Four 128-bit accumulators, 64 bytes a step.
+__attribute__((target("pclmul,sse4.1"))) std::uint32_t Fold128Loop(const CrcFastState& s,
+                                                                   std::uint32_t reg,
+                                                                   const unsigned char* p,
+                                                                   std::size_t n) {
+  if (!AlignForFolding(s, reg, p, n)) return SlicedLoop(s, reg, p, n);
   const __m128i* q = reinterpret_cast<const __m128i*>(p);
   __m128i x0 = _mm_xor_si128(_mm_load_si128(q), _mm_cvtsi32_si128(static_cast<int>(reg)));
   __m128i x1 = _mm_load_si128(q + 1);
@@ -178,9 +220,7 @@ __attribute__((target("pclmul,sse2"))) std::uint32_t FoldedLoop(const CrcFastSta
   __m128i x3 = _mm_load_si128(q + 3);
   q += 4;
   n -= 64;
-
-  const __m128i k512 = _mm_set_epi64x(static_cast<long long>(s.fold512High),
-                                      static_cast<long long>(s.fold512Low));
+  const __m128i k512 = Multipliers(s.fold512Low, s.fold512High);
   while (n >= 64) {
     x0 = _mm_xor_si128(Fold(x0, k512), _mm_load_si128(q));
     x1 = _mm_xor_si128(Fold(x1, k512), _mm_load_si128(q + 1));
@@ -189,45 +229,97 @@ __attribute__((target("pclmul,sse2"))) std::uint32_t FoldedLoop(const CrcFastSta
     q += 4;
     n -= 64;
   }
+  const __m128i k128 = Multipliers(s.fold128Low, s.fold128High);
+  __m128i acc = _mm_xor_si128(Fold(x0, k128), x1);
+  acc = _mm_xor_si128(Fold(acc, k128), x2);
+  acc = _mm_xor_si128(Fold(acc, k128), x3);
+  return FinishFolding(s, acc, reinterpret_cast<const unsigned char*>(q), n);
+}
 
-  const __m128i k128 = _mm_set_epi64x(static_cast<long long>(s.fold128High),
-                                      static_cast<long long>(s.fold128Low));
-  __m128i x = _mm_xor_si128(Fold(x0, k128), x1);
-  x = _mm_xor_si128(Fold(x, k128), x2);
-  x = _mm_xor_si128(Fold(x, k128), x3);
-  while (n >= 16) {
-    x = _mm_xor_si128(Fold(x, k128), _mm_load_si128(q));
-    ++q;
-    n -= 16;
+#define CRC32_TARGET_256 "pclmul,sse4.1,avx2,vpclmulqdq"
+
+// Both 128-bit lanes of y moved on by the stride whose multipliers are in k.
+__attribute__((target(CRC32_TARGET_256))) inline __m256i Fold2(__m256i y, __m256i k) {
+  return _mm256_xor_si256(_mm256_clmulepi64_epi128(y, k, 0x00),
+                          _mm256_clmulepi64_epi128(y, k, 0x11));
+}
+
+// Four 256-bit accumulators, each two consecutive 16-byte blocks, 128 bytes
+// a step; at the end the eight blocks are folded into one in order.
+__attribute__((target(CRC32_TARGET_256))) std::uint32_t Fold256Loop(const CrcFastState& s,
+                                                                   std::uint32_t reg,
+                                                                   const unsigned char* p,
+                                                                   std::size_t n) {
+  if (!AlignForFolding(s, reg, p, n)) return SlicedLoop(s, reg, p, n);
+  const __m256i* q = reinterpret_cast<const __m256i*>(p);
+  __m256i y0 = _mm256_xor_si256(_mm256_loadu_si256(q),
+                                _mm256_set_epi32(0, 0, 0, 0, 0, 0, 0, static_cast<int>(reg)));
+  __m256i y1 = _mm256_loadu_si256(q + 1);
+  __m256i y2 = _mm256_loadu_si256(q + 2);
+  __m256i y3 = _mm256_loadu_si256(q + 3);
+  q += 4;
+  n -= 128;
+  const __m256i k1024 = _mm256_broadcastsi128_si256(Multipliers(s.fold1024Low, s.fold1024High));
+  while (n >= 128) {
+    y0 = _mm256_xor_si256(Fold2(y0, k1024), _mm256_loadu_si256(q));
+    y1 = _mm256_xor_si256(Fold2(y1, k1024), _mm256_loadu_si256(q + 1));
+    y2 = _mm256_xor_si256(Fold2(y2, k1024), _mm256_loadu_si256(q + 2));
+    y3 = _mm256_xor_si256(Fold2(y3, k1024), _mm256_loadu_si256(q + 3));
+    q += 4;
+    n -= 128;
   }
-
-  alignas(16) unsigned char last[16];
-  _mm_store_si128(reinterpret_cast<__m128i*>(last), x);
-  reg = SlicedLoop(s, 0, last, sizeof last);
-  return Crc32Bytewise(s.standard, reg, q, n);
+  const __m128i k128 = Multipliers(s.fold128Low, s.fold128High);
+  __m128i acc = _mm256_castsi256_si128(y0);
+  acc = _mm_xor_si128(Fold(acc, k128), _mm256_extracti128_si256(y0, 1));
+  acc = _mm_xor_si128(Fold(acc, k128), _mm256_castsi256_si128(y1));
+  acc = _mm_xor_si128(Fold(acc, k128), _mm256_extracti128_si256(y1, 1));
+  acc = _mm_xor_si128(Fold(acc, k128), _mm256_castsi256_si128(y2));
+  acc = _mm_xor_si128(Fold(acc, k128), _mm256_extracti128_si256(y2, 1));
+  acc = _mm_xor_si128(Fold(acc, k128), _mm256_castsi256_si128(y3));
+  acc = _mm_xor_si128(Fold(acc, k128), _mm256_extracti128_si256(y3, 1));
+  return FinishFolding(s, acc, reinterpret_cast<const unsigned char*>(q), n);
 }
 
 #endif  // CRC32_HAVE_FOLDING_CODE
 
+std::uint32_t RunLoop(const CrcFastState& s, int loop, std::uint32_t reg, const void* data,
+                      std::size_t length) {
+  const unsigned char* p = static_cast<const unsigned char*>(data);
+#if CRC32_HAVE_FOLDING_CODE
+  if (loop == CRC32_LOOP_FOLD256) return Fold256Loop(s, reg, p, length);
+  if (loop == CRC32_LOOP_FOLD128) return Fold128Loop(s, reg, p, length);
+#else
+  (void)loop;
+#endif
+  return SlicedLoop(s, reg, p, length);
+}
+
 }  // namespace
 
-bool Crc32CanFold() { return FastState().folding; }
+int Crc32BestLoop() { return FastState().best; }
 
-std::uint32_t Crc32Sliced(std::uint32_t reg, const void* data, std::size_t length) {
-  return SlicedLoop(FastState(), reg, static_cast<const unsigned char*>(data), length);
+const char* Crc32LoopName(int loop) {
+  switch (loop) {
+    case CRC32_LOOP_SLICED: return "sliced by 16";
+    case CRC32_LOOP_FOLD128: return "carry-less multiply, 128-bit";
+    case CRC32_LOOP_FOLD256: return "carry-less multiply, 256-bit";
+    default: return "unknown";
+  }
+}
+
+std::uint32_t Crc32RunLoop(int loop, std::uint32_t reg, const void* data, std::size_t length) {
+  const CrcFastState& s = FastState();
+  if (loop < CRC32_LOOP_SLICED || loop > s.best) loop = CRC32_LOOP_SLICED;
+  return RunLoop(s, loop, reg, data, length);
 }
 
 std::uint32_t Crc32Fast(std::uint32_t reg, const void* data, std::size_t length) {
   const CrcFastState& s = FastState();
-#if CRC32_HAVE_FOLDING_CODE
-  if (s.folding) return FoldedLoop(s, reg, static_cast<const unsigned char*>(data), length);
-#endif
-  return SlicedLoop(s, reg, static_cast<const unsigned char*>(data), length);
+  return RunLoop(s, s.best, reg, data, length);
 }
 
 bool Crc32IsStandardTable(const std::uint32_t* table) {
-  const CrcFastState& s = FastState();
-  return std::memcmp(table, s.standard, sizeof s.standard) == 0;
+  return std::memcmp(table, FastState().standard, sizeof FastState().standard) == 0;
 }
 
 // Below this many bytes the byte-wise loop beats checking the table.

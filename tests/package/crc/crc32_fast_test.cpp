@@ -43,12 +43,28 @@ std::uint32_t ThroughUpdateWith(std::uint32_t reg, const void* data, std::size_t
   return reg;
 }
 
+std::uint32_t Sliced(std::uint32_t reg, const void* data, std::size_t length) {
+  return Crc32RunLoop(CRC32_LOOP_SLICED, reg, data, length);
+}
+std::uint32_t Fold128(std::uint32_t reg, const void* data, std::size_t length) {
+  return Crc32RunLoop(CRC32_LOOP_FOLD128, reg, data, length);
+}
+std::uint32_t Fold256(std::uint32_t reg, const void* data, std::size_t length) {
+  return Crc32RunLoop(CRC32_LOOP_FOLD256, reg, data, length);
+}
+
 struct LoopRow {
   const char* name;
   CrcLoop loop;
+  int needs;  // the CRC32_LOOP_ value the CPU must have
 };
 
-class CrcLoops : public ::testing::TestWithParam<LoopRow> {};
+class CrcLoops : public ::testing::TestWithParam<LoopRow> {
+ protected:
+  void SetUp() override {
+    if (GetParam().needs > Crc32BestLoop()) GTEST_SKIP() << "this CPU cannot run " << GetParam().name;
+  }
+};
 
 // Every length from 0 to past several folding strides, at every start
 // alignment: the reference for each prefix comes from extending the previous
@@ -108,9 +124,12 @@ TEST_P(CrcLoops, ChainedCallsMatchOnePass) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Loops, CrcLoops,
-                         ::testing::Values(LoopRow{"fast", Crc32Fast},
-                                           LoopRow{"sliced", Crc32Sliced},
-                                           LoopRow{"update-with", ThroughUpdateWith}),
+                         ::testing::Values(LoopRow{"sliced", Sliced, CRC32_LOOP_SLICED},
+                                           LoopRow{"fold128", Fold128, CRC32_LOOP_FOLD128},
+                                           LoopRow{"fold256", Fold256, CRC32_LOOP_FOLD256},
+                                           LoopRow{"fast", Crc32Fast, CRC32_LOOP_SLICED},
+                                           LoopRow{"update-with", ThroughUpdateWith,
+                                                   CRC32_LOOP_SLICED}),
                          [](const ::testing::TestParamInfo<LoopRow>& info) {
                            std::string n = info.param.name;
                            for (char& c : n) {
@@ -128,7 +147,10 @@ TEST(CrcLoops, CatalogueCheckValueThroughEveryLoop) {
   EXPECT_EQ(Crc32Bytewise(StandardTable(), CRC32_INITIAL, data.data(), 9), 0x340BC6D9u);
   EXPECT_EQ(Crc32Fast(CRC32_INITIAL, data.data(), 9), 0x340BC6D9u);
   EXPECT_EQ(Crc32Fast(CRC32_INITIAL, data.data(), data.size()), expected);
-  EXPECT_EQ(Crc32Sliced(CRC32_INITIAL, data.data(), data.size()), expected);
+  for (int loop = CRC32_LOOP_SLICED; loop <= Crc32BestLoop(); ++loop) {
+    EXPECT_EQ(Crc32RunLoop(loop, CRC32_INITIAL, data.data(), data.size()), expected)
+        << Crc32LoopName(loop);
+  }
 }
 
 // A table that is not the standard one, however close, must be used as it
