@@ -1,1 +1,277 @@
-// (being written)
+// File handles of the DOS file layer: DOS-style numbers (5 and up; 0 to 4
+// are the standard handles, which this layer does not serve) that map
+// straight to host file descriptors, so reads, writes and seeks cost one
+// system call, no allocation and no path work. All files are binary.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "dos/dosstate.h"
+
+namespace dosfs {
+
+namespace {
+
+constexpr int kFirstHandle = 5;
+constexpr int kMaxOpen = 255;
+constexpr int kSlots = kFirstHandle + kMaxOpen;
+
+struct Handle {
+  int fd = -1;  // -1: the number is free
+  bool canWrite = false;
+  bool pinned = false;           // a DOS date was set on this handle
+  bool writtenAfterPin = false;  // ... and the file was written since
+  struct timespec pinnedTime {};
+};
+
+Handle g_handles[kSlots];
+int g_openCount = 0;
+long long g_diskBudget = -1;  // bytes the simulated disk still takes; -1: off
+
+Handle* HandleOf(int handle) {
+  if (handle < kFirstHandle || handle >= kSlots || g_handles[handle].fd < 0) return nullptr;
+  return &g_handles[handle];
+}
+
+// The lowest free handle number, or -1.
+int FreeNumber() {
+  for (int i = kFirstHandle; i < kSlots; ++i) {
+    if (g_handles[i].fd < 0) return i;
+  }
+  return -1;
+}
+
+int Attach(int number, int fd, bool canWrite) {
+  Handle& h = g_handles[number];
+  h = Handle();
+  h.fd = fd;
+  h.canWrite = canWrite;
+  ++g_openCount;
+  return number;
+}
+
+// Closes a host descriptor, keeping errno of an earlier failure.
+void CloseQuietly(int fd) {
+  int err = errno;
+  close(fd);
+  errno = err;
+}
+
+// Opens the target of an existing entry for the given access and checks that
+// it is a regular file (and, for writing, not read-only). fd or -1.
+int OpenExisting(const Target& t, bool forWrite) {
+  if (t.blocked || t.type == DT_DIR) return Fail(DOSERR_ACCESS_DENIED);
+  const Drive& drive = DriveAt(t.drive);
+  // O_NONBLOCK keeps a FIFO or device from blocking the open; it has no
+  // effect on the regular files that are let through.
+  int fd = OpenBeneath(drive, t.targetRel, (forWrite ? O_RDWR : O_RDONLY) | O_NONBLOCK, 0);
+  if (fd < 0) return Fail(errno == ENOENT ? DOSERR_FILE_NOT_FOUND : ErrorOfErrno(errno));
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return Fail(DOSERR_ACCESS_DENIED);
+  }
+  // The read-only attribute is the owner's write bit. Checked here, not left
+  // to the kernel, which ignores it for a privileged user.
+  if (forWrite && (st.st_mode & S_IWUSR) == 0) {
+    close(fd);
+    return Fail(DOSERR_ACCESS_DENIED);
+  }
+  if (forWrite && st.st_size > 0 && ftruncate(fd, 0) != 0) {
+    CloseQuietly(fd);
+    return Fail(ErrorOfErrno(errno));
+  }
+  return fd;
+}
+
+}  // namespace
+
+int HandleFd(int handle) {
+  Handle* h = HandleOf(handle);
+  if (h == nullptr) return Fail(DOSERR_INVALID_HANDLE);
+  return h->fd;
+}
+
+void HandlePinTime(int handle, const struct timespec& time) {
+  Handle* h = HandleOf(handle);
+  if (h == nullptr) return;
+  h->pinned = true;
+  h->writtenAfterPin = false;
+  h->pinnedTime = time;
+}
+
+void ResetHandles() {
+  for (int i = kFirstHandle; i < kSlots; ++i) {
+    if (g_handles[i].fd >= 0) close(g_handles[i].fd);
+    g_handles[i] = Handle();
+  }
+  g_openCount = 0;
+  g_diskBudget = -1;
+}
+
+}  // namespace dosfs
+
+using namespace dosfs;
+
+int dos_open_read(const char* path) {
+  Target t;
+  int err = ResolveTarget(path, t);
+  if (err != 0) return Fail(err);
+  if (!t.hasName) return Fail(DOSERR_ACCESS_DENIED);
+  if (t.badName || !t.exists) return Fail(DOSERR_FILE_NOT_FOUND);
+  int number = FreeNumber();
+  if (number < 0) return Fail(DOSERR_TOO_MANY_OPEN);
+  int fd = OpenExisting(t, false);
+  if (fd < 0) return -1;
+  return Attach(number, fd, false);
+}
+
+int dos_creat(const char* path) {
+  Target t;
+  int err = ResolveTarget(path, t);
+  if (err != 0) return Fail(err);
+  if (!t.hasName) return Fail(DOSERR_ACCESS_DENIED);
+  if (t.badName) return Fail(DOSERR_INVALID_NAME);
+  int number = FreeNumber();
+  if (number < 0) return Fail(DOSERR_TOO_MANY_OPEN);
+  int fd;
+  if (t.exists) {
+    fd = OpenExisting(t, true);
+    if (fd < 0) return -1;
+  } else {
+    const Drive& drive = DriveAt(t.drive);
+    std::string rel = JoinRel(t.folderRel, t.name);
+    fd = OpenBeneath(drive, rel, O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK, 0666);
+    if (fd < 0) return Fail(ErrorOfErrno(errno));
+    FolderAdded(drive.rootFd, t.folderRel, HostPathOf(drive, t.folderRel), t.name, t.name, DT_REG);
+  }
+  return Attach(number, fd, true);
+}
+
+int dos_read(int handle, void* buffer, unsigned n) {
+  Handle* h = HandleOf(handle);
+  if (h == nullptr) return Fail(DOSERR_INVALID_HANDLE);
+  if (n == 0) return 0;
+  if (buffer == nullptr) return Fail(DOSERR_INVALID_DATA);
+  if (n > static_cast<unsigned>(INT_MAX)) n = INT_MAX;
+  char* out = static_cast<char*>(buffer);
+  unsigned done = 0;
+  while (done < n) {
+    ssize_t got = read(h->fd, out + done, n - done);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      if (done > 0) break;
+      return Fail(errno == EISDIR ? DOSERR_ACCESS_DENIED : DOSERR_READ_FAULT);
+    }
+    done += static_cast<unsigned>(got);
+  }
+  return static_cast<int>(done);
+}
+
+int dos_write(int handle, const void* buffer, unsigned n) {
+  Handle* h = HandleOf(handle);
+  if (h == nullptr) return Fail(DOSERR_INVALID_HANDLE);
+  if (!h->canWrite) return Fail(DOSERR_ACCESS_DENIED);
+  if (n == 0) return 0;
+  if (buffer == nullptr) return Fail(DOSERR_INVALID_DATA);
+  if (n > static_cast<unsigned>(INT_MAX)) return Fail(DOSERR_INVALID_DATA);
+  unsigned want = n;
+  bool limited = false;
+  if (g_diskBudget >= 0 && static_cast<long long>(want) > g_diskBudget) {
+    want = static_cast<unsigned>(g_diskBudget);
+    limited = true;
+  }
+  if (want == 0) return Fail(DOSERR_DISK_FULL);
+  const char* in = static_cast<const char*>(buffer);
+  unsigned done = 0;
+  while (done < want) {
+    ssize_t put = write(h->fd, in + done, want - done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      int code = (errno == ENOSPC || errno == EDQUOT) ? DOSERR_DISK_FULL : DOSERR_WRITE_FAULT;
+      if (done == 0) return Fail(code);
+      SetError(code);
+      break;
+    }
+    done += static_cast<unsigned>(put);
+  }
+  if (h->pinned) h->writtenAfterPin = true;
+  if (g_diskBudget >= 0) g_diskBudget -= done;
+  if (limited) SetError(DOSERR_DISK_FULL);
+  return static_cast<int>(done);
+}
+
+long dos_lseek(int handle, long offset, int origin) {
+  Handle* h = HandleOf(handle);
+  if (h == nullptr) return Fail(DOSERR_INVALID_HANDLE);
+  int whence;
+  switch (origin) {
+    case DOS_SEEK_SET:
+      whence = SEEK_SET;
+      break;
+    case DOS_SEEK_CUR:
+      whence = SEEK_CUR;
+      break;
+    case DOS_SEEK_END:
+      whence = SEEK_END;
+      break;
+    default:
+      return Fail(DOSERR_INVALID_FUNCTION);
+  }
+  off_t position = lseek(h->fd, static_cast<off_t>(offset), whence);
+  if (position < 0) return Fail(errno == EINVAL ? DOSERR_INVALID_FUNCTION : DOSERR_ACCESS_DENIED);
+  return static_cast<long>(position);
+}
+
+long dos_tell(int handle) {
+  Handle* h = HandleOf(handle);
+  if (h == nullptr) return Fail(DOSERR_INVALID_HANDLE);
+  off_t position = lseek(h->fd, 0, SEEK_CUR);
+  if (position < 0) return Fail(DOSERR_ACCESS_DENIED);
+  return static_cast<long>(position);
+}
+
+int dos_close(int handle) {
+  Handle* h = HandleOf(handle);
+  if (h == nullptr) return Fail(DOSERR_INVALID_HANDLE);
+  int result = 0;
+  // Writes after the date was set moved the host time; DOS keeps the date
+  // that was set, so put it back before the descriptor goes.
+  if (h->pinned && h->writtenAfterPin) {
+    struct timespec times[2] = {h->pinnedTime, h->pinnedTime};
+    if (futimens(h->fd, times) != 0) result = Fail(DOSERR_ACCESS_DENIED);
+  }
+  if (close(h->fd) != 0 && errno != EINTR) result = Fail(DOSERR_WRITE_FAULT);
+  *h = Handle();
+  --g_openCount;
+  return result;
+}
+
+int dos_unlink(const char* path) {
+  Target t;
+  int err = ResolveTarget(path, t);
+  if (err != 0) return Fail(err);
+  if (!t.hasName) return Fail(DOSERR_ACCESS_DENIED);
+  if (t.badName || !t.exists) return Fail(DOSERR_FILE_NOT_FOUND);
+  if (t.blocked || t.type == DT_DIR) return Fail(DOSERR_ACCESS_DENIED);
+  const Drive& drive = DriveAt(t.drive);
+  struct stat st {};
+  if (fstatat(drive.rootFd, t.targetRel.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    return Fail(errno == ENOENT ? DOSERR_FILE_NOT_FOUND : ErrorOfErrno(errno));
+  }
+  if (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0) return Fail(DOSERR_ACCESS_DENIED);
+  if (unlinkat(drive.rootFd, t.entryRel.c_str(), 0) != 0) {
+    return Fail(errno == ENOENT ? DOSERR_FILE_NOT_FOUND : ErrorOfErrno(errno));
+  }
+  FolderRemoved(drive.rootFd, t.folderRel, HostPathOf(drive, t.folderRel), t.name);
+  return 0;
+}
+
+int DosOpenHandleCount() { return g_openCount; }
+
+void DosSimulateDiskFull(long count) { g_diskBudget = count < 0 ? -1 : count; }

@@ -1,1 +1,122 @@
-// (being written)
+// DOS file dates: the packed date and time words, and setting and reading a
+// file's date through its handle. DOS dates are local time with two-second
+// steps: date bits 15-9 year - 1980, 8-5 month, 4-0 day; time bits 15-11
+// hour, 10-5 minute, 4-0 seconds / 2. They become the host file's
+// modification (and access) time, converted with the process's time zone.
+
+#include <sys/stat.h>
+#include <time.h>
+
+#include "dos/dosstate.h"
+
+namespace {
+
+int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
+
+bool LeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int year, int month) {
+  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && LeapYear(year) ? 29 : kDays[month - 1];
+}
+
+}  // namespace
+
+unsigned dos_pack_date(int year, int month, int day) {
+  if (year < 1980) return dos_pack_date(1980, 1, 1);
+  if (year > 2107) return dos_pack_date(2107, 12, 31);
+  month = Clamp(month, 1, 12);
+  day = Clamp(day, 1, 31);
+  return static_cast<unsigned>(((year - 1980) << 9) | (month << 5) | day);
+}
+
+unsigned dos_pack_time(int hour, int minute, int second) {
+  hour = Clamp(hour, 0, 23);
+  minute = Clamp(minute, 0, 59);
+  second = Clamp(second, 0, 59);
+  return static_cast<unsigned>((hour << 11) | (minute << 5) | (second / 2));
+}
+
+void dos_unpack_date(unsigned date, int* year, int* month, int* day) {
+  if (year != nullptr) *year = 1980 + static_cast<int>((date >> 9) & 0x7F);
+  if (month != nullptr) *month = static_cast<int>((date >> 5) & 0x0F);
+  if (day != nullptr) *day = static_cast<int>(date & 0x1F);
+}
+
+void dos_unpack_time(unsigned time, int* hour, int* minute, int* second) {
+  if (hour != nullptr) *hour = static_cast<int>((time >> 11) & 0x1F);
+  if (minute != nullptr) *minute = static_cast<int>((time >> 5) & 0x3F);
+  if (second != nullptr) *second = static_cast<int>(time & 0x1F) * 2;
+}
+
+// Sets the file's host times to the local moment the DOS words name. Checks
+// every field first: the host cannot hold a date such as 30 February, and
+// normalising it would store another date than the one given.
+unsigned dos_setftime(int handle, unsigned date, unsigned time) {
+  int fd = dosfs::HandleFd(handle);
+  if (fd < 0) return DOSERR_INVALID_HANDLE;
+  int year, month, day, hour, minute, second;
+  dos_unpack_date(date, &year, &month, &day);
+  dos_unpack_time(time, &hour, &minute, &second);
+  if (date > 0xFFFF || time > 0xFFFF || month < 1 || month > 12 || day < 1 ||
+      day > DaysInMonth(year, month) || hour > 23 || minute > 59 || second > 58) {
+    dosfs::SetError(DOSERR_INVALID_DATA);
+    return DOSERR_INVALID_DATA;
+  }
+  struct tm local {};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = hour;
+  local.tm_min = minute;
+  local.tm_sec = second;
+  local.tm_isdst = -1;  // let the zone's rules say whether summer time applies
+  time_t moment = mktime(&local);
+  if (moment == static_cast<time_t>(-1)) {
+    dosfs::SetError(DOSERR_INVALID_DATA);
+    return DOSERR_INVALID_DATA;
+  }
+  struct timespec times[2];
+  times[0].tv_sec = moment;
+  times[0].tv_nsec = 0;
+  times[1] = times[0];
+  if (futimens(fd, times) != 0) {
+    dosfs::SetError(DOSERR_ACCESS_DENIED);
+    return DOSERR_ACCESS_DENIED;
+  }
+  dosfs::HandlePinTime(handle, times[1]);
+  return DOSERR_NONE;
+}
+
+// Reads the file's host modification time as DOS words, rounded down to two
+// seconds and clamped to the years DOS can hold.
+unsigned dos_getftime(int handle, unsigned* date, unsigned* time) {
+  int fd = dosfs::HandleFd(handle);
+  if (fd < 0) return DOSERR_INVALID_HANDLE;
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    dosfs::SetError(DOSERR_ACCESS_DENIED);
+    return DOSERR_ACCESS_DENIED;
+  }
+  struct tm local {};
+  time_t moment = st.st_mtim.tv_sec;
+  if (localtime_r(&moment, &local) == nullptr) {
+    dosfs::SetError(DOSERR_INVALID_DATA);
+    return DOSERR_INVALID_DATA;
+  }
+  int year = local.tm_year + 1900;
+  unsigned d, t;
+  if (year < 1980) {
+    d = dos_pack_date(1980, 1, 1);
+    t = dos_pack_time(0, 0, 0);
+  } else if (year > 2107) {
+    d = dos_pack_date(2107, 12, 31);
+    t = dos_pack_time(23, 59, 58);
+  } else {
+    d = dos_pack_date(year, local.tm_mon + 1, local.tm_mday);
+    t = dos_pack_time(local.tm_hour, local.tm_min, local.tm_sec);
+  }
+  if (date != nullptr) *date = d;
+  if (time != nullptr) *time = t;
+  return DOSERR_NONE;
+}

@@ -20,11 +20,14 @@
 
 // DOS error codes, as dos_lasterror() reports them.
 #define DOSERR_NONE 0
+#define DOSERR_INVALID_FUNCTION 1
 #define DOSERR_FILE_NOT_FOUND 2
 #define DOSERR_PATH_NOT_FOUND 3
 #define DOSERR_TOO_MANY_OPEN 4
 #define DOSERR_ACCESS_DENIED 5
 #define DOSERR_INVALID_HANDLE 6
+#define DOSERR_OUT_OF_MEMORY 8
+#define DOSERR_INVALID_DATA 13
 #define DOSERR_INVALID_DRIVE 15
 #define DOSERR_WRITE_FAULT 29
 #define DOSERR_READ_FAULT 30
@@ -38,18 +41,24 @@ int dos_open_read(const char* path);
 // normal attributes. Fails (-1) when the path cannot be created or the file
 // is read-only.
 int dos_creat(const char* path);
-// Reads up to n bytes: the count read, 0 at end of file, -1 on error.
+// Reads up to n bytes: the count read (fewer only at the end of the file),
+// 0 at end of file, -1 on error.
 int dos_read(int handle, void* buffer, unsigned n);
-// Writes n bytes: the count written (fewer on a full disk), -1 on error.
+// Writes n bytes: the count written (fewer on a full disk), -1 on error or
+// when the disk is already full. Writing 0 bytes does nothing and returns 0.
 int dos_write(int handle, const void* buffer, unsigned n);
-// Moves the file position; returns the new position, or -1.
+// Moves the file position; returns the new position, or -1 (unknown origin:
+// DOSERR_INVALID_FUNCTION; a position before the start: the position stays).
 long dos_lseek(int handle, long offset, int origin);
 // The current file position, or -1.
 long dos_tell(int handle);
 // Closes a handle: 0, or -1 for a handle that is not open.
 int dos_close(int handle);
 // Sets / reads the DOS date and time of an open file (local time, two-second
-// steps). 0 on success, else a DOS error code.
+// steps). 0 on success, else a DOS error code: DOSERR_INVALID_HANDLE, or
+// DOSERR_INVALID_DATA for a date or time that names no real moment (month 0,
+// 30 February, hour 24). A date set here stays through later writes and the
+// close, as DOS keeps it.
 unsigned dos_setftime(int handle, unsigned date, unsigned time);
 unsigned dos_getftime(int handle, unsigned* date, unsigned* time);
 
@@ -64,7 +73,7 @@ int dos_chdrive(int drive);
 // The current drive, 1 for A:.
 int dos_getdrive();
 // Writes the current drive and directory ("C:\APPS") into buffer; returns
-// buffer, or nullptr when it does not fit.
+// buffer, or nullptr when it does not fit or the current drive is missing.
 char* dos_getcwd(char* buffer, int size);
 // The current directory of a drive (1 for A:), as dos_getcwd gives it for the
 // current drive; nullptr for a drive not mounted or a buffer too small.
@@ -81,17 +90,25 @@ int dos_lasterror();
 // and longer parts are cut.
 void dos_splitpath(const char* path, char* drive, char* dir, char* fname, char* ext);
 // Merges the four parts (any may be null or empty) into path, writing at most
-// size bytes including the NUL. Returns 0, or -1 when the result was cut.
+// size bytes including the NUL. Returns 0, or -1 when the result was cut (it
+// is still NUL-terminated when size is not 0). path must not overlap a part.
 int dos_makepath(char* path, std::size_t size, const char* drive, const char* dir,
                  const char* fname, const char* ext);
 
 // True when name is a valid DOS file name: 1 to 8 characters, optionally a
 // dot and 1 to 3 characters, none of them a blank, a control character or
-// one of  " * + , / : ; < = > ? [ \ ] |  ; "." and ".." are not file names.
-// With upperOnly, lower-case letters are refused too.
+// one of  " * + , / : ; < = > ? [ \ ] |  and none outside 7-bit ASCII (host
+// names are UTF-8, programs here see Windows-1252, so such a byte has no one
+// spelling on both sides); "." and ".." are not file names. With upperOnly,
+// lower-case letters are refused too.
 bool dos_valid_name(const char* name, bool upperOnly = false);
 
-// DOS date and time words and back, in local time. A date before 1980 or
-// after 2107 is clamped to the nearest representable one.
+// DOS date and time words. A date before 1980 or after 2107 is clamped to
+// the nearest representable day; a month, day, hour, minute or second out of
+// its range is clamped into it. Seconds are stored halved (rounded down).
 unsigned dos_pack_date(int year, int month, int day);
 unsigned dos_pack_time(int hour, int minute, int second);
+// The fields of a DOS date and time word (seconds are even); any pointer may
+// be null.
+void dos_unpack_date(unsigned date, int* year, int* month, int* day);
+void dos_unpack_time(unsigned time, int* hour, int* minute, int* second);

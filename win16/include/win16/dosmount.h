@@ -5,14 +5,39 @@
 
 #include <string>
 
-// Mounts drive letter ('A' to 'Z') on a host folder, which must exist. The
-// drive's current directory becomes its root. Returns false when the folder
-// does not exist.
+#include "win16/dos.h"
+
+// The "current" state of the layer: the current drive and each drive's
+// current directory. Windows keeps these per task, so the kernel gives every
+// task its own record and makes it live with DosSwapCurrent while the task
+// runs. A plain record: copy it to hand a new task its parent's state.
+struct DosCurrent {
+  int drive;                  // the current drive, 0 for A:
+  unsigned mount[26];         // mount serial each directory belongs to
+  char dir[26][DOS_MAX_DIR];  // DOS spelling without the drive: "\" or "\APPS\NEW"
+};
+
+// Fills a record with the start state: drive C: current, every drive at its
+// root. A directory recorded under an earlier mount of a drive counts as the
+// root of the new one.
+void DosCurrentInit(DosCurrent* current);
+// Makes *current the live record (nullptr: the layer's own record) and
+// returns the record that was live. The layer keeps only the pointer; the
+// caller keeps the record alive while it is live.
+DosCurrent* DosSwapCurrent(DosCurrent* current);
+
+// Mounts drive letter ('A' to 'Z', or lower case) on a host folder, which
+// must exist; a drive already mounted is moved. The drive's current directory
+// becomes its root. Returns false when the letter is not one or the folder
+// does not exist. Handles already open stay open.
 bool DosMount(char letter, const std::string& hostFolder);
 void DosUnmount(char letter);
-// Unmounts every drive, closes every handle and selects drive C:.
+// Unmounts every drive, closes every handle, forgets every cached folder,
+// makes the layer's own record live again with drive C: selected, and ends
+// any disk-full simulation.
 void DosReset();
-// The host folder of a mounted drive, or "" when it is not mounted.
+// The host folder of a mounted drive (with symbolic links resolved), or ""
+// when it is not mounted.
 std::string DosDriveFolder(char letter);
 // The host path that a DOS path names (the file need not exist, its folder
 // must), or "" when it cannot be resolved.

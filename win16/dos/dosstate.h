@@ -1,0 +1,145 @@
+// Private state and helpers of the DOS file layer, shared by its files.
+//
+// Everything here runs on one thread at a time: the environment's scheduler
+// lets exactly one task thread run, and hands over with a synchronising
+// switch, so the layer keeps plain globals and takes no locks.
+#pragma once
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "win16/dos.h"
+#include "win16/dosmount.h"
+
+namespace dosfs {
+
+constexpr int kDriveCount = 26;
+// Longest DOS name with its dot, and the buffer that holds it.
+constexpr int kNameChars = 12;
+constexpr int kNameBuffer = kNameChars + 1;
+
+// ---- errors (drives.cpp) ----
+
+// Records a DOS error code for dos_lasterror.
+void SetError(int code);
+// Records code and returns -1, the failure value of most calls.
+int Fail(int code);
+// The DOS error code for a host errno value.
+int ErrorOfErrno(int err);
+
+// ---- drives and the current state (drives.cpp) ----
+
+struct Drive {
+  bool mounted = false;
+  int rootFd = -1;     // the folder, opened O_PATH; every access goes through it
+  std::string root;    // its real path, without a trailing "/" (except "/")
+  unsigned serial = 0; // changes with every mount
+};
+
+// The drive table, indexed 0 for A:.
+Drive& DriveAt(int index);
+// The live current-state record.
+DosCurrent& Current();
+// Index of a mounted drive from a letter, or -1.
+int DriveIndexOfLetter(char letter);
+// The absolute host path of rel (relative to the drive's folder).
+std::string HostPathOf(const Drive& drive, std::string_view rel);
+// Joins two host path pieces with "/"; either may be empty.
+std::string JoinRel(std::string_view a, std::string_view b);
+
+// ---- names (names.cpp) ----
+
+// What one component of a DOS path is.
+enum class Component { Name, Dot, DotDot, Invalid };
+
+// Reads one path component as DOS does: trailing blanks dropped (also before
+// the dot), upper-cased, name part cut to 8 and extension to 3 characters.
+// A valid name is written to out (kNameBuffer bytes).
+Component ParseComponent(std::string_view text, char* out);
+// Upper-cases the ASCII letters of a string.
+std::string UpperAscii(std::string_view text);
+// The pieces of a host name's alias: up to six valid characters of the part
+// before its last dot (upper-cased) and up to three of the part after it.
+void AliasParts(std::string_view host, std::string& base, std::string& ext);
+// base, "~" and the number, with base shortened so that the name part keeps
+// to 8 characters, then "." and ext if there is one; "" when number is too big.
+std::string MakeAlias(const std::string& base, const std::string& ext, unsigned number);
+
+// ---- the folder cache (folders.cpp) ----
+
+// One entry of a host folder as DOS sees it.
+struct FolderEntry {
+  std::string host;        // the host name
+  unsigned char type = 0;  // DT_REG, DT_DIR, DT_LNK, ...
+};
+
+// A host folder's names: DOS name -> host entry, and host name -> DOS name.
+struct Folder {
+  std::string key;  // absolute host path
+  dev_t dev = 0;
+  ino_t ino = 0;
+  struct timespec mtime {};
+  unsigned long long lastUse = 0;
+  std::unordered_map<std::string, FolderEntry> byDos;
+  std::unordered_map<std::string, std::string> dosOfHost;
+};
+
+// The folder at rel under dirFd (rel may be absolute with AT_FDCWD), known
+// by key, its absolute path. Rebuilt when the folder's identity or its
+// modification time changed since it was read. nullptr with errno set when
+// the folder cannot be read. The pointer holds until the next FolderGet.
+Folder* FolderGet(int dirFd, const std::string& rel, const std::string& key);
+// Records an entry the layer itself made in the folder (key), and the
+// folder's new modification time, without reading the folder again.
+void FolderAdded(int dirFd, const std::string& rel, const std::string& key,
+                 const std::string& dosName, const std::string& hostName, unsigned char type);
+// Records that the layer removed the entry with this DOS name.
+void FolderRemoved(int dirFd, const std::string& rel, const std::string& key,
+                   const std::string& dosName);
+// Forgets every cached folder.
+void FolderCacheClear();
+
+// ---- handles (files.cpp) ----
+
+// Closes every handle and ends the disk-full simulation.
+void ResetHandles();
+// The host descriptor of an open handle, or -1 with DOSERR_INVALID_HANDLE.
+int HandleFd(int handle);
+// Notes that the handle's file date was set to time, to be kept through
+// later writes and the close.
+void HandlePinTime(int handle, const struct timespec& time);
+
+// ---- resolution (resolve.cpp) ----
+
+// Where a DOS path leads.
+struct Target {
+  int drive = -1;
+  std::string dosDir;      // DOS path of the folder, "" for the root, else "\APPS\NEW"
+  std::string folderRel;   // that folder on the host, relative to the drive's folder
+  bool hasName = false;    // the path ends in a name (not ".", "..", "\" or a bare drive)
+  bool badName = false;    // ... and that name breaks DOS's rules
+  char name[kNameBuffer] = {};  // its DOS spelling
+  bool exists = false;     // the name is an entry of the folder
+  bool blocked = false;    // the entry is a link that leaves the drive or leads nowhere
+  std::string entryRel;    // the entry itself, relative to the drive's folder
+  std::string targetRel;   // what it resolves to (entryRel unless it is a link)
+  unsigned char type = 0;  // type of the target: DT_DIR, DT_REG, ...
+};
+
+// Resolves a DOS path. 0, or the DOS error: DOSERR_INVALID_DRIVE for a missing
+// drive, DOSERR_PATH_NOT_FOUND for a folder on the way that is not there or an
+// unusable spelling. A missing or bad final name is no error here; see exists
+// and badName.
+int ResolveTarget(const char* path, Target& target);
+// Opens rel under the drive's folder with the kernel refusing any step out of
+// it or through a link, where the kernel offers that; -1 with errno otherwise.
+int OpenBeneath(const Drive& drive, const std::string& rel, int flags, mode_t mode);
+
+}  // namespace dosfs

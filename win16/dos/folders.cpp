@@ -1,0 +1,254 @@
+// The folder cache: for each host folder the layer has looked into, the DOS
+// name of every entry and the host name behind every DOS name. Looking a name
+// up in a folder of 10,000 files must not read the folder each time, so a
+// folder is read once and then trusted while its identity and modification
+// time (to the nanosecond) stay; entries the layer makes or removes itself are
+// recorded in place.
+//
+// A folder read within two seconds of its last change may have changed again
+// without its time moving (timestamps are coarse on some file systems), so
+// such a read is "unsettled" and the folder is read again at the next lookup.
+// Changes by other processes in the same clock tick as the layer's own
+// changes are not seen until the folder changes again.
+//
+// DOS names: a host name whose upper-case spelling is a valid 8.3 name shows
+// under that spelling; when several host names share it, the one spelled
+// exactly so wins, else the first in byte order. Every other host name shows
+// under an alias: up to six valid characters, "~", a number, and up to three
+// characters of extension, numbered in byte order of the host names, never
+// taking a name already shown.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "dos/dosstate.h"
+
+namespace dosfs {
+
+namespace {
+
+constexpr std::size_t kMaxFolders = 64;
+constexpr std::size_t kMaxEntries = 1u << 18;
+constexpr long long kUnsettledNanos = 2'000'000'000LL;
+
+struct CachedFolder {
+  Folder folder;
+  bool unsettled = false;
+};
+
+std::unordered_map<std::string, std::unique_ptr<CachedFolder>> g_folders;
+std::size_t g_entries = 0;
+unsigned long long g_clock = 0;
+
+unsigned char TypeOfMode(mode_t mode) {
+  if (S_ISDIR(mode)) return DT_DIR;
+  if (S_ISREG(mode)) return DT_REG;
+  if (S_ISLNK(mode)) return DT_LNK;
+  return DT_UNKNOWN;
+}
+
+bool SameState(const Folder& folder, const struct stat& st) {
+  return folder.dev == st.st_dev && folder.ino == st.st_ino &&
+         folder.mtime.tv_sec == st.st_mtim.tv_sec && folder.mtime.tv_nsec == st.st_mtim.tv_nsec;
+}
+
+void TakeState(Folder& folder, const struct stat& st) {
+  folder.dev = st.st_dev;
+  folder.ino = st.st_ino;
+  folder.mtime = st.st_mtim;
+}
+
+long long Nanos(const struct timespec& t) {
+  return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
+}
+
+// Gives every host name its DOS name (see the top of this file).
+void NameEntries(Folder& folder, std::vector<FolderEntry>& entries) {
+  std::sort(entries.begin(), entries.end(),
+            [](const FolderEntry& a, const FolderEntry& b) { return a.host < b.host; });
+  folder.byDos.clear();
+  folder.dosOfHost.clear();
+  folder.byDos.reserve(entries.size());
+  folder.dosOfHost.reserve(entries.size());
+  std::vector<std::string> upper(entries.size());
+  std::vector<bool> named(entries.size(), false);
+  auto claim = [&](std::size_t i, const std::string& dos) {
+    folder.byDos.emplace(dos, entries[i]);
+    folder.dosOfHost.emplace(entries[i].host, dos);
+    named[i] = true;
+  };
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    upper[i] = UpperAscii(entries[i].host);
+    if (upper[i] == entries[i].host && dos_valid_name(upper[i].c_str())) claim(i, upper[i]);
+  }
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (!named[i] && dos_valid_name(upper[i].c_str()) && folder.byDos.count(upper[i]) == 0) {
+      claim(i, upper[i]);
+    }
+  }
+  std::unordered_map<std::string, unsigned> lastNumber;
+  std::string base, ext;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (named[i]) continue;
+    AliasParts(entries[i].host, base, ext);
+    unsigned& number = lastNumber[base + "." + ext];
+    std::string alias;
+    do {
+      alias = MakeAlias(base, ext, ++number);
+    } while (!alias.empty() && folder.byDos.count(alias) != 0);
+    if (!alias.empty()) claim(i, alias);
+  }
+}
+
+// Reads the folder's entries and names them; false with errno set on failure.
+bool ReadFolder(int dirFd, const std::string& rel, CachedFolder& cached) {
+  struct timespec now {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  int fd = openat(dirFd, rel.empty() ? "." : rel.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    int err = errno;
+    close(fd);
+    errno = err;
+    return false;
+  }
+  DIR* dir = fdopendir(fd);
+  if (dir == nullptr) {
+    int err = errno;
+    close(fd);
+    errno = err;
+    return false;
+  }
+  std::vector<FolderEntry> entries;
+  errno = 0;
+  while (struct dirent* e = readdir(dir)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    unsigned char type = e->d_type;
+    if (type == DT_UNKNOWN) {
+      struct stat es {};
+      if (fstatat(dirfd(dir), e->d_name, &es, AT_SYMLINK_NOFOLLOW) == 0) type = TypeOfMode(es.st_mode);
+    }
+    entries.push_back({e->d_name, type});
+    errno = 0;
+  }
+  int err = errno;
+  closedir(dir);
+  if (err != 0) {
+    errno = err;
+    return false;
+  }
+  NameEntries(cached.folder, entries);
+  TakeState(cached.folder, st);
+  cached.unsettled = Nanos(now) - Nanos(st.st_mtim) < kUnsettledNanos;
+  return true;
+}
+
+// Drops the least recently used folders while the cache holds too much,
+// keeping the one named keep.
+void Evict(const std::string& keep) {
+  while (g_folders.size() > kMaxFolders || g_entries > kMaxEntries) {
+    auto victim = g_folders.end();
+    for (auto it = g_folders.begin(); it != g_folders.end(); ++it) {
+      if (it->first == keep) continue;
+      if (victim == g_folders.end() || it->second->folder.lastUse < victim->second->folder.lastUse) {
+        victim = it;
+      }
+    }
+    if (victim == g_folders.end()) return;
+    g_entries -= victim->second->folder.byDos.size();
+    g_folders.erase(victim);
+  }
+}
+
+void Forget(std::unordered_map<std::string, std::unique_ptr<CachedFolder>>::iterator it) {
+  g_entries -= it->second->folder.byDos.size();
+  g_folders.erase(it);
+}
+
+}  // namespace
+
+Folder* FolderGet(int dirFd, const std::string& rel, const std::string& key) {
+  struct stat st {};
+  if (fstatat(dirFd, rel.empty() ? "." : rel.c_str(), &st, 0) != 0) return nullptr;
+  if (!S_ISDIR(st.st_mode)) {
+    errno = ENOTDIR;
+    return nullptr;
+  }
+  auto it = g_folders.find(key);
+  if (it != g_folders.end() && !it->second->unsettled && SameState(it->second->folder, st)) {
+    it->second->folder.lastUse = ++g_clock;
+    return &it->second->folder;
+  }
+  if (it == g_folders.end()) {
+    auto fresh = std::make_unique<CachedFolder>();
+    fresh->folder.key = key;
+    it = g_folders.emplace(key, std::move(fresh)).first;
+  } else {
+    g_entries -= it->second->folder.byDos.size();
+    it->second->folder.byDos.clear();
+  }
+  if (!ReadFolder(dirFd, rel, *it->second)) {
+    int err = errno;
+    it->second->folder.byDos.clear();
+    g_folders.erase(it);
+    errno = err;
+    return nullptr;
+  }
+  CachedFolder& cached = *it->second;
+  g_entries += cached.folder.byDos.size();
+  cached.folder.lastUse = ++g_clock;
+  Evict(key);
+  return &cached.folder;
+}
+
+void FolderAdded(int dirFd, const std::string& rel, const std::string& key,
+                 const std::string& dosName, const std::string& hostName, unsigned char type) {
+  auto it = g_folders.find(key);
+  if (it == g_folders.end()) return;
+  struct stat st {};
+  if (fstatat(dirFd, rel.empty() ? "." : rel.c_str(), &st, 0) != 0) {
+    Forget(it);
+    return;
+  }
+  Folder& folder = it->second->folder;
+  if (folder.byDos.emplace(dosName, FolderEntry{hostName, type}).second) ++g_entries;
+  folder.dosOfHost[hostName] = dosName;
+  TakeState(folder, st);
+  it->second->unsettled = false;
+}
+
+void FolderRemoved(int dirFd, const std::string& rel, const std::string& key,
+                   const std::string& dosName) {
+  auto it = g_folders.find(key);
+  if (it == g_folders.end()) return;
+  struct stat st {};
+  if (fstatat(dirFd, rel.empty() ? "." : rel.c_str(), &st, 0) != 0) {
+    Forget(it);
+    return;
+  }
+  Folder& folder = it->second->folder;
+  auto entry = folder.byDos.find(dosName);
+  if (entry != folder.byDos.end()) {
+    folder.dosOfHost.erase(entry->second.host);
+    folder.byDos.erase(entry);
+    --g_entries;
+  }
+  TakeState(folder, st);
+  it->second->unsettled = false;
+}
+
+void FolderCacheClear() {
+  g_folders.clear();
+  g_entries = 0;
+}
+
+}  // namespace dosfs
