@@ -7,6 +7,10 @@
 #include <sys/stat.h>
 #include <time.h>
 
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
 #include "dos/dosstate.h"
 
 namespace {
@@ -18,6 +22,36 @@ bool LeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 40
 int DaysInMonth(int year, int month) {
   static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   return month == 2 && LeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// The host time of a local date and time. The files of one package mostly
+// share a date, and each conversion consults the zone's rules (with no TZ
+// set, it looks at the zone file on disk), so the last result is kept while
+// the DOS words and TZ stay the same.
+time_t LocalMoment(int year, int month, int day, int hour, int minute, int second,
+                   unsigned date, unsigned time) {
+  static bool known = false;
+  static unsigned lastDate = 0, lastTime = 0;
+  static std::string lastZone;
+  static time_t lastMoment = 0;
+  const char* zone = std::getenv("TZ");
+  std::string_view zoneText = zone != nullptr ? zone : "\n(unset)";
+  if (known && date == lastDate && time == lastTime && zoneText == lastZone) return lastMoment;
+  struct tm local {};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = hour;
+  local.tm_min = minute;
+  local.tm_sec = second;
+  local.tm_isdst = -1;  // let the zone's rules say whether summer time applies
+  time_t moment = mktime(&local);
+  known = moment != static_cast<time_t>(-1);
+  lastDate = date;
+  lastTime = time;
+  lastZone = zoneText;
+  lastMoment = moment;
+  return moment;
 }
 
 }  // namespace
@@ -63,15 +97,7 @@ unsigned dos_setftime(int handle, unsigned date, unsigned time) {
     dosfs::SetError(DOSERR_INVALID_DATA);
     return DOSERR_INVALID_DATA;
   }
-  struct tm local {};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_hour = hour;
-  local.tm_min = minute;
-  local.tm_sec = second;
-  local.tm_isdst = -1;  // let the zone's rules say whether summer time applies
-  time_t moment = mktime(&local);
+  time_t moment = LocalMoment(year, month, day, hour, minute, second, date, time);
   if (moment == static_cast<time_t>(-1)) {
     dosfs::SetError(DOSERR_INVALID_DATA);
     return DOSERR_INVALID_DATA;
