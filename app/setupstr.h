@@ -18,6 +18,10 @@ struct SETUPSTRINGTABLE {
 
 extern SETUPSTRINGTABLE SetupStringTable;
 
+// The product identifier of the build, generated with the table (spk
+// strings); start-up hands it to PackageSetProductId.
+extern const char SetupProductId[];
+
 // Setup string n (0 to 25), plain once start-up has descrambled the table.
 #define SETUP_STRING(n) (SetupStringTable.text[n])
 

@@ -37,7 +37,11 @@ int ReadPackageTrailer(int handle, std::uint32_t& offset) {
   return 1;
 }
 
-int CopyWithCrc(int out, int in, std::uint32_t length, std::uint32_t& reg) {
+// CopyWithCrc with an optional call after every chunk, told the entry's
+// name and the bytes read so far, for callers that show progress within an
+// entry.
+static int CopyWithCrcReporting(int out, int in, std::uint32_t length, std::uint32_t& reg,
+                                const char* name, const ExtractOptions& opt) {
   reg = CRC32_INITIAL;
   unsigned char* buffer = static_cast<unsigned char*>(AllocOrExit(COPY_CHUNK));
   int result = COPY_DONE;
@@ -53,6 +57,7 @@ int CopyWithCrc(int out, int in, std::uint32_t length, std::uint32_t& reg) {
       break;
     }
     done += static_cast<std::uint32_t>(n);
+    if (opt.copied) opt.copied(name, done, opt.context);
     // A read that brings nothing while data is still owed means the package
     // ended or failed: stop rather than wait for bytes that never come.
     if (n == 0 && done < length) {
@@ -62,6 +67,11 @@ int CopyWithCrc(int out, int in, std::uint32_t length, std::uint32_t& reg) {
   } while (done < length);
   std::free(buffer);
   return result;
+}
+
+int CopyWithCrc(int out, int in, std::uint32_t length, std::uint32_t& reg) {
+  static const ExtractOptions kNone = {};
+  return CopyWithCrcReporting(out, in, length, reg, "", kNone);
 }
 
 // Passes over an entry's data. Returns 0 when the data would run past the
@@ -134,6 +144,15 @@ int ExtractPackageEx(int handle, char* packagePath, const char* prefix, Progress
 
     if (progress) progress(name, index, fileCount, user);
 
+    if (opt.listOnly) {
+      report.outcome = ENTRY_LISTED;
+      report.copy = SkipEntryData(handle, entry.length) ? COPY_DONE : COPY_SHORT;
+      if (opt.report) opt.report(&report, opt.context);
+      if (report.copy != COPY_DONE) result = PKG_SHORT;
+      ++index;
+      continue;
+    }
+
     char outputPath[DOS_MAX_PATH];
     int out = -1;
     if (opt.createNothing) {
@@ -151,7 +170,7 @@ int ExtractPackageEx(int handle, char* packagePath, const char* prefix, Progress
     }
 
     std::uint32_t reg = CRC32_INITIAL;
-    report.copy = CopyWithCrc(out, handle, entry.length, reg);
+    report.copy = CopyWithCrcReporting(out, handle, entry.length, reg, name, opt);
     report.computedCrc = reg;
     report.crcMatches = report.copy != COPY_SHORT && reg == entry.crc;
 

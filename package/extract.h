@@ -54,6 +54,7 @@ enum ExtractOutcome {
   ENTRY_REFUSED,      // the caller's mayCreate refused it
   ENTRY_NOT_CREATED,  // the output file could not be created
   ENTRY_NOT_WRITTEN,  // verification only: the data was read and checked
+  ENTRY_LISTED,       // listing only: the data was passed over unread
 };
 
 struct ExtractEntryReport {
@@ -77,6 +78,12 @@ struct ExtractOptions {
   bool createNothing;
   // Go on after an entry whose CRC does not match (verification).
   bool continueAfterBadCrc;
+  // Create nothing and read no data: pass over every entry's data as over
+  // the package file's own entry (listing). No CRC is computed.
+  bool listOnly;
+  // Told, after every chunk of an entry's data, the entry's name and how
+  // many of its bytes have been read so far (progress within large entries).
+  void (*copied)(const char* name, std::uint32_t bytesSoFar, void* context);
 };
 
 int ExtractPackageEx(int handle, char* packagePath, const char* prefix, ProgressProc progress,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -38,7 +39,13 @@ INSTANTIATE_TEST_SUITE_P(
         CrcRow{"trailer offset 0xB412", 0xFFFFFFFFu, std::string("\x12\xB4\x00\x00", 4),
                0xE6FCE93Bu},
         CrcRow{"continuing after the first four digits", 0x641C1F5Cu, "56789",
-               0x340BC6D9u}));
+               0x340BC6D9u}),
+    [](const ::testing::TestParamInfo<CrcRow>& info) {
+      std::string name;
+      for (const char* p = info.param.what; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+      return name;
+    });
 
 TEST(Crc32, TableIsTheReflectedPolynomialTable) {
   Crc32InitTable();

@@ -45,8 +45,7 @@ TEST_F(DirChainTest, Chains) {
   };
   for (const ChainCase& c : cases) {
     SCOPED_TRACE(c.path);
-    std::filesystem::remove_all(Host("c"));
-    std::filesystem::create_directories(Host("c"));
+    for (const auto& e : std::filesystem::directory_iterator(Host("c"))) std::filesystem::remove_all(e);
     for (const char* d : c.existing) std::filesystem::create_directories(Host("c") / d);
     if (std::string(c.path) == "C:\\OK\\FILE\\DEEP") WriteHost("c/OK/FILE", {'x'});
     ASSERT_EQ(dos_chdir("C:\\"), 0);

@@ -23,38 +23,48 @@ constexpr std::size_t kMaxDirChars = DOS_MAX_DIR - 1;
 // Changes the current directory of the path's drive to the folder it names.
 // A bare drive ("C:") names that drive's current directory and succeeds.
 int dos_chdir(const char* path) {
-  Target t;
-  int err = ResolveTarget(path, t);
-  if (err != 0) return Fail(err == DOSERR_INVALID_DRIVE ? err : DOSERR_PATH_NOT_FOUND);
-  std::string dosDir = t.dosDir;
-  if (t.hasName) {
-    if (t.badName || !t.exists || t.blocked || t.type != DT_DIR) return Fail(DOSERR_PATH_NOT_FOUND);
-    dosDir += "\\";
-    dosDir += t.name;
+  try {
+    Target t;
+    int err = ResolveTarget(path, t);
+    if (err != 0) return Fail(err == DOSERR_INVALID_DRIVE ? err : DOSERR_PATH_NOT_FOUND);
+    std::string dosDir = t.dosDir;
+    if (t.hasName) {
+      if (t.badName || !t.exists || t.blocked || t.type != DT_DIR) return Fail(DOSERR_PATH_NOT_FOUND);
+      dosDir += "\\";
+      dosDir += t.name;
+    }
+    if (dosDir.empty()) dosDir.push_back('\\');
+    if (dosDir.size() > kMaxDirChars) return Fail(DOSERR_PATH_NOT_FOUND);
+    DosCurrent& current = Current();
+    std::memcpy(current.dir[t.drive], dosDir.c_str(), dosDir.size() + 1);
+    current.mount[t.drive] = DriveAt(t.drive).serial;
+    return 0;
+  } catch (...) {
+    return Fail(DOSERR_OUT_OF_MEMORY);
   }
-  if (dosDir.empty()) dosDir.push_back('\\');
-  if (dosDir.size() > kMaxDirChars) return Fail(DOSERR_PATH_NOT_FOUND);
-  DosCurrent& current = Current();
-  std::memcpy(current.dir[t.drive], dosDir.c_str(), dosDir.size() + 1);
-  current.mount[t.drive] = DriveAt(t.drive).serial;
-  return 0;
 }
 
 // Makes one directory under its DOS spelling. It must not exist, its parent
 // must, its name must be a valid DOS name, and its whole path must stay
 // short enough to become a current directory.
 int dos_mkdir(const char* path) {
-  Target t;
-  int err = ResolveTarget(path, t);
-  if (err != 0) return Fail(err);
-  if (!t.hasName || t.exists) return Fail(DOSERR_ACCESS_DENIED);
-  if (t.badName) return Fail(DOSERR_INVALID_NAME);
-  if (t.dosDir.size() + 1 + std::strlen(t.name) > kMaxDirChars) return Fail(DOSERR_PATH_NOT_FOUND);
-  const Drive& drive = DriveAt(t.drive);
-  std::string rel = JoinRel(t.folderRel, t.name);
-  if (mkdirat(drive.rootFd, rel.c_str(), 0777) != 0) return Fail(ErrorOfErrno(errno));
-  FolderAdded(drive.rootFd, t.folderRel, HostPathOf(drive, t.folderRel), t.name, t.name, DT_DIR);
-  return 0;
+  try {
+    Target t;
+    int err = ResolveTarget(path, t);
+    if (err != 0) return Fail(err);
+    if (!t.hasName || t.exists) return Fail(DOSERR_ACCESS_DENIED);
+    if (t.badName) return Fail(DOSERR_INVALID_NAME);
+    if (t.dosDir.size() + 1 + std::strlen(t.name) > kMaxDirChars) return Fail(DOSERR_PATH_NOT_FOUND);
+    const Drive& drive = DriveAt(t.drive);
+    std::string rel = JoinRel(t.folderRel, t.name);
+    std::string key = HostPathOf(drive, t.folderRel);
+    std::string name = t.name;
+    if (mkdirat(drive.rootFd, rel.c_str(), 0777) != 0) return Fail(ErrorOfErrno(errno));
+    FolderAdded(drive.rootFd, t.folderRel, key, name, name, DT_DIR);
+    return 0;
+  } catch (...) {
+    return Fail(DOSERR_OUT_OF_MEMORY);
+  }
 }
 
 char* dos_getcwd(char* buffer, int size) {

@@ -125,13 +125,19 @@ bool DosMount(char letter, const std::string& hostFolder) {
   if (index < 0 || hostFolder.empty()) return false;
   char real[PATH_MAX];
   if (realpath(hostFolder.c_str(), real) == nullptr) return false;
+  std::string root;
+  try {
+    root = real;
+  } catch (...) {
+    return false;
+  }
   int fd = open(real, O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   Drive& drive = g_drives[index];
   CloseDrive(drive);
   drive.mounted = true;
   drive.rootFd = fd;
-  drive.root = real;
+  drive.root = std::move(root);
   drive.serial = g_nextSerial++;
   DosCurrent& current = Current();
   current.mount[index] = drive.serial;
@@ -159,7 +165,11 @@ void DosReset() {
 std::string DosDriveFolder(char letter) {
   int index = DriveIndexOfLetter(letter);
   if (index < 0 || !g_drives[index].mounted) return "";
-  return g_drives[index].root;
+  try {
+    return g_drives[index].root;
+  } catch (...) {
+    return std::string();
+  }
 }
 
 int dos_chdrive(int drive) {

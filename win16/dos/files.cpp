@@ -38,9 +38,9 @@ struct Handle {
   bool pinned = false;           // a DOS date was set on this handle
   bool writtenAfterPin = false;  // ... and the file was written since
   struct timespec pinnedTime {};
-  bool mayStage = false;  // writes may be gathered (a file made by dos_creat)
+  bool mayStage = false;      // writes may be gathered (a file made by dos_creat)
   bool mayReadAhead = false;  // reads may be served from the read-ahead buffer
-  int pendingError = 0;   // DOS error of a failed staged write, not yet reported
+  int pendingError = 0;       // DOS error of a failed staged write, not yet reported
 };
 
 Handle g_handles[kSlots];
@@ -75,40 +75,33 @@ int WriteErrorOf(int err) {
   return (err == ENOSPC || err == EDQUOT) ? DOSERR_DISK_FULL : DOSERR_WRITE_FAULT;
 }
 
+int NumberOf(const Handle& h) { return static_cast<int>(&h - g_handles); }
+
 // Writes out what the handle has staged; a failure is kept for the handle's
-// next write or its close.
-void Unstage(int number, Handle& h) {
+// next write or its close. With release, the buffer is freed for others.
+void Unstage(Handle& h, bool release = false) {
+  int number = NumberOf(h);
   if (StageOwner() != number) return;
-  int err = StageFlush(number);
+  int err = release ? StageRelease(number) : StageFlush(number);
   if (err != 0 && h.pendingError == 0) h.pendingError = WriteErrorOf(err);
-}
-
-// Another existing file is being opened, and it may be one that a handle is
-// writing: write out what is staged and stage nothing more for the handles
-// open now.
-void StopStaging() {
-  int owner = StageOwner();
-  if (owner >= 0) {
-    int err = StageRelease(owner);
-    if (err != 0 && g_handles[owner].pendingError == 0) {
-      g_handles[owner].pendingError = WriteErrorOf(err);
-    }
-  }
-  for (Handle& h : g_handles) h.mayStage = false;
-}
-
-// An existing file is being opened for writing, and it may be one that a
-// handle reads: give the read-ahead buffer back and read ahead no more for
-// the handles open now.
-void StopReadAhead() {
-  if (AheadOwner() >= 0) AheadRelease(AheadOwner());
-  for (Handle& h : g_handles) h.mayReadAhead = false;
 }
 
 // Gives the read-ahead buffer back if it reads for the handle, so that the
 // host position is the handle's again.
-void Unbuffer(int number) {
-  if (AheadOwner() == number) AheadRelease(number);
+void Unbuffer(const Handle& h) {
+  if (AheadOwner() == NumberOf(h)) AheadRelease(NumberOf(h));
+}
+
+// Another existing file is being opened, and it may be one that a handle is
+// writing or (when it is opened for writing) reading: staged bytes go out,
+// and for the handles open now nothing more is staged or read ahead.
+void StopBuffering(bool forWrite) {
+  if (StageOwner() >= 0) Unstage(g_handles[StageOwner()], true);
+  if (forWrite && AheadOwner() >= 0) AheadRelease(AheadOwner());
+  for (Handle& h : g_handles) {
+    h.mayStage = false;
+    if (forWrite) h.mayReadAhead = false;
+  }
 }
 
 // Closes a host descriptor, keeping errno of an earlier failure.
@@ -122,8 +115,7 @@ void CloseQuietly(int fd) {
 // it is a regular file (and, for writing, not read-only). fd or -1.
 int OpenExisting(const Target& t, bool forWrite) {
   if (t.blocked || t.type == DT_DIR) return Fail(DOSERR_ACCESS_DENIED);
-  StopStaging();
-  if (forWrite) StopReadAhead();
+  StopBuffering(forWrite);
   const Drive& drive = DriveAt(t.drive);
   // O_NONBLOCK keeps a FIFO or device from blocking the open; it has no
   // effect on the regular files that are let through.
@@ -147,13 +139,33 @@ int OpenExisting(const Target& t, bool forWrite) {
   return fd;
 }
 
+// Closes a handle's descriptor and frees its number, after writing out what
+// it has staged. Writes after the date was set moved the host time; DOS keeps
+// the date that was set, so it is put back first. 0, or -1 when the host
+// reports a failure.
+int Release(Handle& h) {
+  int result = 0;
+  Unstage(h, true);
+  if (h.pendingError != 0) result = Fail(h.pendingError);
+  Unbuffer(h);
+  if (h.pinned && h.writtenAfterPin) {
+    struct timespec times[2] = {h.pinnedTime, h.pinnedTime};
+    if (futimens(h.fd, times) != 0) result = Fail(DOSERR_ACCESS_DENIED);
+  }
+  if (close(h.fd) != 0 && errno != EINTR) result = Fail(DOSERR_WRITE_FAULT);
+  if (h.canWrite) --g_writeCount;
+  h = Handle();
+  --g_openCount;
+  return result;
+}
+
 }  // namespace
 
 int HandleFd(int handle) {
   Handle* h = HandleOf(handle);
   if (h == nullptr) return Fail(DOSERR_INVALID_HANDLE);
-  Unstage(handle, *h);
-  Unbuffer(handle);
+  Unstage(*h);
+  Unbuffer(*h);
   return h->fd;
 }
 
@@ -166,13 +178,11 @@ void HandlePinTime(int handle, const struct timespec& time) {
 }
 
 void ResetHandles() {
-  if (StageOwner() >= 0) StageRelease(StageOwner());
+  for (int i = kFirstHandle; i < kSlots; ++i) {
+    if (g_handles[i].fd >= 0) Release(g_handles[i]);
+  }
   StageReset();
   AheadReset();
-  for (int i = kFirstHandle; i < kSlots; ++i) {
-    if (g_handles[i].fd >= 0) close(g_handles[i].fd);
-    g_handles[i] = Handle();
-  }
   g_openCount = 0;
   g_writeCount = 0;
   g_diskBudget = -1;
@@ -183,43 +193,53 @@ void ResetHandles() {
 using namespace dosfs;
 
 int dos_open_read(const char* path) {
-  Target t;
-  int err = ResolveTarget(path, t);
-  if (err != 0) return Fail(err);
-  if (!t.hasName) return Fail(DOSERR_ACCESS_DENIED);
-  if (t.badName || !t.exists) return Fail(DOSERR_FILE_NOT_FOUND);
-  int number = FreeNumber();
-  if (number < 0) return Fail(DOSERR_TOO_MANY_OPEN);
-  int fd = OpenExisting(t, false);
-  if (fd < 0) return -1;
-  Attach(number, fd, false);
-  g_handles[number].mayReadAhead = g_writeCount == 0;
-  return number;
+  try {
+    Target t;
+    int err = ResolveTarget(path, t);
+    if (err != 0) return Fail(err);
+    if (!t.hasName) return Fail(DOSERR_ACCESS_DENIED);
+    if (t.badName || !t.exists) return Fail(DOSERR_FILE_NOT_FOUND);
+    int number = FreeNumber();
+    if (number < 0) return Fail(DOSERR_TOO_MANY_OPEN);
+    int fd = OpenExisting(t, false);
+    if (fd < 0) return -1;
+    Attach(number, fd, false);
+    g_handles[number].mayReadAhead = g_writeCount == 0;
+    return number;
+  } catch (...) {
+    return Fail(DOSERR_OUT_OF_MEMORY);
+  }
 }
 
 int dos_creat(const char* path) {
-  Target t;
-  int err = ResolveTarget(path, t);
-  if (err != 0) return Fail(err);
-  if (!t.hasName) return Fail(DOSERR_ACCESS_DENIED);
-  if (t.badName) return Fail(DOSERR_INVALID_NAME);
-  int number = FreeNumber();
-  if (number < 0) return Fail(DOSERR_TOO_MANY_OPEN);
-  int fd;
-  if (t.exists) {
-    fd = OpenExisting(t, true);
-    if (fd < 0) return -1;
-  } else {
-    const Drive& drive = DriveAt(t.drive);
-    std::string rel = JoinRel(t.folderRel, t.name);
-    fd = OpenBeneath(drive, rel, O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK, 0666);
-    if (fd < 0) return Fail(ErrorOfErrno(errno));
-    FolderAdded(drive.rootFd, t.folderRel, HostPathOf(drive, t.folderRel), t.name, t.name, DT_REG);
-    Attach(number, fd, true);
-    g_handles[number].mayStage = true;
-    return number;
+  try {
+    Target t;
+    int err = ResolveTarget(path, t);
+    if (err != 0) return Fail(err);
+    if (!t.hasName) return Fail(DOSERR_ACCESS_DENIED);
+    if (t.badName) return Fail(DOSERR_INVALID_NAME);
+    int number = FreeNumber();
+    if (number < 0) return Fail(DOSERR_TOO_MANY_OPEN);
+    int fd;
+    if (t.exists) {
+      fd = OpenExisting(t, true);
+      if (fd < 0) return -1;
+    } else {
+      const Drive& drive = DriveAt(t.drive);
+      std::string rel = JoinRel(t.folderRel, t.name);
+      std::string key = HostPathOf(drive, t.folderRel);
+      std::string name = t.name;
+      fd = OpenBeneath(drive, rel, O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK, 0666);
+      if (fd < 0) return Fail(ErrorOfErrno(errno));
+      FolderAdded(drive.rootFd, t.folderRel, key, name, name, DT_REG);
+      Attach(number, fd, true);
+      g_handles[number].mayStage = true;
+      return number;
+    }
+    return Attach(number, fd, true);
+  } catch (...) {
+    return Fail(DOSERR_OUT_OF_MEMORY);
   }
-  return Attach(number, fd, true);
 }
 
 int dos_read(int handle, void* buffer, unsigned n) {
@@ -228,7 +248,7 @@ int dos_read(int handle, void* buffer, unsigned n) {
   if (n == 0) return 0;
   if (buffer == nullptr) return Fail(DOSERR_INVALID_DATA);
   if (n > static_cast<unsigned>(INT_MAX)) n = INT_MAX;
-  Unstage(handle, *h);
+  Unstage(*h);
   if (h->mayReadAhead) {
     ssize_t got = AheadRead(handle, h->fd, buffer, n);
     if (got < 0) return Fail(errno == EISDIR ? DOSERR_ACCESS_DENIED : DOSERR_READ_FAULT);
@@ -309,8 +329,8 @@ long dos_lseek(int handle, long offset, int origin) {
     default:
       return Fail(DOSERR_INVALID_FUNCTION);
   }
-  Unstage(handle, *h);
-  Unbuffer(handle);
+  Unstage(*h);
+  Unbuffer(*h);
   off_t position = lseek(h->fd, static_cast<off_t>(offset), whence);
   if (position < 0) return Fail(errno == EINVAL ? DOSERR_INVALID_FUNCTION : DOSERR_ACCESS_DENIED);
   return static_cast<long>(position);
@@ -319,8 +339,8 @@ long dos_lseek(int handle, long offset, int origin) {
 long dos_tell(int handle) {
   Handle* h = HandleOf(handle);
   if (h == nullptr) return Fail(DOSERR_INVALID_HANDLE);
-  Unstage(handle, *h);
-  Unbuffer(handle);
+  Unstage(*h);
+  Unbuffer(*h);
   off_t position = lseek(h->fd, 0, SEEK_CUR);
   if (position < 0) return Fail(DOSERR_ACCESS_DENIED);
   return static_cast<long>(position);
@@ -329,44 +349,33 @@ long dos_tell(int handle) {
 int dos_close(int handle) {
   Handle* h = HandleOf(handle);
   if (h == nullptr) return Fail(DOSERR_INVALID_HANDLE);
-  int result = 0;
-  if (StageOwner() == handle) {
-    int err = StageRelease(handle);
-    if (err != 0 && h->pendingError == 0) h->pendingError = WriteErrorOf(err);
-  }
-  if (h->pendingError != 0) result = Fail(h->pendingError);
-  Unbuffer(handle);
-  // Writes after the date was set moved the host time; DOS keeps the date
-  // that was set, so put it back before the descriptor goes.
-  if (h->pinned && h->writtenAfterPin) {
-    struct timespec times[2] = {h->pinnedTime, h->pinnedTime};
-    if (futimens(h->fd, times) != 0) result = Fail(DOSERR_ACCESS_DENIED);
-  }
-  if (close(h->fd) != 0 && errno != EINTR) result = Fail(DOSERR_WRITE_FAULT);
-  if (h->canWrite) --g_writeCount;
-  *h = Handle();
-  --g_openCount;
-  return result;
+  return Release(*h);
 }
 
 int dos_unlink(const char* path) {
-  Target t;
-  int err = ResolveTarget(path, t);
-  if (err != 0) return Fail(err);
-  if (!t.hasName) return Fail(DOSERR_ACCESS_DENIED);
-  if (t.badName || !t.exists) return Fail(DOSERR_FILE_NOT_FOUND);
-  if (t.blocked || t.type == DT_DIR) return Fail(DOSERR_ACCESS_DENIED);
-  const Drive& drive = DriveAt(t.drive);
-  struct stat st {};
-  if (fstatat(drive.rootFd, t.targetRel.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-    return Fail(errno == ENOENT ? DOSERR_FILE_NOT_FOUND : ErrorOfErrno(errno));
+  try {
+    Target t;
+    int err = ResolveTarget(path, t);
+    if (err != 0) return Fail(err);
+    if (!t.hasName) return Fail(DOSERR_ACCESS_DENIED);
+    if (t.badName || !t.exists) return Fail(DOSERR_FILE_NOT_FOUND);
+    if (t.blocked || t.type == DT_DIR) return Fail(DOSERR_ACCESS_DENIED);
+    const Drive& drive = DriveAt(t.drive);
+    struct stat st {};
+    if (fstatat(drive.rootFd, t.targetRel.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      return Fail(errno == ENOENT ? DOSERR_FILE_NOT_FOUND : ErrorOfErrno(errno));
+    }
+    if (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0) return Fail(DOSERR_ACCESS_DENIED);
+    std::string key = HostPathOf(drive, t.folderRel);
+    std::string name = t.name;
+    if (unlinkat(drive.rootFd, t.entryRel.c_str(), 0) != 0) {
+      return Fail(errno == ENOENT ? DOSERR_FILE_NOT_FOUND : ErrorOfErrno(errno));
+    }
+    FolderRemoved(drive.rootFd, t.folderRel, key, name);
+    return 0;
+  } catch (...) {
+    return Fail(DOSERR_OUT_OF_MEMORY);
   }
-  if (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0) return Fail(DOSERR_ACCESS_DENIED);
-  if (unlinkat(drive.rootFd, t.entryRel.c_str(), 0) != 0) {
-    return Fail(errno == ENOENT ? DOSERR_FILE_NOT_FOUND : ErrorOfErrno(errno));
-  }
-  FolderRemoved(drive.rootFd, t.folderRel, HostPathOf(drive, t.folderRel), t.name);
-  return 0;
 }
 
 int DosOpenHandleCount() { return g_openCount; }

@@ -5,11 +5,14 @@
 // time (to the nanosecond) stay; entries the layer makes or removes itself are
 // recorded in place.
 //
-// A folder read within two seconds of its last change may have changed again
-// without its time moving (timestamps are coarse on some file systems), so
-// such a read is "unsettled" and the folder is read again at the next lookup.
-// Changes by other processes in the same clock tick as the layer's own
-// changes are not seen until the folder changes again.
+// A folder read very soon after its last change (50 ms; two seconds where
+// the file system keeps whole seconds) may have changed again without its
+// time moving, as timestamps are coarse, so such a read is "unsettled" and
+// the folder is read again at the next lookup.
+// A change by another process in the same clock tick as the layer's own last
+// change to a folder leaves the folder's time where the layer recorded it, so
+// it goes unseen until something other than the layer changes the folder
+// again (kernels with fine-grained timestamps move the time anyway).
 //
 // DOS names: a host name whose upper-case spelling is a valid 8.3 name shows
 // under that spelling; when several host names share it, the one spelled
@@ -37,7 +40,11 @@ namespace {
 
 constexpr std::size_t kMaxFolders = 64;
 constexpr std::size_t kMaxEntries = 1u << 18;
-constexpr long long kUnsettledNanos = 2'000'000'000LL;
+// How close to its last change a folder may be read and still be trusted:
+// timestamps with whole seconds hint at a file system that keeps one- or
+// two-second times; others keep at least a clock tick.
+constexpr long long kUnsettledCoarseNanos = 2'000'000'000LL;
+constexpr long long kUnsettledFineNanos = 50'000'000LL;
 
 struct CachedFolder {
   Folder folder;
@@ -121,34 +128,37 @@ bool ReadFolder(int dirFd, const std::string& rel, CachedFolder& cached) {
     errno = err;
     return false;
   }
-  DIR* dir = fdopendir(fd);
-  if (dir == nullptr) {
+  DIR* opened = fdopendir(fd);
+  if (opened == nullptr) {
     int err = errno;
     close(fd);
     errno = err;
     return false;
   }
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opened, closedir);
   std::vector<FolderEntry> entries;
   errno = 0;
-  while (struct dirent* e = readdir(dir)) {
+  while (struct dirent* e = readdir(dir.get())) {
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
     unsigned char type = e->d_type;
     if (type == DT_UNKNOWN) {
       struct stat es {};
-      if (fstatat(dirfd(dir), e->d_name, &es, AT_SYMLINK_NOFOLLOW) == 0) type = TypeOfMode(es.st_mode);
+      if (fstatat(dirfd(dir.get()), e->d_name, &es, AT_SYMLINK_NOFOLLOW) == 0) type = TypeOfMode(es.st_mode);
     }
     entries.push_back({e->d_name, type});
     errno = 0;
   }
   int err = errno;
-  closedir(dir);
+  dir.reset();
   if (err != 0) {
     errno = err;
     return false;
   }
   NameEntries(cached.folder, entries);
   TakeState(cached.folder, st);
-  cached.unsettled = Nanos(now) - Nanos(st.st_mtim) < kUnsettledNanos;
+  long long window = st.st_mtim.tv_nsec == 0 ? kUnsettledCoarseNanos : kUnsettledFineNanos;
+  long long age = Nanos(now) - Nanos(st.st_mtim);
+  cached.unsettled = age < window && age > -window;
   return true;
 }
 
@@ -188,26 +198,26 @@ Folder* FolderGet(int dirFd, const std::string& rel, const std::string& key) {
     it->second->folder.lastUse = ++g_clock;
     return &it->second->folder;
   }
-  if (it == g_folders.end()) {
-    auto fresh = std::make_unique<CachedFolder>();
-    fresh->folder.key = key;
-    it = g_folders.emplace(key, std::move(fresh)).first;
-  } else {
-    g_entries -= it->second->folder.byDos.size();
-    it->second->folder.byDos.clear();
-  }
-  if (!ReadFolder(dirFd, rel, *it->second)) {
+  // Read into a fresh record, so that a failure leaves no half-named folder.
+  auto fresh = std::make_unique<CachedFolder>();
+  fresh->folder.key = key;
+  if (!ReadFolder(dirFd, rel, *fresh)) {
     int err = errno;
-    it->second->folder.byDos.clear();
-    g_folders.erase(it);
+    if (it != g_folders.end()) Forget(it);
     errno = err;
     return nullptr;
   }
-  CachedFolder& cached = *it->second;
-  g_entries += cached.folder.byDos.size();
-  cached.folder.lastUse = ++g_clock;
+  if (it == g_folders.end()) {
+    it = g_folders.emplace(key, nullptr).first;
+  } else {
+    g_entries -= it->second->folder.byDos.size();
+  }
+  it->second = std::move(fresh);
+  g_entries += it->second->folder.byDos.size();
+  it->second->folder.lastUse = ++g_clock;
+  Folder* folder = &it->second->folder;
   Evict(key);
-  return &cached.folder;
+  return folder;
 }
 
 void FolderAdded(int dirFd, const std::string& rel, const std::string& key,
@@ -220,8 +230,13 @@ void FolderAdded(int dirFd, const std::string& rel, const std::string& key,
     return;
   }
   Folder& folder = it->second->folder;
-  if (folder.byDos.emplace(dosName, FolderEntry{hostName, type}).second) ++g_entries;
-  folder.dosOfHost[hostName] = dosName;
+  try {
+    if (folder.byDos.emplace(dosName, FolderEntry{hostName, type}).second) ++g_entries;
+    folder.dosOfHost[hostName] = dosName;
+  } catch (...) {
+    Forget(it);  // half recorded: read the folder afresh next time
+    return;
+  }
   TakeState(folder, st);
   it->second->unsettled = false;
 }

@@ -139,7 +139,7 @@ int ParseDosPath(const char* path, int& driveIndex, std::vector<std::string>& pa
   if (!text.empty() && IsSeparator(text.front())) {
     text.remove_prefix(1);
   } else if (current.mount[driveIndex] == drive.serial) {
-    std::string_view cwd = current.dir[driveIndex];
+    std::string_view cwd(current.dir[driveIndex], strnlen(current.dir[driveIndex], DOS_MAX_DIR - 1));
     std::size_t start = 1;
     while (start < cwd.size()) {
       std::size_t end = cwd.find('\\', start);
@@ -298,74 +298,86 @@ int ResolveTarget(const char* path, Target& t) {
 using namespace dosfs;
 
 std::string DosResolve(const char* dosPath) {
-  Target t;
-  if (ResolveTarget(dosPath, t) != 0 || t.badName || t.blocked) return "";
-  const Drive& drive = DriveAt(t.drive);
-  if (!t.hasName || t.exists) return HostPathOf(drive, t.targetRel);
-  return HostPathOf(drive, JoinRel(t.folderRel, t.name));
+  try {
+    Target t;
+    if (ResolveTarget(dosPath, t) != 0 || t.badName || t.blocked) return "";
+    const Drive& drive = DriveAt(t.drive);
+    if (!t.hasName || t.exists) return HostPathOf(drive, t.targetRel);
+    return HostPathOf(drive, JoinRel(t.folderRel, t.name));
+  } catch (...) {
+    return std::string();
+  }
 }
 
 std::string DosNameOfHost(const std::string& hostPath) {
-  std::string path = hostPath;
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  std::size_t slash = path.rfind('/');
-  std::string folderPath = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (name.empty() || name == "." || name == "..") return "";
-  char real[PATH_MAX];
-  if (realpath(folderPath.c_str(), real) == nullptr) return "";
-  Folder* folder = FolderGet(AT_FDCWD, real, real);
-  if (folder == nullptr) return "";
-  auto it = folder->dosOfHost.find(name);
-  return it == folder->dosOfHost.end() ? "" : it->second;
+  try {
+    std::string path = hostPath;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    std::size_t slash = path.rfind('/');
+    std::string folderPath = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") return "";
+    char real[PATH_MAX];
+    if (realpath(folderPath.c_str(), real) == nullptr) return "";
+    Folder* folder = FolderGet(AT_FDCWD, real, real);
+    if (folder == nullptr) return "";
+    auto it = folder->dosOfHost.find(name);
+    return it == folder->dosOfHost.end() ? "" : it->second;
+  } catch (...) {
+    return std::string();
+  }
 }
 
 std::string DosPathOfHost(const std::string& hostPath) {
-  std::string path = hostPath;
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  std::size_t slash = path.rfind('/');
-  std::string folderPath = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  char real[PATH_MAX];
-  std::string full;
-  if (name.empty() || name == "." || name == "..") {
-    if (realpath(path.c_str(), real) == nullptr) return "";
-    full = real;
-  } else {
-    if (realpath(folderPath.c_str(), real) == nullptr) return "";
-    full = std::string(real) == "/" ? "/" + name : std::string(real) + "/" + name;
-  }
-  // The drive whose folder holds the path most closely; A: first on a tie.
-  int best = -1;
-  std::size_t bestLength = 0;
-  for (int i = 0; i < kDriveCount; ++i) {
-    const Drive& drive = DriveAt(i);
-    if (!drive.mounted) continue;
-    const std::string& root = drive.root;
-    bool inside = root == "/" ? true
-                              : full.compare(0, root.size(), root) == 0 &&
-                                    (full.size() == root.size() || full[root.size()] == '/');
-    if (inside && (best < 0 || root.size() > bestLength)) {
-      best = i;
-      bestLength = root.size();
+  try {
+    std::string path = hostPath;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    std::size_t slash = path.rfind('/');
+    std::string folderPath = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    char real[PATH_MAX];
+    std::string full;
+    if (name.empty() || name == "." || name == "..") {
+      if (realpath(path.c_str(), real) == nullptr) return "";
+      full = real;
+    } else {
+      if (realpath(folderPath.c_str(), real) == nullptr) return "";
+      full = std::string(real) == "/" ? "/" + name : std::string(real) + "/" + name;
     }
+    // The drive whose folder holds the path most closely; A: first on a tie.
+    int best = -1;
+    std::size_t bestLength = 0;
+    for (int i = 0; i < kDriveCount; ++i) {
+      const Drive& drive = DriveAt(i);
+      if (!drive.mounted) continue;
+      const std::string& root = drive.root;
+      bool inside = root == "/" ? true
+                                : full.compare(0, root.size(), root) == 0 &&
+                                      (full.size() == root.size() || full[root.size()] == '/');
+      if (inside && (best < 0 || root.size() > bestLength)) {
+        best = i;
+        bestLength = root.size();
+      }
+    }
+    if (best < 0) return "";
+    const Drive& drive = DriveAt(best);
+    std::string dos(1, static_cast<char>('A' + best));
+    dos += ":\\";
+    std::string rest = full.substr(drive.root == "/" ? 1 : std::min(full.size(), drive.root.size() + 1));
+    std::string folderRel;
+    bool first = true;
+    for (const std::string& part : SplitRel(rest)) {
+      Folder* folder = FolderGet(drive.rootFd, folderRel, HostPathOf(drive, folderRel));
+      if (folder == nullptr) return "";
+      auto it = folder->dosOfHost.find(part);
+      if (it == folder->dosOfHost.end()) return "";
+      if (!first) dos += "\\";
+      dos += it->second;
+      first = false;
+      folderRel = JoinRel(folderRel, part);
+    }
+    return dos;
+  } catch (...) {
+    return std::string();
   }
-  if (best < 0) return "";
-  const Drive& drive = DriveAt(best);
-  std::string dos(1, static_cast<char>('A' + best));
-  dos += ":\\";
-  std::string rest = full.substr(drive.root == "/" ? 1 : std::min(full.size(), drive.root.size() + 1));
-  std::string folderRel;
-  bool first = true;
-  for (const std::string& part : SplitRel(rest)) {
-    Folder* folder = FolderGet(drive.rootFd, folderRel, HostPathOf(drive, folderRel));
-    if (folder == nullptr) return "";
-    auto it = folder->dosOfHost.find(part);
-    if (it == folder->dosOfHost.end()) return "";
-    if (!first) dos += "\\";
-    dos += it->second;
-    first = false;
-    folderRel = JoinRel(folderRel, part);
-  }
-  return dos;
 }

@@ -2,6 +2,13 @@
 // current directory each, DOS file dates, and DOS path splitting, in the
 // manner of the 16-bit C run-time library. Drives are host folders (see
 // dosmount.h); a DOS path never resolves outside its drive's folder.
+//
+// Paths: "\" and "/" both separate; ".." stops at the root of the drive;
+// names match without regard to case and are cut to 8.3 as DOS cuts them; a
+// path of more than 79 characters is refused (DOSERR_PATH_NOT_FOUND). Handles
+// are numbers from 5 up; 0 to 4 are the standard handles, not served here.
+//
+// Not thread-safe: the environment runs one task at a time.
 #pragma once
 
 #include <cstddef>

@@ -30,7 +30,11 @@ DosCurrent* DosSwapCurrent(DosCurrent* current);
 // must exist; a drive already mounted is moved. The drive's current directory
 // becomes its root. Returns false when the letter is not one or the folder
 // does not exist. Handles already open stay open.
+// Symbolic links inside the folder are followed while they stay inside it;
+// one that leads out of it, or nowhere, cannot be opened, entered, replaced
+// or deleted through the drive.
 bool DosMount(char letter, const std::string& hostFolder);
+// Makes the drive a missing drive. Handles open on it stay open.
 void DosUnmount(char letter);
 // Unmounts every drive, closes every handle, forgets every cached folder,
 // makes the layer's own record live again with drive C: selected, and ends
@@ -39,14 +43,17 @@ void DosReset();
 // The host folder of a mounted drive (with symbolic links resolved), or ""
 // when it is not mounted.
 std::string DosDriveFolder(char letter);
-// The host path that a DOS path names (the file need not exist, its folder
-// must), or "" when it cannot be resolved.
+// The absolute host path that a DOS path names, links inside the drive
+// resolved (the file need not exist, its folder must; a name that does not
+// exist is given in the DOS spelling it would be created under), or "" when
+// it cannot be resolved.
 std::string DosResolve(const char* dosPath);
 // The DOS path under which a host file shows, when it lies inside a mounted
 // drive's folder (for instance "A:\INSTALL.EXE"), or "".
 std::string DosPathOfHost(const std::string& hostPath);
 // The DOS name under which a host name shows in its folder: its upper-case
-// spelling when that is a valid 8.3 name, else a stable alias.
+// spelling when that is a valid 8.3 name, else a stable alias (see
+// win16/dos/folders.cpp for the rules); "" when there is no such entry.
 std::string DosNameOfHost(const std::string& hostPath);
 // Number of open handles (accounting).
 int DosOpenHandleCount();

@@ -1,0 +1,148 @@
+// Runs the spk program (or another one) as a child process with its own
+// environment changes and working folder, and gives back its exit status and
+// what it wrote; and a fixture with a fresh temporary folder per test.
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+struct RunResult {
+  int status = -1;  // the exit status, or -1 when the child did not exit
+  std::string out;
+  std::string err;
+};
+
+inline std::string ReadWhole(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+inline void WriteWhole(const std::filesystem::path& p, const std::string& bytes) {
+  std::filesystem::create_directories(p.parent_path());
+  std::ofstream f(p, std::ios::binary | std::ios::trunc);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Runs program with args. env maps names to values; a value of nullopt
+// removes the variable. Output is captured through files in scratch.
+inline RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                            const std::filesystem::path& scratch,
+                            const std::map<std::string, std::optional<std::string>>& env = {},
+                            const std::string& cwd = "") {
+  std::vector<std::string> envStrings;
+  for (char** e = environ; *e != nullptr; ++e) {
+    std::string entry = *e;
+    std::string name = entry.substr(0, entry.find('='));
+    if (env.count(name) == 0) envStrings.push_back(entry);
+  }
+  for (const auto& [name, value] : env)
+    if (value) envStrings.push_back(name + "=" + *value);
+  std::vector<char*> envp;
+  for (auto& s : envStrings) envp.push_back(s.data());
+  envp.push_back(nullptr);
+
+  std::vector<std::string> argStrings = {program};
+  argStrings.insert(argStrings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& s : argStrings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+
+  std::string outPath = (scratch / ".run-out").string();
+  std::string errPath = (scratch / ".run-err").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+  pid_t pid;
+  RunResult r;
+  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    r.err = std::string("spawn failed: ") + std::strerror(rc);
+    return r;
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = ReadWhole(outPath);
+  r.err = ReadWhole(errPath);
+  std::filesystem::remove(outPath);
+  std::filesystem::remove(errPath);
+  return r;
+}
+
+// A fresh temporary folder per test, removed afterwards.
+class SpkFixture : public ::testing::Test {
+ public:
+  void SetUp() override {
+    char templ[] = "/tmp/spk-test-XXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    root_ = templ;
+    scratch_ = root_ / ".scratch";
+    std::filesystem::create_directories(scratch_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(root_, ec);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+      std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::add, ec);
+    }
+    std::filesystem::remove_all(root_, ec);
+  }
+
+  // Runs spk; SOURCE_DATE_EPOCH is removed unless env sets it.
+  RunResult Spk(const std::vector<std::string>& args,
+                std::map<std::string, std::optional<std::string>> env = {},
+                const std::string& cwd = "") {
+    if (env.count("SOURCE_DATE_EPOCH") == 0) env["SOURCE_DATE_EPOCH"] = std::nullopt;
+    return RunProgram(SPK_PROGRAM, args, scratch_, env, cwd);
+  }
+
+  std::string P(const std::string& rel) const { return (root_ / rel).string(); }
+
+  // The names in a folder (not recursive), sorted, hidden scratch left out.
+  std::vector<std::string> Names(const std::string& rel) const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(root_ / rel)) {
+      std::string n = e.path().filename().string();
+      if (n != ".scratch") names.push_back(n);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::filesystem::path root_;
+  std::filesystem::path scratch_;
+};
+
+// Sets a file's modification time (seconds and nanoseconds since 1970).
+inline void SetMtime(const std::string& path, long long seconds, long nanoseconds = 0) {
+  struct timespec times[2];
+  times[0].tv_sec = static_cast<time_t>(seconds);
+  times[0].tv_nsec = nanoseconds;
+  times[1] = times[0];
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}

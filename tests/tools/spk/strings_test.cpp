@@ -1,0 +1,232 @@
+// spk strings refuses each kind of bad product file with a message that
+// names the key and its line, and writes reproducible tables from a seed.
+#include <sstream>
+
+#include "spkrun.h"
+
+namespace {
+
+// The sample product's file, with its files folder made absolute so the
+// copy works from anywhere.
+std::string SampleProduct() {
+  std::string text = ReadWhole(std::string(INS_SAMPLE_DIR) + "/product.ini");
+  std::size_t at = text.find("\nfiles = files\n");
+  if (at != std::string::npos)
+    text.replace(at, 15, std::string("\nfiles = ") + INS_SAMPLE_DIR + "/files\n");
+  return text;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::stringstream ss(text);
+  for (std::string line; std::getline(ss, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string Join(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
+// The index of the line that gives key, or -1.
+int LineOf(const std::vector<std::string>& lines, const std::string& key) {
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].rfind(key + " =", 0) == 0) return static_cast<int>(i);
+  return -1;
+}
+
+// An edit of the product file: set a key's value (with its continuation
+// lines dropped), remove a key, or add a line at the end of a section.
+struct Edit {
+  enum Kind { Set, Remove, AddToStrings, AddToProduct, AddAtEnd } kind;
+  std::string key;
+  std::string value;
+};
+
+std::string Apply(const std::string& text, const std::vector<Edit>& edits) {
+  std::vector<std::string> lines = Lines(text);
+  for (const Edit& e : edits) {
+    if (e.kind == Edit::AddAtEnd) {
+      lines.push_back(e.value);
+      continue;
+    }
+    if (e.kind == Edit::AddToStrings || e.kind == Edit::AddToProduct) {
+      int at = LineOf(lines, e.kind == Edit::AddToStrings ? "package.file" : "id");
+      lines.insert(lines.begin() + at, e.value);
+      continue;
+    }
+    int at = LineOf(lines, e.key);
+    std::size_t end = static_cast<std::size_t>(at) + 1;
+    while (end < lines.size() && lines[end].rfind("  |", 0) == 0) ++end;
+    lines.erase(lines.begin() + at, lines.begin() + static_cast<long>(end));
+    if (e.kind == Edit::Set) lines.insert(lines.begin() + at, e.key + " = " + e.value);
+  }
+  return Join(lines);
+}
+
+struct RefusalCase {
+  const char* what;
+  std::vector<Edit> edits;
+  const char* key;      // the key the message names
+  bool hasLine;         // whether it names the key's line too
+  const char* message;  // what it says
+};
+
+std::string Repeat(char c, std::size_t n) { return std::string(n, c); }
+
+class Strings : public SpkFixture {};
+
+TEST_F(Strings, RefusesEachKindOfBadProductFile) {
+  const RefusalCase cases[] = {
+      {"package file not 8.3", {{Edit::Set, "package.file", "MARLIN.PACKAGE"}}, "package.file",
+       true, "'MARLIN.PACKAGE': it is not a DOS 8.3 name"},
+      {"package file a device", {{Edit::Set, "package.file", "AUX.PKG"}}, "package.file", true,
+       "it names the DOS device AUX"},
+      {"destination not from the root", {{Edit::Set, "destination", "APPS\\MARLIN"}},
+       "destination", true, "it does not start at a root directory"},
+      {"destination too long",
+       {{Edit::Set, "destination", "C:\\" + Repeat('D', 8) + "\\" + Repeat('E', 8) + "\\" +
+                                       Repeat('F', 8) + "\\" + Repeat('G', 8) + "\\" +
+                                       Repeat('H', 8) + "\\" + Repeat('I', 8) + "\\ABCDEFG.X"}},
+       "destination", true, "it has 66 characters, more than 65"},
+      {"destination with a bad level", {{Edit::Set, "destination", "C:\\APPS\\MAR*LIN"}},
+       "destination", true, "level 'MAR*LIN': it is not a DOS 8.3 name"},
+      {"destination with a trailing backslash", {{Edit::Set, "destination", "C:\\APPS\\"}},
+       "destination", true, "it has an empty level"},
+      {"title too long", {{Edit::Set, "title", Repeat('t', 100)}}, "title", true,
+       "100 characters, more than the 99 of the title field"},
+      {"banner too long", {{Edit::Set, "banner2", Repeat('b', 100)}}, "banner2", true,
+       "more than the 99 of the banner field"},
+      {"group too long", {{Edit::Set, "group", Repeat('g', 85)}}, "group", true,
+       "85 characters, more than the 84 that fit the CreateGroup command"},
+      {"group with a comma", {{Edit::Set, "group", "Marlin, Notes"}}, "group", true,
+       "a group name may not hold , ( ) [ ]"},
+      {"item file not shipped", {{Edit::Set, "item1.file", "MNP.COM"}}, "item1.file", true,
+       "MNP.COM is not among the product's files"},
+      {"item file not 8.3", {{Edit::Set, "item1.file", "MN P.EXE"}}, "item1.file", true,
+       "'MN P.EXE': it is not a DOS 8.3 name"},
+      {"a gap in the items",
+       {{Edit::Set, "item2.file", ""}, {Edit::Set, "item2.title", ""},
+        {Edit::Set, "item3.file", "QTOUR.EXE"}, {Edit::Set, "item3.title", "Tour"}},
+       "item3.file", true, "item 3 follows the empty item 2"},
+      {"an item title without a file", {{Edit::Set, "item3.title", "Orphan"}}, "item3.title", true,
+       "a title without a file (item3.file is empty)"},
+      {"an item title with brackets", {{Edit::Set, "item1.title", "Notepad (new)"}}, "item1.title",
+       true, "a title may not hold , ( ) [ ]"},
+      {"an item command too long", {{Edit::Set, "item1.title", Repeat('n', 66)}}, "item1.title",
+       true, "with the default destination the AddItem command has 100 characters, more than 99"},
+      {"OK label too long", {{Edit::Set, "button.ok", Repeat('o', 30)}}, "button.ok", true,
+       "30 characters, more than the 29 of a button label"},
+      {"Cancel label too long", {{Edit::Set, "button.cancel", Repeat('c', 30)}}, "button.cancel",
+       true, "30 characters, more than the 29 of a button label"},
+      {"progress line too long", {{Edit::Set, "progress.line", Repeat('p', 51)}}, "progress.line",
+       true, "51 characters, more than the 50 that the progress dialog shows"},
+      {"completion message with %s", {{Edit::Set, "message.done", "Installed in %s."}},
+       "message.done", true, "takes no %s, found 1"},
+      {"completion message with a conversion", {{Edit::Set, "message.done", "100% done."}},
+       "message.done", true, "conversion '% d' is not allowed"},
+      {"directory message without %s", {{Edit::Set, "message.mkdir", "No directory."}},
+       "message.mkdir", true, "needs exactly one %s, found 0"},
+      {"directory message with two %s", {{Edit::Set, "message.mkdir", "%s or %s failed"}},
+       "message.mkdir", true, "needs exactly one %s, found 2"},
+      {"directory message ending in %", {{Edit::Set, "message.mkdir", "%s failed 100%"}},
+       "message.mkdir", true, "conversion a lone '%' at the end is not allowed"},
+      {"open message with %d", {{Edit::Set, "message.open", "Cannot open %d"}}, "message.open",
+       true, "conversion '%d' is not allowed"},
+      {"extraction message with a width", {{Edit::Set, "message.extract", "Bad %-20s package"}},
+       "message.extract", true, "conversion '%-20s' is not allowed"},
+      {"extraction message too long for its box",
+       {{Edit::Set, "message.extract", "%s" + Repeat('x', 3921)}}, "message.extract", true,
+       "the message can reach 4000 characters, more than the 3999 its box holds"},
+      {"a character Windows-1252 lacks", {{Edit::Set, "title", "Marlin \xE2\x86\x92 Notepad"}},
+       "title", true, "U+2192 at column 8 is not in Windows-1252"},
+      {"a position Windows-1252 leaves empty", {{Edit::Set, "banner1", "A\xC2\x81"}}, "banner1",
+       true, "U+0081 at column 2 is not in Windows-1252"},
+      {"malformed UTF-8", {{Edit::Set, "title", "Marlin \xC3( Notepad"}}, "title", true,
+       "malformed UTF-8 at column 8"},
+      {"a line break in the title", {{Edit::Set, "title", "Marlin\n  |Notepad"}}, "title", true,
+       "a line break in a one-line text"},
+      {"a tab in the footer", {{Edit::Set, "footer", "(C) 1993\tBrackwater"}}, "footer", true,
+       "control character \\x09"},
+      {"an unknown key", {{Edit::AddToStrings, "", "titel = Marlin"}}, "titel", true,
+       "unknown key in [strings]"},
+      {"a missing key", {{Edit::Remove, "footer", ""}}, "footer", false, "missing in [strings]"},
+      {"a key given twice", {{Edit::AddAtEnd, "", "title = Again"}}, "", true,
+       "key 'title' appears again (first at line"},
+      {"a short identifier", {{Edit::Set, "id", "SHORT"}}, "id", true,
+       "'SHORT' is not 11 printable ASCII characters"},
+      {"a missing identifier", {{Edit::Remove, "id", ""}}, "id", false, "missing in [product]"},
+      {"no files folder", {{Edit::Set, "files", "/nonexistent/folder"}}, "files", true,
+       "'/nonexistent/folder' is not a folder"},
+      {"an unknown key in [product]", {{Edit::AddToProduct, "", "version = 2.1"}}, "version", true,
+       "unknown key in [product]"},
+      {"an unknown section", {{Edit::AddAtEnd, "", "[extra]"}}, "[extra]", true,
+       "unknown section"},
+      {"a line that is no key", {{Edit::AddToStrings, "", "just words"}}, "", true,
+       "expected 'key = value'"},
+  };
+  const std::string sample = SampleProduct();
+  for (const RefusalCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = Apply(sample, c.edits);
+    WriteWhole(P("product.ini"), text);
+    RunResult r = Spk({"strings", P("product.ini"), "-o", P("out.cpp")});
+    EXPECT_EQ(r.status, 2);
+    std::string where = P("product.ini");
+    if (c.hasLine) {
+      std::vector<std::string> lines = Lines(text);
+      int line = -1;
+      if (c.key[0] != '\0' && c.key[0] != '[') line = LineOf(lines, c.key);
+      if (c.key[0] == '[')
+        for (std::size_t i = 0; i < lines.size(); ++i)
+          if (lines[i] == c.key) line = static_cast<int>(i);
+      if (c.key[0] == '\0') {
+        // A line the reader cannot take: the message names that line.
+        for (std::size_t i = 0; i < lines.size(); ++i)
+          if (lines[i] == c.edits[0].value) line = static_cast<int>(i);
+      }
+      ASSERT_GE(line, 0);
+      where += ":" + std::to_string(line + 1);
+    }
+    // The message is one line that starts with the place and the key.
+    std::string prefix = where + ": " + (c.key[0] ? std::string(c.key) + ": " : "");
+    std::size_t at = r.err.find(prefix);
+    std::string line = at == std::string::npos ? "" : r.err.substr(at, r.err.find('\n', at) - at);
+    EXPECT_NE(line.find(c.message), std::string::npos)
+        << "no line '" << prefix << "... " << c.message << "' in\n" << r.err;
+    EXPECT_FALSE(std::filesystem::exists(root_ / "out.cpp"));
+  }
+}
+
+TEST_F(Strings, SeededTablesRepeatAndFreshKeysDiffer) {
+  WriteWhole(P("product.ini"), SampleProduct());
+  auto run = [&](const std::vector<std::string>& extra, const char* out) {
+    std::vector<std::string> args = {"strings", P("product.ini"), "-o", P(out)};
+    args.insert(args.end(), extra.begin(), extra.end());
+    RunResult r = Spk(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    return ReadWhole(P(out));
+  };
+  std::string a = run({"--seed", "12345"}, "a.cpp");
+  std::string b = run({"--seed", "12345"}, "b.cpp");
+  std::string c = run({"--seed", "12346"}, "c.cpp");
+  std::string d = run({}, "d.cpp");
+  std::string e = run({}, "e.cpp");
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, c);
+  EXPECT_NE(d, e);
+  EXPECT_NE(a, d);
+  // The texts never appear in the clear.
+  for (const std::string& s : {a, d}) {
+    EXPECT_EQ(s.find("Marlin"), std::string::npos);
+    EXPECT_NE(s.find("SETUPSTRINGTABLE SetupStringTable"), std::string::npos);
+    EXPECT_NE(s.find("const char SetupProductId[] = \"VANTROQ4826\";"), std::string::npos);
+  }
+  RunResult bad = Spk({"strings", P("product.ini"), "-o", P("f.cpp"), "--seed", "-3"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("--seed '-3' is not a number"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,222 @@
+// File handles: numbers, reading, writing, seeking, creating over existing
+// and read-only files, deleting, the handle limit and the full disk.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "win16/dos/dosfixture.h"
+
+namespace {
+
+using DosFiles = DosTest;
+
+TEST_F(DosFiles, NumbersHandlesFromFiveAndReusesClosedNumbers) {
+  WriteHost(InC("A.TXT"), "a");
+  int first = dos_open_read("C:\\A.TXT");
+  int second = dos_creat("C:\\B.TXT");
+  EXPECT_EQ(first, 5);
+  EXPECT_EQ(second, 6);
+  EXPECT_EQ(DosOpenHandleCount(), 2);
+  ASSERT_EQ(dos_close(first), 0);
+  EXPECT_EQ(DosOpenHandleCount(), 1);
+  char byte;
+  unsigned date = 0, time = 0;
+  for (int bad : {first, 0, 1, 2, 4, -1, 300}) {
+    EXPECT_EQ(dos_read(bad, &byte, 1), -1) << bad;
+    EXPECT_EQ(dos_lasterror(), DOSERR_INVALID_HANDLE);
+    EXPECT_EQ(dos_write(bad, "x", 1), -1) << bad;
+    EXPECT_EQ(dos_lseek(bad, 0, DOS_SEEK_SET), -1) << bad;
+    EXPECT_EQ(dos_tell(bad), -1) << bad;
+    EXPECT_EQ(dos_close(bad), -1) << bad;
+    EXPECT_EQ(dos_lasterror(), DOSERR_INVALID_HANDLE);
+    EXPECT_EQ(dos_getftime(bad, &date, &time), unsigned{DOSERR_INVALID_HANDLE}) << bad;
+    EXPECT_EQ(dos_setftime(bad, 0x21, 0), unsigned{DOSERR_INVALID_HANDLE}) << bad;
+  }
+  EXPECT_EQ(dos_open_read("C:\\A.TXT"), first);
+  EXPECT_EQ(dos_close(first), 0);
+  EXPECT_EQ(dos_close(second), 0);
+}
+
+TEST_F(DosFiles, ReadsWritesSeeksAndTells) {
+  int h = dos_creat("C:\\DATA.BIN");
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(dos_write(h, "Hello, world", 12), 12);
+  EXPECT_EQ(dos_tell(h), 12);
+  EXPECT_EQ(dos_write(h, "", 0), 0);
+  char buffer[32] = {};
+  EXPECT_EQ(dos_lseek(h, 0, DOS_SEEK_SET), 0);
+  EXPECT_EQ(dos_read(h, buffer, 5), 5);
+  EXPECT_EQ(std::string(buffer, 5), "Hello");
+  EXPECT_EQ(dos_tell(h), 5);
+  EXPECT_EQ(dos_lseek(h, 2, DOS_SEEK_CUR), 7);
+  EXPECT_EQ(dos_read(h, buffer, sizeof buffer), 5) << "fewer than asked at the end";
+  EXPECT_EQ(std::string(buffer, 5), "world");
+  EXPECT_EQ(dos_read(h, buffer, sizeof buffer), 0) << "0 at the end of the file";
+  EXPECT_EQ(dos_lseek(h, -5, DOS_SEEK_END), 7);
+  EXPECT_EQ(dos_read(h, buffer, 1), 1);
+  EXPECT_EQ(buffer[0], 'w');
+  EXPECT_EQ(dos_lseek(h, -100, DOS_SEEK_SET), -1);
+  EXPECT_EQ(dos_lseek(h, -100, DOS_SEEK_END), -1);
+  EXPECT_EQ(dos_tell(h), 8) << "a failed seek leaves the position";
+  EXPECT_EQ(dos_lseek(h, 0, 3), -1);
+  EXPECT_EQ(dos_lasterror(), DOSERR_INVALID_FUNCTION);
+  // Seeking past the end and writing leaves a gap of zeros.
+  EXPECT_EQ(dos_lseek(h, 14, DOS_SEEK_SET), 14);
+  EXPECT_EQ(dos_write(h, "!", 1), 1);
+  EXPECT_EQ(dos_close(h), 0);
+  EXPECT_EQ(ReadHost(InC("DATA.BIN")), std::string("Hello, world\0\0!", 15));
+}
+
+TEST_F(DosFiles, KeepsBytesAsTheyAreInBothDirections) {
+  std::string all;
+  for (int i = 0; i < 256; ++i) all.push_back(static_cast<char>(i));
+  all += "\r\n\x1A\n\r";
+  ASSERT_TRUE(WriteDos("C:\\BINARY.DAT", all));
+  EXPECT_EQ(ReadHost(InC("BINARY.DAT")), all);
+  std::string back;
+  ASSERT_TRUE(ReadDos("C:\\BINARY.DAT", back));
+  EXPECT_EQ(back, all);
+}
+
+TEST_F(DosFiles, OpensForReadingOnlyWhatExistsAndOnlyForReading) {
+  WriteHost(InC("R.TXT"), "r");
+  int h = dos_open_read("C:\\R.TXT");
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(dos_write(h, "x", 1), -1);
+  EXPECT_EQ(dos_lasterror(), DOSERR_ACCESS_DENIED);
+  EXPECT_EQ(dos_close(h), 0);
+  EXPECT_EQ(ReadHost(InC("R.TXT")), "r");
+  EXPECT_EQ(dos_open_read("C:\\MISSING.TXT"), -1);
+  EXPECT_EQ(dos_lasterror(), DOSERR_FILE_NOT_FOUND);
+  EXPECT_EQ(dos_open_read("C:\\NODIR\\R.TXT"), -1);
+  EXPECT_EQ(dos_lasterror(), DOSERR_PATH_NOT_FOUND);
+  EXPECT_EQ(dos_open_read("C:\\R.TXT\\X"), -1);
+  EXPECT_EQ(dos_lasterror(), DOSERR_PATH_NOT_FOUND);
+  ASSERT_EQ(mkdir(InC("SUB").c_str(), 0755), 0);
+  for (const char* folder : {"C:\\SUB", "C:\\SUB\\", "C:\\", "C:", "C:\\SUB\\.."}) {
+    EXPECT_EQ(dos_open_read(folder), -1) << folder;
+    EXPECT_EQ(dos_lasterror(), DOSERR_ACCESS_DENIED) << folder;
+    EXPECT_EQ(dos_creat(folder), -1) << folder;
+    EXPECT_EQ(dos_lasterror(), DOSERR_ACCESS_DENIED) << folder;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(InC("SUB")));
+}
+
+TEST_F(DosFiles, RefusesFifosWithoutWaitingForThem) {
+  ASSERT_EQ(mkfifo(InC("PIPE").c_str(), 0644), 0);
+  EXPECT_EQ(dos_open_read("C:\\PIPE"), -1);
+  EXPECT_EQ(dos_lasterror(), DOSERR_ACCESS_DENIED);
+  EXPECT_EQ(dos_creat("C:\\PIPE"), -1);
+  EXPECT_EQ(dos_lasterror(), DOSERR_ACCESS_DENIED);
+}
+
+TEST_F(DosFiles, CreatingTruncatesAnExistingFile) {
+  WriteHost(InC("OLD.TXT"), "a rather long old content");
+  int h = dos_creat("C:\\old.txt");
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(dos_lseek(h, 0, DOS_SEEK_END), 0);
+  EXPECT_EQ(dos_write(h, "new", 3), 3);
+  EXPECT_EQ(dos_lseek(h, 0, DOS_SEEK_SET), 0);
+  char buffer[8];
+  EXPECT_EQ(dos_read(h, buffer, sizeof buffer), 3) << "a created file is open for reading too";
+  EXPECT_EQ(dos_close(h), 0);
+  EXPECT_EQ(ReadHost(InC("OLD.TXT")), "new");
+  struct stat st {};
+  ASSERT_EQ(stat(InC("OLD.TXT").c_str(), &st), 0);
+  EXPECT_NE(st.st_mode & S_IWUSR, 0u);
+}
+
+TEST_F(DosFiles, RefusesToWriteOrDeleteAReadOnlyFile) {
+  WriteHost(InC("RO.TXT"), "keep me");
+  ASSERT_EQ(chmod(InC("RO.TXT").c_str(), 0444), 0);
+  EXPECT_EQ(dos_creat("C:\\RO.TXT"), -1);
+  EXPECT_EQ(dos_lasterror(), DOSERR_ACCESS_DENIED);
+  EXPECT_EQ(dos_unlink("C:\\RO.TXT"), -1);
+  EXPECT_EQ(dos_lasterror(), DOSERR_ACCESS_DENIED);
+  EXPECT_EQ(ReadHost(InC("RO.TXT")), "keep me");
+  std::string content;
+  ASSERT_TRUE(ReadDos("C:\\RO.TXT", content));
+  EXPECT_EQ(content, "keep me");
+}
+
+TEST_F(DosFiles, DeletesFilesButNotFolders) {
+  ASSERT_TRUE(WriteDos("C:\\GONE.TXT", "x"));
+  ASSERT_EQ(dos_unlink("C:\\gone.txt"), 0);
+  EXPECT_FALSE(HostExists(InC("GONE.TXT")));
+  EXPECT_EQ(dos_unlink("C:\\GONE.TXT"), -1);
+  EXPECT_EQ(dos_lasterror(), DOSERR_FILE_NOT_FOUND);
+  std::string content;
+  EXPECT_FALSE(ReadDos("C:\\GONE.TXT", content));
+  ASSERT_TRUE(WriteDos("C:\\GONE.TXT", "back"));
+  EXPECT_EQ(ReadHost(InC("GONE.TXT")), "back");
+  ASSERT_EQ(dos_mkdir("C:\\DIR"), 0);
+  EXPECT_EQ(dos_unlink("C:\\DIR"), -1);
+  EXPECT_EQ(dos_lasterror(), DOSERR_ACCESS_DENIED);
+  EXPECT_TRUE(std::filesystem::is_directory(InC("DIR")));
+  EXPECT_EQ(dos_unlink("C:\\NODIR\\X"), -1);
+  EXPECT_EQ(dos_lasterror(), DOSERR_PATH_NOT_FOUND);
+}
+
+TEST_F(DosFiles, Holds255HandlesAtOnce) {
+  WriteHost(InC("ONE.TXT"), "1");
+  std::vector<int> handles;
+  for (int i = 0; i < 255; ++i) {
+    int h = dos_open_read("C:\\ONE.TXT");
+    ASSERT_GE(h, 5) << "open number " << i;
+    handles.push_back(h);
+  }
+  EXPECT_EQ(DosOpenHandleCount(), 255);
+  EXPECT_EQ(dos_open_read("C:\\ONE.TXT"), -1);
+  EXPECT_EQ(dos_lasterror(), DOSERR_TOO_MANY_OPEN);
+  EXPECT_EQ(dos_creat("C:\\TWO.TXT"), -1);
+  EXPECT_FALSE(HostExists(InC("TWO.TXT"))) << "a refused create makes no file";
+  char byte = 0;
+  EXPECT_EQ(dos_read(handles.back(), &byte, 1), 1);
+  EXPECT_EQ(byte, '1');
+  for (int h : handles) ASSERT_EQ(dos_close(h), 0);
+  EXPECT_EQ(DosOpenHandleCount(), 0);
+}
+
+TEST_F(DosFiles, ResetClosesEveryHandle) {
+  WriteHost(InC("ONE.TXT"), "1");
+  ASSERT_GE(dos_open_read("C:\\ONE.TXT"), 0);
+  ASSERT_GE(dos_creat("C:\\TWO.TXT"), 0);
+  EXPECT_EQ(DosOpenHandleCount(), 2);
+  DosReset();
+  EXPECT_EQ(DosOpenHandleCount(), 0);
+  EXPECT_EQ(dos_close(5), -1);
+}
+
+TEST_F(DosFiles, FailsWritesOnceTheSimulatedDiskIsFull) {
+  int h = dos_creat("C:\\FULL.BIN");
+  ASSERT_GE(h, 0);
+  DosSimulateDiskFull(10);
+  EXPECT_EQ(dos_write(h, "123456", 6), 6);
+  EXPECT_EQ(dos_write(h, "abcdef", 6), 4) << "a short count first";
+  EXPECT_EQ(dos_lasterror(), DOSERR_DISK_FULL);
+  EXPECT_EQ(dos_write(h, "x", 1), -1) << "then failure";
+  EXPECT_EQ(dos_lasterror(), DOSERR_DISK_FULL);
+  EXPECT_EQ(dos_write(h, "", 0), 0);
+  DosSimulateDiskFull(-1);
+  EXPECT_EQ(dos_write(h, "!", 1), 1);
+  DosSimulateDiskFull(3);
+  EXPECT_EQ(dos_write(h, "xyz", 3), 3) << "a write that just fits";
+  EXPECT_EQ(dos_write(h, "q", 1), -1);
+  DosSimulateDiskFull(-1);
+  EXPECT_EQ(dos_close(h), 0);
+  EXPECT_EQ(ReadHost(InC("FULL.BIN")), "123456abcd!xyz");
+}
+
+TEST_F(DosFiles, RejectsNullBuffers) {
+  int h = dos_creat("C:\\N.BIN");
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(dos_write(h, nullptr, 4), -1);
+  EXPECT_EQ(dos_read(h, nullptr, 4), -1);
+  EXPECT_EQ(dos_close(h), 0);
+}
+
+}  // namespace

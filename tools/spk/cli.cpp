@@ -1,0 +1,122 @@
+#include "tools/spk/cli.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+void SpkError(const char* format, ...) {
+  std::fputs("spk: ", stderr);
+  va_list ap;
+  va_start(ap, format);
+  std::vfprintf(stderr, format, ap);
+  va_end(ap);
+  std::fputc('\n', stderr);
+}
+
+std::string Printable(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+    }
+  }
+  return out;
+}
+
+bool ParsedArgs::Has(const std::string& name) const {
+  for (const auto& o : options)
+    if (o.first == name) return true;
+  return false;
+}
+
+std::string ParsedArgs::Value(const std::string& name, const std::string& fallback) const {
+  std::string v = fallback;
+  for (const auto& o : options)
+    if (o.first == name) v = o.second;
+  return v;
+}
+
+static std::string KeyOf(const OptionSpec& s) {
+  if (s.longName[0] != '\0') return s.longName;
+  return std::string(1, s.shortName);
+}
+
+bool ParseArgs(const char* mode, int argc, char** argv, const std::vector<OptionSpec>& specs,
+               ParsedArgs* out) {
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (optionsEnded || a.size() < 2 || a[0] != '-') {
+      out->operands.push_back(a);
+      continue;
+    }
+    if (a == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (a == "-h" || a == "--help") {
+      out->help = true;
+      continue;
+    }
+    const OptionSpec* spec = nullptr;
+    std::string value;
+    bool haveValue = false;
+    if (a[1] == '-') {
+      std::string name = a.substr(2);
+      std::size_t eq = name.find('=');
+      if (eq != std::string::npos) {
+        value = name.substr(eq + 1);
+        name = name.substr(0, eq);
+        haveValue = true;
+      }
+      for (const OptionSpec& s : specs)
+        if (name == s.longName) spec = &s;
+      if (spec == nullptr) {
+        UsageError(mode, "unknown option '--%s'", name.c_str());
+        return false;
+      }
+      if (haveValue && !spec->takesValue) {
+        UsageError(mode, "option '--%s' takes no value", name.c_str());
+        return false;
+      }
+    } else {
+      for (const OptionSpec& s : specs)
+        if (a[1] == s.shortName && s.shortName != 0) spec = &s;
+      if (spec == nullptr) {
+        UsageError(mode, "unknown option '-%c'", a[1]);
+        return false;
+      }
+      if (a.size() > 2) {
+        if (!spec->takesValue) {
+          UsageError(mode, "option '-%c' takes no value", a[1]);
+          return false;
+        }
+        value = a.substr(2);
+        haveValue = true;
+      }
+    }
+    if (spec->takesValue && !haveValue) {
+      if (i + 1 >= argc) {
+        UsageError(mode, "option '%s' needs a value", a.c_str());
+        return false;
+      }
+      value = argv[++i];
+    }
+    out->options.emplace_back(KeyOf(*spec), value);
+  }
+  return true;
+}
+
+int UsageError(const char* mode, const char* format, ...) {
+  std::fprintf(stderr, "spk: %s: ", mode);
+  va_list ap;
+  va_start(ap, format);
+  std::vfprintf(stderr, format, ap);
+  va_end(ap);
+  std::fprintf(stderr, "\nTry 'spk %s --help'.\n", mode);
+  return SPK_EXIT_ERROR;
+}

@@ -1,0 +1,48 @@
+// What every mode of spk shares: exit codes, messages on stderr, printable
+// names, and a small option parser in the manner of getopt_long (options may
+// come before, between or after the operands; "--" ends them).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#define SPK_EXIT_OK 0
+#define SPK_EXIT_DAMAGED 1  // a damaged package or a foreign product identifier
+#define SPK_EXIT_ERROR 2    // usage, I/O and validation errors
+
+// Writes "spk: " and the formatted text and a line end to stderr.
+void SpkError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The text with every byte outside printable ASCII shown as \xHH and a
+// backslash kept as it is, so hostile names cannot drive the terminal.
+std::string Printable(const std::string& text);
+
+// One option a mode accepts: its short letter (0 for none), its long name
+// ("" for none) and whether it takes a value.
+struct OptionSpec {
+  char shortName;
+  const char* longName;
+  bool takesValue;
+};
+
+// The parsed command line of one mode.
+struct ParsedArgs {
+  std::vector<std::string> operands;
+  // Options in the order given, each as its long name (or its short letter
+  // when it has none) and its value.
+  std::vector<std::pair<std::string, std::string>> options;
+  bool help = false;
+
+  bool Has(const std::string& name) const;
+  // The last value given for the option, or fallback.
+  std::string Value(const std::string& name, const std::string& fallback = "") const;
+};
+
+// Parses argv[1..argc-1] of a mode. -h and --help set help. Returns false
+// (after a message naming the mode) for an unknown option or a missing value.
+bool ParseArgs(const char* mode, int argc, char** argv, const std::vector<OptionSpec>& specs,
+               ParsedArgs* out);
+
+// Prints "spk: MODE: message" and "Try 'spk MODE --help'." and returns
+// SPK_EXIT_ERROR.
+int UsageError(const char* mode, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -1,0 +1,256 @@
+// spk create: writes a separate package, one entry per file in the order
+// given, each named by its base name in upper case.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "package/format.h"
+#include "tools/spk/cli.h"
+#include "tools/spk/dosdate.h"
+#include "tools/spk/modes.h"
+#include "tools/spk/names.h"
+#include "tools/spk/pkgwriter.h"
+#include "tools/spk/progress.h"
+
+static const char kCreateHelp[] =
+    "Usage: spk create [-C DIR] [--id ID] [--date YYYY-MM-DDTHH:MM:SS] PACKAGE FILE...\n"
+    "Write a separate package holding FILE... in the order given. Each entry is\n"
+    "named by its file's base name in upper case, which must be a DOS 8.3 name.\n"
+    "\n"
+    "  -C DIR     take relative FILE names from DIR (PACKAGE stays where it is)\n"
+    "  --id ID    the 11-character product identifier (default VANTROQ4826)\n"
+    "  --date D   store this date and time (YYYY-MM-DDTHH:MM:SS) for every file\n"
+    "\n"
+    "Dates: --date if given, else SOURCE_DATE_EPOCH (seconds since 1970, taken\n"
+    "in UTC) when set, else each file's modification time in local time.\n"
+    "The package appears only when it is complete: on an error nothing is left.\n"
+    "Exit status: 0 written, 2 usage, I/O or validation error.\n";
+
+namespace {
+
+// The date source of a run.
+enum class DateSource { Option, Epoch, FileTime };
+
+struct InputEntry {
+  std::string path;  // as opened
+  std::string arg;   // as named on the command line
+  std::string name;  // the entry name
+  struct stat st;
+};
+
+struct CreateProgress {
+  ProgressBar* bar;
+  std::uint64_t before;
+  const std::string* name;
+};
+
+void OnBytes(std::uint64_t bytes, void* context) {
+  auto* p = static_cast<CreateProgress*>(context);
+  p->bar->Update(p->before + bytes, *p->name);
+}
+
+bool SameFileState(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// Reads SOURCE_DATE_EPOCH: false after a message when it is set but not a
+// number of seconds.
+bool EpochFromEnvironment(bool* set, std::time_t* epoch) {
+  const char* text = std::getenv("SOURCE_DATE_EPOCH");
+  *set = text != nullptr && text[0] != '\0';
+  if (!*set) return true;
+  errno = 0;
+  char* end = nullptr;
+  long long v = std::strtoll(text, &end, 10);
+  if (errno != 0 || *end != '\0' || v < 0 || text[0] < '0' || text[0] > '9') {
+    SpkError("create: SOURCE_DATE_EPOCH='%s' is not a number of seconds", text);
+    return false;
+  }
+  *epoch = static_cast<std::time_t>(v);
+  return true;
+}
+
+// Checks every input before anything is written: names, types, sizes.
+bool CheckInputs(std::vector<InputEntry>* inputs) {
+  bool ok = true;
+  std::uint64_t total = PACKAGE_HEADER_SIZE;
+  for (std::size_t i = 0; i < inputs->size(); ++i) {
+    InputEntry& in = (*inputs)[i];
+    const char* arg = in.arg.c_str();
+    std::string problem = DosFileNameProblem(in.name, true);
+    if (!problem.empty()) {
+      SpkError("create: %s: '%s' cannot name an entry: %s (nothing is renamed)", arg,
+               Printable(in.name).c_str(), problem.c_str());
+      ok = false;
+      continue;
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      if ((*inputs)[j].name == in.name) {
+        SpkError("create: %s: entry %s is already taken by %s", arg, in.name.c_str(),
+                 (*inputs)[j].arg.c_str());
+        ok = false;
+      }
+    }
+    if (stat(in.path.c_str(), &in.st) != 0) {
+      SpkError("create: %s: %s", arg, std::strerror(errno));
+      ok = false;
+      continue;
+    }
+    if (!S_ISREG(in.st.st_mode)) {
+      SpkError("create: %s: not a regular file", arg);
+      ok = false;
+      continue;
+    }
+    std::uint64_t size = static_cast<std::uint64_t>(in.st.st_size);
+    if (size > PACKAGE_MAX_BYTES) {
+      SpkError("create: %s: %" PRIu64
+               " bytes, larger than a package entry can hold (4294967295)",
+               arg, size);
+      ok = false;
+      continue;
+    }
+    total += PACKAGE_ENTRY_SIZE + size;
+  }
+  if (ok && inputs->size() > PACKAGE_MAX_ENTRIES) {
+    SpkError("create: %zu files, more than a package holds (65535)", inputs->size());
+    ok = false;
+  }
+  if (ok && total > PACKAGE_MAX_BYTES) {
+    SpkError("create: the package would have %" PRIu64
+             " bytes, more than 4294967295 (its offsets are 32-bit)",
+             total);
+    ok = false;
+  }
+  return ok;
+}
+
+// Adds one file to the package; false after a message.
+bool AddInput(PackageWriter* writer, const InputEntry& in, DateSource source, DosStamp fixed,
+              std::time_t epoch, CreateProgress* progress) {
+  const char* arg = in.arg.c_str();
+  int fd = open(in.path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat before;
+  if (fd < 0 || fstat(fd, &before) != 0) {
+    SpkError("create: %s: cannot open: %s", arg, std::strerror(errno));
+    if (fd >= 0) close(fd);
+    return false;
+  }
+  if (!SameFileState(before, in.st)) {
+    SpkError("create: %s: the file changed while the package was written", arg);
+    close(fd);
+    return false;
+  }
+
+  DosStamp stamp = fixed;
+  bool clamped = false;
+  if (source != DateSource::Option &&
+      !DosStampFromTime(source == DateSource::Epoch ? epoch : before.st_mtim.tv_sec,
+                        source == DateSource::Epoch, &stamp, &clamped)) {
+    SpkError("create: %s: its date cannot be converted", arg);
+    close(fd);
+    return false;
+  }
+  if (clamped) {
+    progress->bar->Clear();
+    SpkError("create: %s: warning: its date lies outside 1980 to 2107; stored as %s %s", arg,
+             FormatDosDate(stamp.date).c_str(), FormatDosTime(stamp.time).c_str());
+  }
+
+  std::string error;
+  progress->name = &in.name;
+  bool ok = PackageWriterAdd(writer, in.name.c_str(), stamp, fd,
+                             static_cast<std::uint64_t>(before.st_size), OnBytes, progress,
+                             &error);
+  struct stat after;
+  if (ok && (fstat(fd, &after) != 0 || !SameFileState(before, after) ||
+             after.st_ctim.tv_sec != before.st_ctim.tv_sec ||
+             after.st_ctim.tv_nsec != before.st_ctim.tv_nsec)) {
+    ok = false;
+    error = "the file changed while it was read";
+  }
+  close(fd);
+  if (!ok) {
+    progress->bar->Clear();
+    SpkError("create: %s: %s", arg, error.c_str());
+  }
+  progress->before += static_cast<std::uint64_t>(before.st_size);
+  return ok;
+}
+
+}  // namespace
+
+int RunCreate(int argc, char** argv) {
+  ParsedArgs args;
+  if (!ParseArgs("create", argc, argv, {{'C', "", true}, {0, "id", true}, {0, "date", true}},
+                 &args))
+    return SPK_EXIT_ERROR;
+  if (args.help) {
+    std::fputs(kCreateHelp, stdout);
+    return SPK_EXIT_OK;
+  }
+  if (args.operands.size() < 2) return UsageError("create", "expected PACKAGE and FILE...");
+
+  std::string id = args.Value("id", "VANTROQ4826");
+  bool idOk = id.size() == PACKAGE_PRODUCT_ID_SIZE;
+  for (unsigned char c : id) idOk = idOk && c >= 0x20 && c < 0x7F;
+  if (!idOk)
+    return UsageError("create", "--id '%s': a product identifier is 11 printable ASCII characters",
+                      Printable(id).c_str());
+
+  DateSource source = DateSource::FileTime;
+  DosStamp fixed = {0, 0};
+  std::time_t epoch = 0;
+  if (args.Has("date")) {
+    std::string problem;
+    if (!ParseDosStamp(args.Value("date"), &fixed, &problem))
+      return UsageError("create", "--date '%s': %s", args.Value("date").c_str(), problem.c_str());
+    source = DateSource::Option;
+  } else {
+    bool set = false;
+    if (!EpochFromEnvironment(&set, &epoch)) return SPK_EXIT_ERROR;
+    if (set) source = DateSource::Epoch;
+  }
+
+  std::string dir = args.Value("C");
+  std::vector<InputEntry> inputs;
+  for (std::size_t i = 1; i < args.operands.size(); ++i) {
+    InputEntry in;
+    in.arg = args.operands[i];
+    in.path = !dir.empty() && in.arg[0] != '/' ? dir + "/" + in.arg : in.arg;
+    in.name = DosNameOfBase(in.arg);
+    inputs.push_back(in);
+  }
+  if (!CheckInputs(&inputs)) return SPK_EXIT_ERROR;
+
+  const std::string& packagePath = args.operands[0];
+  PackageWriter writer;
+  std::string error;
+  if (!PackageWriterOpen(&writer, packagePath, id.c_str(), &error)) {
+    SpkError("create: %s: %s", packagePath.c_str(), error.c_str());
+    return SPK_EXIT_ERROR;
+  }
+  std::uint64_t total = 0;
+  for (const InputEntry& in : inputs) total += static_cast<std::uint64_t>(in.st.st_size);
+  ProgressBar bar("adding", total);
+  CreateProgress progress = {&bar, 0, nullptr};
+  for (const InputEntry& in : inputs) {
+    if (!AddInput(&writer, in, source, fixed, epoch, &progress)) {
+      PackageWriterAbandon(&writer);
+      return SPK_EXIT_ERROR;
+    }
+  }
+  bar.Finish();
+  if (!PackageWriterFinish(&writer, &error)) {
+    SpkError("create: %s: %s", packagePath.c_str(), error.c_str());
+    return SPK_EXIT_ERROR;
+  }
+  return SPK_EXIT_OK;
+}

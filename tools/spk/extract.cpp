@@ -1,0 +1,221 @@
+// spk extract: extracts a package (or an installer's package) exactly as the
+// installer does, through ExtractPackage and the DOS file layer: DIR is
+// mounted as drive C: and made current, so no entry can land outside it.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "tools/spk/cli.h"
+#include "tools/spk/modes.h"
+#include "tools/spk/pkgreader.h"
+#include "tools/spk/progress.h"
+#include "win16/dosmount.h"
+
+static const char kExtractHelp[] =
+    "Usage: spk extract [-d DIR] [-k] [-q] [--id ID] FILE\n"
+    "Extract a package (or an installer's package) into DIR, as the installer\n"
+    "does: every file is checked against its CRC and gets its stored DOS date\n"
+    "and time; extraction stops at the first damaged entry.\n"
+    "\n"
+    "  -d DIR    extract into DIR (made when missing; default: the current directory)\n"
+    "  -k        keep existing files: an entry whose file exists is an error\n"
+    "  -q        quiet: do not list the files extracted\n"
+    "  --id ID   the package must carry this product identifier\n"
+    "\n"
+    "An entry whose name has a drive or directory part is not created and is\n"
+    "named on stderr; nothing is ever written outside DIR.\n"
+    "Exit status: 0 all extracted, 1 damaged or foreign package, 2 usage or I/O\n"
+    "error (1 wins when both occur).\n";
+
+namespace {
+
+struct ExtractWalk {
+  const ReadablePackage* pkg;
+  EntryTally tally;
+  ProgressBar* bar;
+  bool keep = false;
+  bool quiet = false;
+  std::string refusal;  // why mayCreate refused the current entry
+  std::uint32_t damaged = 0;
+  std::uint32_t failed = 0;
+  std::uint32_t written = 0;
+};
+
+const char* DosErrorText(int code) {
+  switch (code) {
+    case DOSERR_FILE_NOT_FOUND: return "file not found";
+    case DOSERR_PATH_NOT_FOUND: return "path not found";
+    case DOSERR_TOO_MANY_OPEN: return "too many open files";
+    case DOSERR_ACCESS_DENIED: return "access denied (read-only, a directory or a link)";
+    case DOSERR_INVALID_NAME: return "not a valid DOS name";
+    case DOSERR_DISK_FULL: return "disk full";
+    case DOSERR_WRITE_FAULT: return "write fault";
+    default: return "DOS error";
+  }
+}
+
+// Refuses an output file that exists when -k is given, and one that is the
+// package being read (writing it would destroy the data still to be read).
+int MayCreate(const char* outputPath, const PackageEntryHeader*, void* context) {
+  auto* walk = static_cast<ExtractWalk*>(context);
+  walk->refusal.clear();
+  std::string host = DosResolve(outputPath);
+  struct stat st;
+  if (host.empty() || lstat(host.c_str(), &st) != 0) return 1;
+  struct stat target;
+  if (stat(host.c_str(), &target) == 0 && target.st_dev == walk->pkg->dev &&
+      target.st_ino == walk->pkg->ino) {
+    walk->refusal = "not created: it is the package being read";
+    return 0;
+  }
+  if (walk->keep) {
+    walk->refusal = "not created: the file exists (kept, -k)";
+    return 0;
+  }
+  return 1;
+}
+
+// Moves the bar on within an entry: the entries done, this entry's header
+// and the bytes of it read so far.
+void OnCopied(const char* name, std::uint32_t bytes, void* context) {
+  auto* walk = static_cast<ExtractWalk*>(context);
+  walk->bar->Update(walk->tally.end - walk->pkg->offset + PACKAGE_ENTRY_SIZE + bytes, name);
+}
+
+// Names every entry that was not extracted whole, and why, on stderr; lists
+// the extracted ones on stdout unless -q.
+void ReportEntry(const ExtractEntryReport* r, void* context) {
+  auto* walk = static_cast<ExtractWalk*>(context);
+  TallyEntry(&walk->tally, r);
+  walk->bar->Clear();
+  const char* file = walk->pkg->file.c_str();
+  std::string name = EntryLabel(r->name);
+  switch (r->outcome) {
+    case ENTRY_WRITTEN:
+      break;
+    case ENTRY_BAD_NAME:
+    case ENTRY_PASSED_OVER:
+      SpkError("%s: %s: %s", file, name.c_str(), EntryNameProblem(r->name).c_str());
+      ++walk->damaged;
+      break;
+    case ENTRY_PATH_TOO_LONG:
+      SpkError("%s: %s: not created: the path is too long", file, name.c_str());
+      ++walk->failed;
+      break;
+    case ENTRY_REFUSED:
+      SpkError("%s: %s: %s", file, name.c_str(), walk->refusal.c_str());
+      ++walk->failed;
+      break;
+    case ENTRY_NOT_CREATED: {
+      // A name DOS cannot hold is the package's fault; anything else is the
+      // output folder's.
+      int code = dos_lasterror();
+      if (!dos_valid_name(r->name)) {
+        SpkError("%s: %s: %s", file, name.c_str(), EntryNameProblem(r->name).c_str());
+        ++walk->damaged;
+      } else {
+        SpkError("%s: %s: cannot create: %s (%d)", file, name.c_str(), DosErrorText(code), code);
+        ++walk->failed;
+      }
+      break;
+    }
+    case ENTRY_NOT_WRITTEN:
+    case ENTRY_LISTED:
+      break;
+  }
+  if (r->copy == COPY_SHORT) {
+    SpkError("%s: %s: truncated: the package ends inside its %" PRIu32
+             " bytes; extraction stops%s",
+             file, name.c_str(), r->header->length,
+             r->outcome == ENTRY_WRITTEN ? " (the partial file stays, without its date)" : "");
+    ++walk->damaged;
+  } else if (r->copy == COPY_WRITEFAIL) {
+    SpkError("%s: %s: write failed (disk full?); extraction stops", file, name.c_str());
+    ++walk->failed;
+  } else if (!r->crcMatches) {
+    SpkError("%s: %s: CRC mismatch: stored %08" PRIX32 ", computed %08" PRIX32
+             "; extraction stops%s",
+             file, name.c_str(), r->header->crc, r->computedCrc,
+             r->outcome == ENTRY_WRITTEN ? " (the file stays as the package holds it)" : "");
+    ++walk->damaged;
+  } else if (r->outcome == ENTRY_WRITTEN) {
+    ++walk->written;
+    if (!walk->quiet) {
+      std::printf("%s\n", name.c_str());
+      std::fflush(stdout);
+    }
+  }
+  walk->bar->Update(walk->tally.end - walk->pkg->offset, r->name);
+}
+
+// Makes DIR (and its parents) when missing; false after a message.
+bool PrepareFolder(const std::string& dir, std::string* real) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  char buf[PATH_MAX];
+  struct stat st;
+  if (ec || realpath(dir.c_str(), buf) == nullptr || stat(buf, &st) != 0 ||
+      !S_ISDIR(st.st_mode)) {
+    SpkError("%s: cannot use as the output folder: %s", dir.c_str(),
+             ec ? ec.message().c_str() : std::strerror(errno != 0 ? errno : ENOTDIR));
+    return false;
+  }
+  *real = buf;
+  return true;
+}
+
+}  // namespace
+
+int RunExtract(int argc, char** argv) {
+  ParsedArgs args;
+  if (!ParseArgs("extract", argc, argv,
+                 {{'d', "", true}, {'k', "", false}, {'q', "", false}, {0, "id", true}}, &args))
+    return SPK_EXIT_ERROR;
+  if (args.help) {
+    std::fputs(kExtractHelp, stdout);
+    return SPK_EXIT_OK;
+  }
+  if (args.operands.size() != 1) return UsageError("extract", "expected one FILE");
+
+  ReadablePackage pkg;
+  int rc = OpenPackage(args.operands[0], args.Value("id"), &pkg);
+  if (rc != SPK_EXIT_OK) {
+    ClosePackage(&pkg);
+    return rc;
+  }
+  std::string folder;
+  if (!PrepareFolder(args.Value("d", "."), &folder) || !DosMount('C', folder) ||
+      dos_chdrive(3) != 0 || dos_chdir("C:\\") != 0) {
+    if (!folder.empty()) SpkError("%s: cannot mount as a drive", args.Value("d", ".").c_str());
+    ClosePackage(&pkg);
+    return SPK_EXIT_ERROR;
+  }
+
+  ProgressBar bar("extracting", static_cast<std::uint64_t>(pkg.fileSize) - pkg.offset);
+  ExtractWalk walk;
+  walk.pkg = &pkg;
+  walk.bar = &bar;
+  walk.keep = args.Has("k");
+  walk.quiet = args.Has("q");
+  TallyStart(pkg, &walk.tally);
+  ExtractOptions options = {};
+  options.mayCreate = MayCreate;
+  options.report = ReportEntry;
+  options.copied = OnCopied;
+  options.context = &walk;
+  int result = ExtractPackageEx(pkg.handle, pkg.dosPath, "", nullptr, 0, &options);
+  bar.Finish();
+
+  int shape = result == PKG_OK ? ReportShapeProblems(pkg, walk.tally) : 0;
+  ClosePackage(&pkg);
+  if (walk.damaged > 0 || shape > 0 || result == PKG_BADCRC || result == PKG_SHORT)
+    return SPK_EXIT_DAMAGED;
+  if (walk.failed > 0 || result == PKG_WRITEERR) return SPK_EXIT_ERROR;
+  return SPK_EXIT_OK;
+}

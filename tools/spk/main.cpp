@@ -1,0 +1,46 @@
+// spk, the package tool: one mode per run.
+#include <cstdio>
+#include <cstring>
+
+#include "tools/spk/cli.h"
+#include "tools/spk/modes.h"
+
+static const char kHelp[] =
+    "Usage: spk MODE [OPTION]... ARGUMENT...\n"
+    "The package tool: packages of stored files and self-extracting installers.\n"
+    "\n"
+    "Modes:\n"
+    "  create   write a package from files      spk create PACKAGE FILE...\n"
+    "  list     list a package or installer      spk list FILE\n"
+    "  test     check every entry's CRC          spk test FILE\n"
+    "  extract  extract as the installer does    spk extract FILE [-d DIR]\n"
+    "  attach   append a package to a program    spk attach STUB PACKAGE -o OUT\n"
+    "  strings  setup strings from a product     spk strings PRODUCT.ini -o FILE.cpp\n"
+    "\n"
+    "'spk MODE --help' describes a mode.\n"
+    "Exit status: 0 success, 1 a damaged package or a foreign product identifier,\n"
+    "2 a usage, I/O or validation error.\n";
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fputs(kHelp, stderr);
+    return SPK_EXIT_ERROR;
+  }
+  const char* mode = argv[1];
+  if (std::strcmp(mode, "--help") == 0 || std::strcmp(mode, "-h") == 0 ||
+      std::strcmp(mode, "help") == 0) {
+    std::fputs(kHelp, stdout);
+    return SPK_EXIT_OK;
+  }
+  static const struct {
+    const char* name;
+    int (*run)(int, char**);
+  } kModes[] = {
+      {"create", RunCreate}, {"list", RunList},     {"test", RunTest},
+      {"extract", RunExtract}, {"attach", RunAttach}, {"strings", RunStrings},
+  };
+  for (const auto& m : kModes)
+    if (std::strcmp(mode, m.name) == 0) return m.run(argc - 1, argv + 1);
+  SpkError("unknown mode '%s'; try 'spk --help'", mode);
+  return SPK_EXIT_ERROR;
+}

@@ -1,0 +1,148 @@
+#include "tools/spk/pkgreader.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "package/crc32.h"
+#include "tools/spk/cli.h"
+#include "win16/dosmount.h"
+
+static const char kSignaturePrefix[] = "\x1A" "SPK3.0";
+
+static int Damaged(const ReadablePackage* pkg, const std::string& what) {
+  SpkError("%s: %s", pkg->file.c_str(), what.c_str());
+  return SPK_EXIT_DAMAGED;
+}
+
+int OpenPackage(const std::string& file, const std::string& wantId, ReadablePackage* pkg) {
+  pkg->file = file;
+  char real[PATH_MAX];
+  struct stat st;
+  if (realpath(file.c_str(), real) == nullptr || stat(real, &st) != 0) {
+    SpkError("%s: cannot open: %s", file.c_str(), std::strerror(errno));
+    return SPK_EXIT_ERROR;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    SpkError("%s: not a regular file", file.c_str());
+    return SPK_EXIT_ERROR;
+  }
+  pkg->hostPath = real;
+  pkg->dev = st.st_dev;
+  pkg->ino = st.st_ino;
+
+  std::string folder = pkg->hostPath.substr(0, pkg->hostPath.rfind('/'));
+  if (folder.empty()) folder = "/";
+  DosReset();
+  std::string dos;
+  if (DosMount('A', folder)) dos = DosPathOfHost(pkg->hostPath);
+  if (dos.empty() || dos.size() >= sizeof pkg->dosPath) {
+    SpkError("%s: cannot open: its folder cannot be read", file.c_str());
+    DosReset();
+    return SPK_EXIT_ERROR;
+  }
+  std::memcpy(pkg->dosPath, dos.c_str(), dos.size() + 1);
+  pkg->handle = dos_open_read(pkg->dosPath);
+  if (pkg->handle < 0) {
+    SpkError("%s: cannot open (DOS error %d)", file.c_str(), dos_lasterror());
+    DosReset();
+    return SPK_EXIT_ERROR;
+  }
+  pkg->fileSize = dos_lseek(pkg->handle, 0, DOS_SEEK_END);
+
+  Crc32InitTable();
+  std::uint32_t offset = 0;
+  if (ReadPackageTrailer(pkg->handle, offset)) {
+    pkg->embedded = true;
+    pkg->offset = offset;
+    long area = pkg->fileSize - PACKAGE_TRAILER_SIZE;
+    if (static_cast<long>(offset) > area - PACKAGE_HEADER_SIZE) {
+      return Damaged(pkg, "the trailer gives offset " + std::to_string(offset) +
+                              ", but the file has only " + std::to_string(area) +
+                              " bytes before its trailer");
+    }
+  }
+
+  RewindPackage(pkg);
+  unsigned char bytes[PACKAGE_HEADER_SIZE];
+  long got = 0;
+  while (got < PACKAGE_HEADER_SIZE) {
+    int n = dos_read(pkg->handle, bytes + got, static_cast<unsigned>(PACKAGE_HEADER_SIZE - got));
+    if (n <= 0) break;
+    got += n;
+  }
+  if (got < PACKAGE_SIGNATURE_SIZE || std::memcmp(bytes, kSignaturePrefix, 7) != 0)
+    return Damaged(pkg, "not a package (bad signature)");
+  DecodePackageHeader(bytes, &pkg->header);
+  pkg->productId.assign(pkg->header.signature + 7, PACKAGE_PRODUCT_ID_SIZE);
+  for (unsigned char c : pkg->productId)
+    if (c < 0x20 || c >= 0x7F)
+      return Damaged(pkg, "bad signature: the product identifier '" + Printable(pkg->productId) +
+                              "' has unprintable bytes");
+  if (got < PACKAGE_HEADER_SIZE) return Damaged(pkg, "the package ends inside its header");
+  if (!wantId.empty() && wantId != pkg->productId)
+    return Damaged(pkg, "the package is for product " + pkg->productId + ", not " + wantId);
+  PackageSetProductId(pkg->productId.c_str());
+  RewindPackage(pkg);
+  return SPK_EXIT_OK;
+}
+
+void RewindPackage(ReadablePackage* pkg) {
+  dos_lseek(pkg->handle, static_cast<long>(pkg->offset), DOS_SEEK_SET);
+}
+
+void ClosePackage(ReadablePackage* pkg) {
+  if (pkg->handle >= 0) dos_close(pkg->handle);
+  pkg->handle = -1;
+  DosReset();
+}
+
+void TallyStart(const ReadablePackage& pkg, EntryTally* tally) {
+  *tally = EntryTally();
+  tally->end = pkg.offset + PACKAGE_HEADER_SIZE;
+}
+
+void TallyEntry(EntryTally* tally, const ExtractEntryReport* report) {
+  ++tally->entries;
+  tally->end += PACKAGE_ENTRY_SIZE + static_cast<std::uint64_t>(report->header->length);
+  tally->dataBytes += report->header->length;
+  tally->lastName = report->name;
+}
+
+int ReportShapeProblems(const ReadablePackage& pkg, const EntryTally& tally) {
+  int problems = 0;
+  std::uint64_t area = static_cast<std::uint64_t>(pkg.fileSize) -
+                       (pkg.embedded ? PACKAGE_TRAILER_SIZE : 0);
+  if (tally.end > area) {
+    SpkError("%s: %s: the entry runs into the trailer", pkg.file.c_str(),
+             EntryLabel(tally.lastName.c_str()).c_str());
+    ++problems;
+  } else if (tally.end < area) {
+    SpkError("%s: %llu bytes after the last entry: the package ends inside an entry header",
+             pkg.file.c_str(), static_cast<unsigned long long>(area - tally.end));
+    ++problems;
+  }
+  if (tally.entries != pkg.header.fileCount) {
+    SpkError("%s: the header counts %u files, but the package holds %u", pkg.file.c_str(),
+             static_cast<unsigned>(pkg.header.fileCount), static_cast<unsigned>(tally.entries));
+    ++problems;
+  }
+  return problems;
+}
+
+std::string EntryNameProblem(const char* name) {
+  if (!PackageEntryNameIsPlain(name))
+    return "not a plain file name (a drive or directory part, or empty, \".\" or \"..\"): "
+           "nothing is extracted for it";
+  if (!dos_valid_name(name))
+    return "not a valid DOS file name: nothing is extracted for it";
+  return "";
+}
+
+std::string EntryLabel(const char* name) {
+  if (name[0] == '\0') return "(entry without a name)";
+  return Printable(name);
+}

@@ -1,0 +1,66 @@
+// Opening a package or an installer for list, test and extract. The file is
+// read through the DOS file layer, as the installer reads it: its folder is
+// mounted as drive A: and the file opened there, so the extractor's own code
+// walks the entries. A valid trailer means the embedded form at the offset it
+// gives; otherwise the package starts at offset 0.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+
+#include "package/extract.h"
+#include "package/format.h"
+#include "win16/dos.h"
+
+struct ReadablePackage {
+  std::string file;               // as named on the command line, for messages
+  std::string hostPath;           // with links resolved
+  char dosPath[DOS_MAX_PATH] = {};  // where the DOS layer shows it: "A:\NAME"
+  int handle = -1;
+  long fileSize = 0;
+  bool embedded = false;
+  std::uint32_t offset = 0;       // of the package's first byte
+  PackageHeader header = {};
+  std::string productId;
+  dev_t dev = 0;
+  ino_t ino = 0;
+};
+
+// Opens file and checks its header. wantId, when not empty, is the product
+// identifier the package must carry. The expected signature is set to the
+// package's own identifier, so the extractor accepts it. Returns SPK_EXIT_OK,
+// or the exit code after a message that names the file.
+int OpenPackage(const std::string& file, const std::string& wantId, ReadablePackage* pkg);
+
+// Positions the handle at the package's first byte.
+void RewindPackage(ReadablePackage* pkg);
+
+// Closes the handle and unmounts the drives.
+void ClosePackage(ReadablePackage* pkg);
+
+// What a walk over the entries saw, for the checks of the package's shape.
+struct EntryTally {
+  std::uint32_t entries = 0;     // entries dealt with
+  std::uint64_t end = 0;         // file offset behind the last entry's data
+  std::uint64_t dataBytes = 0;   // sum of the data lengths
+  std::string lastName;
+};
+
+// Starts a tally at the package's first entry.
+void TallyStart(const ReadablePackage& pkg, EntryTally* tally);
+// Counts one entry the extractor reported.
+void TallyEntry(EntryTally* tally, const ExtractEntryReport* report);
+
+// Checks what a complete walk found against the package's shape: the stored
+// count, bytes left behind the last entry (a cut header), an entry running
+// into the trailer. Prints a message for each problem; returns their number.
+int ReportShapeProblems(const ReadablePackage& pkg, const EntryTally& tally);
+
+// "" when an entry's name can name a file the installer creates; otherwise
+// why not (a drive or directory part, "." or "..", not a valid DOS name).
+std::string EntryNameProblem(const char* name);
+
+// The entry's name for messages, with unprintable bytes escaped.
+std::string EntryLabel(const char* name);

@@ -1,0 +1,134 @@
+#include "tools/spk/pkgwriter.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "package/crc32.h"
+#include "package/format.h"
+
+// Chunks of data: small enough for one CRC update call (16-bit count).
+#define WRITER_CHUNK 32768u
+
+static std::string Errno(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+bool PackageWriterOpen(PackageWriter* w, const std::string& path, const char* productId,
+                       std::string* error) {
+  if (productId == nullptr || std::strlen(productId) != PACKAGE_PRODUCT_ID_SIZE) {
+    *error = "the product identifier must have 11 characters";
+    return false;
+  }
+  if (!TempOutputOpen(&w->out, path, error)) return false;
+  PackageHeader header;
+  std::memcpy(header.signature, "\x1A" "SPK3.0", 7);
+  std::memcpy(header.signature + 7, productId, PACKAGE_PRODUCT_ID_SIZE);
+  header.fileCount = 0;
+  unsigned char bytes[PACKAGE_HEADER_SIZE];
+  EncodePackageHeader(&header, bytes);
+  if (!WriteAll(w->out.fd, bytes, sizeof bytes)) {
+    *error = Errno("write failed");
+    TempOutputDiscard(&w->out);
+    return false;
+  }
+  w->count = 0;
+  w->size = PACKAGE_HEADER_SIZE;
+  Crc32InitTable();
+  return true;
+}
+
+bool PackageWriterAdd(PackageWriter* w, const char* name, DosStamp stamp, int in,
+                      std::uint64_t length, WriterProgress progress, void* context,
+                      std::string* error) {
+  std::size_t nameLength = std::strlen(name);
+  if (nameLength == 0 || nameLength >= PACKAGE_NAME_FIELD || !PackageEntryNameIsPlain(name)) {
+    *error = "not a plain DOS file name";
+    return false;
+  }
+  if (w->count == PACKAGE_MAX_ENTRIES) {
+    *error = "a package holds at most 65535 files";
+    return false;
+  }
+  if (length > PACKAGE_MAX_BYTES) {
+    *error = "larger than a package entry can hold (4 GiB less one byte)";
+    return false;
+  }
+  if (w->size + PACKAGE_ENTRY_SIZE + length > PACKAGE_MAX_BYTES) {
+    *error = "the package would grow beyond 4 GiB less one byte";
+    return false;
+  }
+
+  PackageEntryHeader entry = {};
+  std::memcpy(entry.name, name, nameLength);
+  entry.attribute = PACKAGE_ATTRIBUTE_ARCHIVE;
+  entry.time = stamp.time;
+  entry.date = stamp.date;
+  entry.length = static_cast<std::uint32_t>(length);
+  entry.length2 = entry.length;
+  entry.crc = CRC32_INITIAL;
+  unsigned char bytes[PACKAGE_ENTRY_SIZE];
+  EncodePackageEntry(&entry, bytes);
+  off_t headerAt = static_cast<off_t>(w->size);
+  if (!WriteAll(w->out.fd, bytes, sizeof bytes)) {
+    *error = Errno("write failed");
+    return false;
+  }
+
+  // The data, read once: copied and folded into the CRC as it comes.
+  std::vector<unsigned char> buffer(WRITER_CHUNK);
+  std::uint32_t reg = CRC32_INITIAL;
+  std::uint64_t done = 0;
+  while (done < length) {
+    std::uint64_t want = length - done < WRITER_CHUNK ? length - done : WRITER_CHUNK;
+    long got = ReadUpTo(in, buffer.data(), static_cast<std::size_t>(want));
+    if (got < 0) {
+      *error = Errno("read failed");
+      return false;
+    }
+    if (got == 0) {
+      *error = "the file shrank while it was read";
+      return false;
+    }
+    Crc32Update(reg, buffer.data(), static_cast<std::uint16_t>(got));
+    if (!WriteAll(w->out.fd, buffer.data(), static_cast<std::size_t>(got))) {
+      *error = Errno("write failed");
+      return false;
+    }
+    done += static_cast<std::uint64_t>(got);
+    if (progress) progress(done, context);
+  }
+  unsigned char extra;
+  long more = ReadUpTo(in, &extra, 1);
+  if (more < 0) {
+    *error = Errno("read failed");
+    return false;
+  }
+  if (more > 0) {
+    *error = "the file grew while it was read";
+    return false;
+  }
+
+  entry.crc = reg;
+  EncodePackageEntry(&entry, bytes);
+  if (pwrite(w->out.fd, bytes, sizeof bytes, headerAt) != static_cast<ssize_t>(sizeof bytes)) {
+    *error = Errno("write failed");
+    return false;
+  }
+  w->size += PACKAGE_ENTRY_SIZE + length;
+  ++w->count;
+  return true;
+}
+
+bool PackageWriterFinish(PackageWriter* w, std::string* error) {
+  unsigned char count[2] = {static_cast<unsigned char>(w->count),
+                            static_cast<unsigned char>(w->count >> 8)};
+  if (pwrite(w->out.fd, count, 2, PACKAGE_SIGNATURE_SIZE) != 2) {
+    *error = Errno("write failed");
+    TempOutputDiscard(&w->out);
+    return false;
+  }
+  return TempOutputCommit(&w->out, error);
+}
+
+void PackageWriterAbandon(PackageWriter* w) { TempOutputDiscard(&w->out); }

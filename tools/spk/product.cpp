@@ -1,0 +1,352 @@
+#include "tools/spk/product.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "tools/spk/cli.h"
+#include "tools/spk/cp1252.h"
+#include "tools/spk/ini.h"
+#include "tools/spk/names.h"
+
+namespace {
+
+// The keys of [strings] and the setup string each fills. The two button
+// labels share S19, joined by a newline.
+struct StringKey {
+  const char* key;
+  int role;
+};
+
+const StringKey kStringKeys[] = {
+    {"package.file", S_PACKAGE_FILE},
+    {"destination", S_DESTINATION},
+    {"title", S_TITLE},
+    {"banner1", S_BANNER1},
+    {"banner2", S_BANNER2},
+    {"group", S_GROUP},
+    {"item1.file", 6},  {"item1.title", 7},  {"item2.file", 8},  {"item2.title", 9},
+    {"item3.file", 10}, {"item3.title", 11}, {"item4.file", 12}, {"item4.title", 13},
+    {"item5.file", 14}, {"item5.title", 15},
+    {"footer", S_FOOTER},
+    {"reserved", S_RESERVED},
+    {"prompt", S_PROMPT},
+    {"button.ok", S_BUTTONS},
+    {"button.cancel", S_BUTTONS},
+    {"progress.button", S_PROGRESS_BUTTON},
+    {"progress.line", S_PROGRESS_LINE},
+    {"message.done", S_MSG_DONE},
+    {"message.mkdir", S_MSG_MKDIR},
+    {"message.open", S_MSG_OPEN},
+    {"message.extract", S_MSG_EXTRACT},
+};
+
+// The limits of the texts the installer copies into fixed buffers.
+#define TITLE_FIELD 99        // title and banner fields, 100 bytes
+#define BUTTON_LABEL 29       // labels are picked into 30 bytes
+#define GAUGE_LINE 50         // the progress dialog shows 50 characters
+#define DDE_COMMAND 99        // a Program Manager command, 100 bytes
+#define CREATEGROUP_EXTRA 15  // "[CreateGroup(" and ")]"
+#define ADDITEM_EXTRA 12      // "[AddItem(", "," and ")]"
+#define ITEM_FIELD 99         // command line and title fields, 100 bytes
+
+struct Checker {
+  std::string file;
+  int problems = 0;
+
+  void At(int line, const std::string& key, const char* format, ...)
+      __attribute__((format(printf, 4, 5))) {
+    char text[512];
+    va_list ap;
+    va_start(ap, format);
+    std::vsnprintf(text, sizeof text, format, ap);
+    va_end(ap);
+    if (line > 0)
+      SpkError("strings: %s:%d: %s: %s", file.c_str(), line, key.c_str(), text);
+    else
+      SpkError("strings: %s: %s: %s", file.c_str(), key.c_str(), text);
+    ++problems;
+  }
+};
+
+// The conversions of a message format: the number of "%s", and the first
+// conversion that is neither "%s" nor "%%" (empty when there is none).
+void ScanConversions(const std::string& text, int* strings, int* literals, std::string* other) {
+  *strings = 0;
+  *literals = 0;
+  other->clear();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') continue;
+    if (i + 1 >= text.size()) {
+      if (other->empty()) *other = "a lone '%' at the end";
+      continue;
+    }
+    char c = text[i + 1];
+    if (c == 's') {
+      ++*strings;
+    } else if (c == '%') {
+      ++*literals;
+    } else if (other->empty()) {
+      std::size_t end = i + 1;
+      while (end < text.size() && std::string("diouxXeEfFgGaAcspn%").find(text[end]) ==
+                                      std::string::npos)
+        ++end;
+      *other = "'" + Printable(text.substr(i, end - i + 1)) + "'";
+    }
+    ++i;
+  }
+}
+
+// Checks a message format: exactly `wanted` "%s" and no other conversion,
+// and a formatted text that fits the message box with the longest argument.
+void CheckMessage(Checker& c, const Product& p, int role, const std::string& key, int wanted,
+                  std::size_t longestArgument) {
+  const std::string& text = p.text[role];
+  int strings, literals;
+  std::string other;
+  ScanConversions(text, &strings, &literals, &other);
+  if (!other.empty())
+    c.At(p.line[role], key, "conversion %s is not allowed (only %s)", other.c_str(),
+         wanted ? "one %s, and %% for a percent sign" : "%% for a percent sign");
+  else if (strings != wanted)
+    c.At(p.line[role], key, wanted ? "needs exactly one %%s, found %d" : "takes no %%s, found %d",
+         strings);
+  std::size_t shown = text.size() - static_cast<std::size_t>(literals) -
+                      2 * static_cast<std::size_t>(strings) +
+                      static_cast<std::size_t>(wanted) * longestArgument;
+  if (shown > PRODUCT_MESSAGE_BUFFER - 1)
+    c.At(p.line[role], key, "the message can reach %zu characters, more than the %d its box holds",
+         shown, PRODUCT_MESSAGE_BUFFER - 1);
+}
+
+void CheckMaxLength(Checker& c, const Product& p, int role, const std::string& key,
+                    std::size_t max, const char* why) {
+  if (p.text[role].size() > max)
+    c.At(p.line[role], key, "%zu characters, more than the %zu %s", p.text[role].size(), max, why);
+}
+
+// The DOS names of the regular files in the product's folder.
+bool FilesOfFolder(const std::string& dir, std::set<std::string>* names) {
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return false;
+  while (dirent* e = readdir(d)) {
+    std::string path = dir + "/" + e->d_name;
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) names->insert(DosNameOfBase(e->d_name));
+  }
+  closedir(d);
+  return true;
+}
+
+void CheckItems(Checker& c, const Product& p, const std::set<std::string>* shipped) {
+  bool ended = false;
+  int endedAt = 0;
+  for (int n = 1; n <= 5; ++n) {
+    int fileRole = 4 + 2 * n, titleRole = fileRole + 1;
+    std::string fileKey = "item" + std::to_string(n) + ".file";
+    std::string titleKey = "item" + std::to_string(n) + ".title";
+    const std::string& file = p.text[fileRole];
+    const std::string& title = p.text[titleRole];
+    if (file.empty()) {
+      if (!title.empty())
+        c.At(p.line[titleRole], titleKey, "a title without a file (%s is empty)",
+             fileKey.c_str());
+      if (!ended) endedAt = n;
+      ended = true;
+      continue;
+    }
+    if (ended) {
+      c.At(p.line[fileRole], fileKey,
+           "item %d follows the empty item %d: the installer stops at the first empty item",
+           n, endedAt);
+      continue;
+    }
+    std::string problem = DosFileNameProblem(file, false);
+    if (!problem.empty()) {
+      c.At(p.line[fileRole], fileKey, "'%s': %s", Printable(file).c_str(), problem.c_str());
+    } else if (shipped != nullptr && shipped->count(DosNameOfBase(file)) == 0) {
+      c.At(p.line[fileRole], fileKey, "%s is not among the product's files (%s)", file.c_str(),
+           p.filesDir.c_str());
+    }
+    if (title.find_first_of(",()[]\"") != std::string::npos)
+      c.At(p.line[titleRole], titleKey,
+           "a title may not hold , ( ) [ ] or \" (they break the Program Manager command)");
+    CheckMaxLength(c, p, titleRole, titleKey, ITEM_FIELD, "of the item title field");
+    std::size_t command = p.text[S_DESTINATION].size() + 1 + file.size() + title.size() +
+                          ADDITEM_EXTRA;
+    if (command > DDE_COMMAND)
+      c.At(p.line[titleRole], titleKey,
+           "with the default destination the AddItem command has %zu characters, more than %d",
+           command, DDE_COMMAND);
+  }
+}
+
+void CheckStrings(Checker& c, const Product& p, const std::set<std::string>* shipped) {
+  std::string problem = DosFileNameProblem(p.text[S_PACKAGE_FILE], false);
+  if (!problem.empty())
+    c.At(p.line[S_PACKAGE_FILE], "package.file", "'%s': %s",
+         Printable(p.text[S_PACKAGE_FILE]).c_str(), problem.c_str());
+  problem = DosDirectoryProblem(p.text[S_DESTINATION], PRODUCT_MAX_DESTINATION);
+  if (!problem.empty())
+    c.At(p.line[S_DESTINATION], "destination", "'%s': %s",
+         Printable(p.text[S_DESTINATION]).c_str(), problem.c_str());
+  CheckMaxLength(c, p, S_TITLE, "title", TITLE_FIELD, "of the title field");
+  CheckMaxLength(c, p, S_BANNER1, "banner1", TITLE_FIELD, "of the banner field");
+  CheckMaxLength(c, p, S_BANNER2, "banner2", TITLE_FIELD, "of the banner field");
+
+  CheckMaxLength(c, p, S_GROUP, "group", DDE_COMMAND - CREATEGROUP_EXTRA,
+                 "that fit the CreateGroup command");
+  if (p.text[S_GROUP].find_first_of(",()[]\"") != std::string::npos)
+    c.At(p.line[S_GROUP], "group",
+         "a group name may not hold , ( ) [ ] or \" (they break the Program Manager command)");
+  CheckItems(c, p, shipped);
+
+  const std::string& buttons = p.text[S_BUTTONS];
+  std::size_t nl = buttons.find('\n');
+  std::size_t okLength = nl, cancelLength = buttons.size() - nl - 1;
+  if (okLength > BUTTON_LABEL)
+    c.At(p.line[S_BUTTONS], "button.ok", "%zu characters, more than the %d of a button label",
+         okLength, BUTTON_LABEL);
+  if (cancelLength > BUTTON_LABEL)
+    c.At(p.cancelLine, "button.cancel",
+         "%zu characters, more than the %d of a button label", cancelLength, BUTTON_LABEL);
+  CheckMaxLength(c, p, S_PROGRESS_LINE, "progress.line", GAUGE_LINE,
+                 "that the progress dialog shows");
+
+  CheckMessage(c, p, S_MSG_DONE, "message.done", 0, 0);
+  CheckMessage(c, p, S_MSG_MKDIR, "message.mkdir", 1, PRODUCT_MAX_DESTINATION);
+  CheckMessage(c, p, S_MSG_OPEN, "message.open", 1, PRODUCT_MAX_PACKAGE_PATH);
+  CheckMessage(c, p, S_MSG_EXTRACT, "message.extract", 1, PRODUCT_MAX_PACKAGE_PATH);
+}
+
+// Keys whose texts are messages, or never shown, may span lines.
+bool MayBreakLines(const std::string& key) {
+  return key.compare(0, 8, "message.") == 0 || key == "reserved";
+}
+
+// Converts one text to the code page and checks its characters.
+bool ConvertText(Checker& c, const IniEntry& e, std::string* out) {
+  std::string problem;
+  if (!Utf8ToWindows1252(e.value, out, &problem)) {
+    c.At(e.line, e.key, "%s", problem.c_str());
+    return false;
+  }
+  for (unsigned char ch : *out) {
+    if (ch == '\n' && MayBreakLines(e.key)) continue;
+    if (ch == '\n') {
+      c.At(e.line, e.key, "a line break in a one-line text");
+      return false;
+    }
+    if (ch < 0x20 || ch == 0x7F) {
+      c.At(e.line, e.key, "control character \\x%02X", ch);
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string FolderOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+bool LoadProduct(const std::string& path, Product* p) {
+  Checker c;
+  c.file = path;
+  p->path = path;
+  std::ifstream f(path, std::ios::binary);
+  if (!f) {
+    SpkError("strings: %s: cannot open", path.c_str());
+    return false;
+  }
+  std::stringstream ss;
+  ss << f.rdbuf();
+  IniFile ini;
+  int errorLine = 0;
+  std::string error;
+  if (!ParseIni(ss.str(), &ini, &errorLine, &error)) {
+    SpkError("strings: %s:%d: %s", path.c_str(), errorLine, error.c_str());
+    return false;
+  }
+
+  for (const auto& s : ini.sections)
+    if (s.first != "product" && s.first != "strings")
+      c.At(s.second, "[" + s.first + "]", "unknown section (expected [product] and [strings])");
+
+  bool seen[sizeof kStringKeys / sizeof kStringKeys[0]] = {};
+  bool haveId = false, haveFiles = false;
+  std::string okLabel, cancelLabel;
+  bool textsOk = true;
+  for (const IniEntry& e : ini.entries) {
+    if (e.section == "product") {
+      if (e.key == "id") {
+        haveId = true;
+        p->id = e.value;
+        bool ok = e.value.size() == 11;
+        for (unsigned char ch : e.value) ok = ok && ch >= 0x20 && ch < 0x7F;
+        if (!ok) c.At(e.line, "id", "'%s' is not 11 printable ASCII characters",
+                      Printable(e.value).c_str());
+      } else if (e.key == "files") {
+        haveFiles = true;
+        p->filesDir = e.value.empty() || e.value[0] == '/' ? e.value
+                                                           : FolderOf(path) + "/" + e.value;
+        struct stat st;
+        if (e.value.empty() || stat(p->filesDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+          c.At(e.line, "files", "'%s' is not a folder", p->filesDir.c_str());
+          p->filesDir.clear();
+        }
+      } else {
+        c.At(e.line, e.key, "unknown key in [product] (expected id and files)");
+      }
+      continue;
+    }
+    if (e.section != "strings") continue;
+    std::size_t k = 0;
+    while (k < sizeof kStringKeys / sizeof kStringKeys[0] && e.key != kStringKeys[k].key) ++k;
+    if (k == sizeof kStringKeys / sizeof kStringKeys[0]) {
+      c.At(e.line, e.key, "unknown key in [strings]");
+      continue;
+    }
+    seen[k] = true;
+    std::string text;
+    if (!ConvertText(c, e, &text)) {
+      textsOk = false;
+      continue;
+    }
+    int role = kStringKeys[k].role;
+    if (e.key == "button.ok") {
+      okLabel = text;
+      p->line[role] = e.line;
+    } else if (e.key == "button.cancel") {
+      cancelLabel = text;
+      p->cancelLine = e.line;
+    } else {
+      p->text[role] = text;
+      p->line[role] = e.line;
+    }
+  }
+  if (!haveId) c.At(0, "id", "missing in [product]");
+  if (!haveFiles) c.At(0, "files", "missing in [product]");
+  bool allStrings = true;
+  for (std::size_t k = 0; k < sizeof kStringKeys / sizeof kStringKeys[0]; ++k) {
+    if (!seen[k]) {
+      c.At(0, kStringKeys[k].key, "missing in [strings]");
+      allStrings = false;
+    }
+  }
+  p->text[S_BUTTONS] = okLabel + "\n" + cancelLabel;
+  // The limits are checked once every text is there and readable.
+  if (allStrings && textsOk) {
+    std::set<std::string> shipped;
+    bool listed = !p->filesDir.empty() && FilesOfFolder(p->filesDir, &shipped);
+    CheckStrings(c, *p, listed ? &shipped : nullptr);
+  }
+  return c.problems == 0;
+}

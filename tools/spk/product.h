@@ -1,0 +1,29 @@
+// Product files: the product identifier, the folder of files to ship and the
+// 26 setup strings by role, checked against every limit the installer
+// relies on.
+#pragma once
+
+#include <string>
+
+#include "app/setupstr.h"
+
+struct Product {
+  std::string path;       // of the product file
+  std::string id;         // the 11-character product identifier
+  std::string filesDir;   // the folder of files to ship, as a host path
+  std::string text[SETUP_STRING_COUNT];  // in Windows-1252
+  int line[SETUP_STRING_COUNT] = {};     // where each string was given
+  int cancelLine = 0;                    // S19's line is that of button.ok
+};
+
+// The longest arguments the messages are formatted with: the destination
+// (65 characters) and the package path (79).
+#define PRODUCT_MAX_DESTINATION 65
+#define PRODUCT_MAX_PACKAGE_PATH 79
+// The text buffer of the message box.
+#define PRODUCT_MESSAGE_BUFFER 4000
+
+// Reads and checks a product file. Every problem is printed as
+// "spk: strings: FILE:LINE: KEY: what" (without LINE when the key is
+// missing); returns false when there was one.
+bool LoadProduct(const std::string& path, Product* product);

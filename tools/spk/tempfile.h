@@ -1,0 +1,29 @@
+// Output files written whole or not at all: the data goes to a temporary
+// file beside the target, which is renamed over the target only when it is
+// complete. An interrupted run (SIGINT, SIGTERM, SIGHUP) deletes its
+// temporary file, so no partial output is ever left behind.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+struct TempOutput {
+  int fd = -1;
+  std::string target;
+  std::string temp;
+};
+
+// Creates the temporary file for target. False with a description.
+bool TempOutputOpen(TempOutput* out, const std::string& target, std::string* error);
+// Sets the permission bits the target will have (default: 0666 less umask).
+bool TempOutputSetMode(TempOutput* out, mode_t mode, std::string* error);
+// Flushes, closes and renames the file over the target. On failure the
+// temporary file is deleted. False with a description.
+bool TempOutputCommit(TempOutput* out, std::string* error);
+// Closes and deletes the temporary file; harmless when nothing is open.
+void TempOutputDiscard(TempOutput* out);
+
+// Writes all n bytes at the file's position. False with errno set.
+bool WriteAll(int fd, const void* data, std::size_t n);
+// Reads until n bytes have arrived or the file ends; the count, or -1.
+long ReadUpTo(int fd, void* data, std::size_t n);
