@@ -8,8 +8,7 @@
 #include <time.h>
 
 #include <cstdlib>
-#include <string>
-#include <string_view>
+#include <cstring>
 
 #include "dos/dosstate.h"
 
@@ -27,16 +26,18 @@ int DaysInMonth(int year, int month) {
 // The host time of a local date and time. The files of one package mostly
 // share a date, and each conversion consults the zone's rules (with no TZ
 // set, it looks at the zone file on disk), so the last result is kept while
-// the DOS words and TZ stay the same.
+// the DOS words and TZ stay the same (a TZ too long to keep is not kept).
 time_t LocalMoment(int year, int month, int day, int hour, int minute, int second,
                    unsigned date, unsigned time) {
   static bool known = false;
   static unsigned lastDate = 0, lastTime = 0;
-  static std::string lastZone;
+  static char lastZone[128];
   static time_t lastMoment = 0;
   const char* zone = std::getenv("TZ");
-  std::string_view zoneText = zone != nullptr ? zone : "\n(unset)";
-  if (known && date == lastDate && time == lastTime && zoneText == lastZone) return lastMoment;
+  const char* zoneText = zone != nullptr ? zone : "\n(unset)";
+  if (known && date == lastDate && time == lastTime && std::strcmp(zoneText, lastZone) == 0) {
+    return lastMoment;
+  }
   struct tm local {};
   local.tm_year = year - 1900;
   local.tm_mon = month - 1;
@@ -46,11 +47,13 @@ time_t LocalMoment(int year, int month, int day, int hour, int minute, int secon
   local.tm_sec = second;
   local.tm_isdst = -1;  // let the zone's rules say whether summer time applies
   time_t moment = mktime(&local);
-  known = moment != static_cast<time_t>(-1);
-  lastDate = date;
-  lastTime = time;
-  lastZone = zoneText;
-  lastMoment = moment;
+  known = moment != static_cast<time_t>(-1) && std::strlen(zoneText) < sizeof lastZone;
+  if (known) {
+    std::strcpy(lastZone, zoneText);
+    lastDate = date;
+    lastTime = time;
+    lastMoment = moment;
+  }
   return moment;
 }
 
