@@ -2,11 +2,12 @@
 // any extractor has to do. The package is mapped (and its pages loaded before
 // anything is written), so no read calls are made and no CRC is computed.
 //
-//   bench_floor write PACKAGE FILE   writes every entry's data into the one
-//                                     FILE, in 30000-byte calls
-//   bench_floor files PACKAGE DIR    for each entry: create DIR/NAME, write its
-//                                     data in 30000-byte calls, set its time
-//                                     from the entry's DOS date, close
+//   bench_floor write PACKAGE FILE [CHUNK]
+//       writes every entry's data into the one FILE, in calls of CHUNK bytes
+//       (30000 unless given)
+//   bench_floor files PACKAGE DIR [CHUNK]
+//       for each entry: create DIR/NAME, write its data in calls of CHUNK
+//       bytes, set its time from the entry's DOS date, close
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -23,11 +25,11 @@
 
 namespace {
 
-constexpr std::size_t kChunk = 30000;
+std::size_t g_chunk = 30000;
 
 bool WriteChunks(int fd, const unsigned char* p, std::uint64_t n) {
   while (n > 0) {
-    std::size_t c = n < kChunk ? static_cast<std::size_t>(n) : kChunk;
+    std::size_t c = n < g_chunk ? static_cast<std::size_t>(n) : g_chunk;
     ssize_t w = write(fd, p, c);
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) return false;
@@ -66,11 +68,14 @@ int Fail(const std::string& what) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 || (std::strcmp(argv[1], "write") != 0 && std::strcmp(argv[1], "files") != 0)) {
-    std::fprintf(stderr, "usage: bench_floor write PACKAGE FILE\n"
-                         "       bench_floor files PACKAGE DIR\n");
+  if (argc < 4 || argc > 5 ||
+      (std::strcmp(argv[1], "write") != 0 && std::strcmp(argv[1], "files") != 0) ||
+      (argc == 5 && std::strtoul(argv[4], nullptr, 10) == 0)) {
+    std::fprintf(stderr, "usage: bench_floor write PACKAGE FILE [CHUNK]\n"
+                         "       bench_floor files PACKAGE DIR [CHUNK]\n");
     return 2;
   }
+  if (argc == 5) g_chunk = std::strtoul(argv[4], nullptr, 10);
   const bool oneFile = std::strcmp(argv[1], "write") == 0;
   const std::string package = argv[2], out = argv[3];
 

@@ -20,7 +20,7 @@ namespace dosfs {
 
 namespace {
 
-constexpr std::size_t kStageBytes = 256 * 1024;
+constexpr std::size_t kStageBytes = 128 * 1024;
 constexpr std::size_t kPageBytes = 4096;
 
 struct Stage {
