@@ -55,6 +55,12 @@ int Drain() {
   return n == 0 ? 0 : WriteAll(g_stage.fd, g_stage.buffer, n);
 }
 
+// A program that ends without closing its files still leaves their bytes on
+// the host, as it would without staging.
+void WriteOutAtExit() {
+  if (g_stage.owner >= 0) Drain();
+}
+
 }  // namespace
 
 int StageWrite(int handle, int fd, const void* data, std::size_t n) {
@@ -64,6 +70,8 @@ int StageWrite(int handle, int fd, const void* data, std::size_t n) {
     if (g_stage.buffer == nullptr) {
       g_stage.buffer = static_cast<unsigned char*>(std::aligned_alloc(kPageBytes, kStageBytes));
       if (g_stage.buffer == nullptr) return WriteAll(fd, p, n);
+      static bool atExit = false;
+      if (!atExit) atExit = std::atexit(WriteOutAtExit) == 0;
     }
     g_stage.owner = handle;
     g_stage.fd = fd;

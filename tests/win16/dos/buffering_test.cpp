@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -119,6 +120,23 @@ TEST_F(Buffering, DateSetAfterGatheredWritesStays) {
   EXPECT_EQ(t, time);
   EXPECT_EQ(dos_close(r), 0);
   EXPECT_EQ(ReadHost("c/OUT.DAT").size(), 70000u);
+}
+
+// A program that ends without closing a file it wrote leaves every byte.
+TEST_F(Buffering, BytesReachTheFileWhenTheProgramEndsWithoutAClose) {
+  std::vector<unsigned char> data = Pattern(70000, 12);
+  EXPECT_EXIT(
+      {
+        int h = dos_creat("C:\\OUT.DAT");
+        if (h < 0) std::_Exit(3);
+        for (std::size_t at = 0; at < data.size(); at += 30000) {
+          unsigned n = static_cast<unsigned>(std::min<std::size_t>(30000, data.size() - at));
+          if (dos_write(h, data.data() + at, n) != static_cast<int>(n)) std::_Exit(4);
+        }
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(ReadHost("c/OUT.DAT"), data);
 }
 
 // A host that refuses bytes only when gathered writes go out (here a file
