@@ -4,9 +4,6 @@
 // trailer in its own file, else the separate file S00 beside it) and checks
 // every entry's CRC without writing anything. Exit 0 when the package is
 // found and intact, 1 otherwise.
-#include <unistd.h>
-
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +15,7 @@
 #include "package/extract.h"
 #include "package/format.h"
 #include "win16/dos.h"
-#include "win16/dosmount.h"
+#include "win16/hostctl.h"
 #include "win16/kernel.h"
 
 namespace {
@@ -50,21 +47,11 @@ void CountEntry(const ExtractEntryReport* report, void* context) {
   std::printf("  %-12s %s\n", report->name, report->crcMatches ? "OK" : "damaged");
 }
 
-// Mounts the folder of the running program as drive A:, where the installer
-// finds itself.
-bool MountOwnFolder() {
-  char self[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return false;
-  self[n] = '\0';
-  std::string folder(self);
-  folder.erase(folder.rfind('/'));
-  return DosMount('A', folder.empty() ? "/" : folder) && dos_chdrive(1) == 0;
-}
-
 }  // namespace
 
-int main() {
+// The stand-in's task: the host entry has mounted the program's folder as
+// drive A:, where the installer finds itself.
+int PASCAL StubWinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   for (int i = 0; i < SetupStringTable.count; ++i)
     DescrambleString(SetupStringTable.text[i], SetupStringTable.length[i],
                      SetupStringTable.key[i]);
@@ -75,22 +62,17 @@ int main() {
   std::printf("Product %s\n", SetupProductId);
   for (int i = 0; i < SetupStringTable.count; ++i) PrintString(i, SETUP_STRING(i));
 
-  if (!MountOwnFolder()) {
-    std::printf("Package: cannot find the program's own folder\n");
-    return 1;
-  }
   std::uint32_t offset = 0;
-  InstallSettings.embedded = static_cast<std::uint8_t>(FindEmbeddedPackage(0, offset));
+  InstallSettings.embedded = static_cast<std::uint8_t>(FindEmbeddedPackage(instance, offset));
   if (InstallSettings.embedded) {
     InstallSettings.packageOffset = offset;
-    GetModuleFileName(0, InstallSettings.packagePath, sizeof InstallSettings.packagePath);
+    GetModuleFileName(instance, InstallSettings.packagePath, sizeof InstallSettings.packagePath);
   } else {
-    ModuleRelativePath(0, InstallSettings.packagePath, SETUP_STRING(S_PACKAGE_FILE));
+    ModuleRelativePath(instance, InstallSettings.packagePath, SETUP_STRING(S_PACKAGE_FILE));
   }
   int handle = dos_open_read(InstallSettings.packagePath);
   if (handle < 0) {
     std::printf("Package: %s cannot be opened\n", InstallSettings.packagePath);
-    DosReset();
     return 1;
   }
   dos_lseek(handle, InstallSettings.embedded ? static_cast<long>(offset) : 0, DOS_SEEK_SET);
@@ -107,9 +89,16 @@ int main() {
   options.context = &check;
   int result = ExtractPackageEx(handle, InstallSettings.packagePath, "", nullptr, 0, &options);
   dos_close(handle);
-  DosReset();
   bool intact = result == PKG_OK && check.damaged == 0;
   std::printf("Package: %u files, %s\n", check.entries,
               result == PKG_BADSIG ? "bad signature" : intact ? "intact" : "damaged");
   return intact ? 0 : 1;
+}
+
+const Win16ModuleDef StubModule = {"INS", "Windows Application", 2048, 8192, StubWinMain,
+                                   nullptr, 0, nullptr};
+
+int main(int argc, char** argv) {
+  Win16RegisterModule(StubModule);
+  return Win16HostMain(argc, argv, "INS");
 }

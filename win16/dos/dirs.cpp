@@ -68,18 +68,5 @@ int dos_mkdir(const char* path) {
 }
 
 char* dos_getcwd(char* buffer, int size) {
-  DosCurrent& current = Current();
-  int drive = current.drive;
-  if (drive < 0 || drive >= kDriveCount || !DriveAt(drive).mounted) {
-    Fail(DOSERR_INVALID_DRIVE);
-    return nullptr;
-  }
-  const char* dir = current.mount[drive] == DriveAt(drive).serial ? current.dir[drive] : "\\";
-  std::size_t length = 2 + strnlen(dir, DOS_MAX_DIR - 1);
-  if (buffer == nullptr || size <= 0 || length + 1 > static_cast<std::size_t>(size)) return nullptr;
-  buffer[0] = static_cast<char>('A' + drive);
-  buffer[1] = ':';
-  std::memcpy(buffer + 2, dir, length - 2);
-  buffer[length] = '\0';
-  return buffer;
+  return dos_getdcwd(Current().drive + 1, buffer, size);
 }

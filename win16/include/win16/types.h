@@ -56,9 +56,11 @@ typedef WORD HHOOK;
 typedef WORD ATOM;
 typedef DWORD COLORREF;
 
-// A procedure address as MakeProcInstance, SetWindowsHook and the class
-// record hand it around. Callers cast it to the procedure's real type.
-typedef LRESULT (*FARPROC)();
+// A procedure address as MakeProcInstance and GetProcAddress hand it
+// around. Callers cast it to and from the procedure's real type; a pointer
+// to a function of no arguments returning nothing converts to and from any
+// function pointer without a warning.
+typedef void (*FARPROC)();
 
 #ifndef TRUE
 #define TRUE 1

@@ -1,0 +1,181 @@
+// The screen's size setting, the choice of backend, presentation of
+// changes, and input delivery.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "display/screen.h"
+#include "png_reader.h"
+#include "win16/display.h"
+#include "win16/hostctl.h"
+
+namespace {
+
+TEST(ScreenSize, ParsesSizesWithinTheLimits) {
+  struct Case {
+    const char* text;
+    bool ok;
+    int w, h;
+  } cases[] = {
+      {"800x600", true, 800, 600}, {"1024X768", true, 1024, 768}, {"320x200", true, 320, 200},
+      {"319x200", false, 0, 0},    {"800", false, 0, 0},          {"800x", false, 0, 0},
+      {"x600", false, 0, 0},       {"800x600x", false, 0, 0},     {"800*600", false, 0, 0},
+      {"99999x600", false, 0, 0},  {"", false, 0, 0},             {"-640x480", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    int w = 0, h = 0;
+    EXPECT_EQ(win16::ParseScreenSize(c.text, &w, &h), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(w, c.w) << c.text;
+      EXPECT_EQ(h, c.h) << c.text;
+    }
+  }
+  EXPECT_FALSE(win16::ParseScreenSize(nullptr, nullptr, nullptr));
+}
+
+TEST(ScreenSize, ConfigureMakesABlackScreenOrRefusesABadSetting) {
+  ASSERT_EQ(win16::ConfigureScreen("800x600"), 0);
+  EXPECT_EQ(win16::ScreenSurface()->width, 800);
+  EXPECT_EQ(win16::ScreenSurface()->height, 600);
+  EXPECT_EQ(win16::ScreenSurface()->pixels[0], 0u);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(win16::ConfigureScreen("huge"), -1);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("huge"), std::string::npos);
+  EXPECT_EQ(win16::ScreenSurface()->width, 800);  // unchanged
+  ASSERT_EQ(win16::ConfigureScreen(nullptr), 0);
+  EXPECT_EQ(win16::ScreenSurface()->width, 640);
+  EXPECT_EQ(win16::ScreenSurface()->height, 480);
+}
+
+// Sets or clears an environment variable for the life of the object.
+class EnvVar {
+ public:
+  EnvVar(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~EnvVar() {
+    if (had_) setenv(name_, old_.c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  bool had_;
+  std::string old_;
+};
+
+TEST(ChooseDisplay, FollowsTheSettingAndTheHostDisplay) {
+  {
+    EnvVar x("DISPLAY", nullptr), w("WAYLAND_DISPLAY", nullptr);
+    EXPECT_STREQ(win16::ChooseDisplay(nullptr), "headless");
+    EXPECT_STREQ(win16::ChooseDisplay(""), "headless");
+  }
+  {
+    EnvVar x("DISPLAY", ":42"), w("WAYLAND_DISPLAY", nullptr);
+    EXPECT_STREQ(win16::ChooseDisplay(nullptr), win16::HaveWindowDisplay() ? "window" : "headless");
+  }
+  {
+    EnvVar x("DISPLAY", nullptr), w("WAYLAND_DISPLAY", "wayland-0");
+    EXPECT_STREQ(win16::ChooseDisplay(""), win16::HaveWindowDisplay() ? "window" : "headless");
+  }
+  EXPECT_STREQ(win16::ChooseDisplay("headless"), "headless");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(win16::ChooseDisplay("vga"), nullptr);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("vga"), std::string::npos);
+  if (win16::HaveWindowDisplay()) EXPECT_STREQ(win16::ChooseDisplay("window"), "window");
+  else EXPECT_EQ(win16::ChooseDisplay("window"), nullptr);
+}
+
+TEST(Present, ChangesWaitUntilPresentedAndUnknownBackendsFail) {
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(win16::OpenDisplay("teletype"), -1);
+  ::testing::internal::GetCapturedStderr();
+  ASSERT_EQ(win16::OpenDisplay("headless"), 0);
+  EXPECT_STREQ(win16::DisplayName(), "headless");
+  win16::PresentDisplay(true);
+  EXPECT_FALSE(win16::DisplayPending());
+  win16::ScreenDamage(5, 5, 10, 10);
+  EXPECT_TRUE(win16::DisplayPending());
+  win16::PresentDisplay(true);
+  EXPECT_FALSE(win16::DisplayPending());
+  win16::ScreenDamage(700, 700, 800, 800);  // off the screen: nothing changed
+  EXPECT_FALSE(win16::DisplayPending());
+  win16::CloseDisplay();
+  EXPECT_EQ(win16::DisplayName(), nullptr);
+}
+
+// Asked to, the headless display writes each frame it presents as a PNG.
+TEST(Present, TheHeadlessDisplayCanKeepItsFrames) {
+  std::string dir = ::testing::TempDir() + "frames_" + std::to_string(getpid());
+  ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+  {
+    EnvVar frames("WIN16_HEADLESS_FRAMES", dir.c_str());
+    ASSERT_EQ(win16::ConfigureScreen("640x480"), 0);
+    ASSERT_EQ(win16::OpenDisplay("headless"), 0);
+    win16::PresentDisplay(true);
+    win16::ScreenSurface()->pixels[100 * 640 + 100] = 0xFF0000;
+    win16::ScreenDamage(100, 100, 101, 101);
+    win16::PresentDisplay(true);
+    win16::PresentDisplay(true);  // nothing changed: no frame
+    win16::CloseDisplay();
+  }
+  PngImage first, second;
+  EXPECT_TRUE(ReadPng(dir + "/frame00001.png", &first));
+  ASSERT_TRUE(ReadPng(dir + "/frame00002.png", &second));
+  EXPECT_EQ(second.At(100, 100), 0xFF0000u);
+  EXPECT_FALSE(ReadPng(dir + "/frame00003.png", &second));
+  std::remove((dir + "/frame00001.png").c_str());
+  std::remove((dir + "/frame00002.png").c_str());
+  rmdir(dir.c_str());
+}
+
+std::vector<win16::InputEvent> received;
+void Record(const win16::InputEvent& e) { received.push_back(e); }
+
+TEST(Input, DeliveredEventsReachTheInstalledSink) {
+  received.clear();
+  win16::InputSink old = win16::SetInputSink(Record);
+  win16::InputEvent key{};
+  key.kind = win16::InputKind::KeyDown;
+  key.vk = 0x41;
+  win16::DeliverInput(key);
+  EXPECT_EQ(win16::SetInputSink(old), &Record);
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].vk, 0x41u);
+}
+
+// By default input enters USER's system queue.
+TEST(Input, ByDefaultEventsEnterTheSystemQueue) {
+  Win16Reset();
+  int before = Win16PendingInput();
+  win16::InputEvent e{};
+  e.kind = win16::InputKind::MouseMove;
+  e.x = 33;
+  e.y = 44;
+  win16::DeliverInput(e);
+  e.kind = win16::InputKind::MouseDown;
+  e.button = win16::kLeftButton;
+  win16::DeliverInput(e);
+  e.kind = win16::InputKind::KeyDown;
+  e.vk = VK_RETURN;
+  win16::DeliverInput(e);
+  EXPECT_EQ(Win16PendingInput(), before + 3);
+  EXPECT_FALSE(win16::DisplayClosed());
+  e.kind = win16::InputKind::Quit;
+  win16::DeliverInput(e);
+  EXPECT_TRUE(win16::DisplayClosed());
+  Win16Reset();
+}
+
+}  // namespace

@@ -1,0 +1,232 @@
+// Scripts driving a program in-process: every command against a small
+// program with a window, a button and a status line; a wait that times
+// out; a click on a control that is not there; and the headless run that
+// stops when nothing more will come.
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "png_reader.h"
+#include "win16/display.h"
+#include "win16/gdi.h"
+#include "win16/script.h"
+#include "win16/win16test.h"
+
+using namespace w16test;
+
+// Under the leak checker: the D-Bus library that SDL2 starts when it tries
+// a desktop keeps allocations for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+namespace {
+
+// What the program saw.
+struct Seen {
+  std::string chars;
+  std::vector<UINT> keys;
+  bool shiftWithTab = false;
+  int buttonClicks = 0;
+  POINT lastClick{-1, -1};
+};
+Seen seen;
+HWND status = 0;
+
+LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_CHAR:
+      seen.chars += static_cast<char>(wParam);
+      return 0;
+    case WM_KEYDOWN:
+      seen.keys.push_back(wParam);
+      if (wParam == VK_TAB && GetKeyState(VK_SHIFT) < 0) seen.shiftWithTab = true;
+      if (wParam == VK_ESCAPE) DestroyWindow(hwnd);
+      return 0;
+    case WM_LBUTTONDOWN:
+      seen.lastClick = POINT{static_cast<INT16>(LOWORD(lParam)), static_cast<INT16>(HIWORD(lParam))};
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+  }
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_LBUTTONUP) {
+    ++seen.buttonClicks;
+    SetWindowText(status, "Done installing");
+    return 0;
+  }
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// The program: a main window "Sample Setup" at (100, 100) with an "&OK"
+// button and a status line, and a message loop.
+int SampleProgram(HINSTANCE hinst, HINSTANCE, LPSTR, int show) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = MainProc;
+  wc.hInstance = hinst;
+  wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
+  wc.hCursor = LoadCursor(0, IDC_ARROW);
+  wc.lpszClassName = "SampleMain";
+  RegisterClass(&wc);
+  wc.lpfnWndProc = ButtonProc;
+  wc.lpszClassName = "SampleButton";
+  RegisterClass(&wc);
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "SampleStatic";
+  RegisterClass(&wc);
+  HWND main = CreateWindow("SampleMain", "Sample Setup", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 100, 100, 300, 200,
+                           0, 0, hinst, nullptr);
+  CreateWindow("SampleButton", "&OK", WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 20, 80, 30, main, 0, hinst, nullptr);
+  status = CreateWindow("SampleStatic", "Ready", WS_CHILD | WS_VISIBLE, 20, 80, 200, 20, main, 0, hinst, nullptr);
+  ShowWindow(main, show);
+  UpdateWindow(main);
+  SetFocus(main);
+  MSG msg;
+  while (GetMessage(&msg, 0, 0, 0)) {
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  return 7;
+}
+
+class ScriptRunTest : public Win16Test {
+ protected:
+  void SetUp() override {
+    Win16Test::SetUp();
+    seen = Seen{};
+    ASSERT_EQ(win16::ConfigureScreen("640x480"), 0);
+    ASSERT_EQ(win16::OpenDisplay("headless"), 0);
+    Win16RegisterModuleFn("SAMPLE", SampleProgram);
+  }
+  void TearDown() override {
+    win16::CloseDisplay();
+    Win16Test::TearDown();
+  }
+  static win16::Script Parse(const std::string& text) {
+    win16::Script s;
+    std::string error;
+    EXPECT_TRUE(win16::ParseScript(text, "t.scr", &s, &error)) << error;
+    return s;
+  }
+};
+
+TEST_F(ScriptRunTest, EveryCommandDrivesTheProgram) {
+  std::string shot = ::testing::TempDir() + "script_shot_" + std::to_string(getpid()) + ".png";
+  win16::RunScript(Parse("wait \"Sample Setup\"\n"
+                         "type \"C:\\APPS\\New 1\"\n"
+                         "key SHIFT+TAB\n"
+                         "key F1\n"
+                         "click \"OK\"\n"
+                         "wait-text \"Done\" 5\n"
+                         "wait-gone \"Ready\"\n"
+                         "click 351 270\n"
+                         "sleep 250\n"
+                         "shot " + shot + "\n"
+                         "key ESCAPE\n"),
+                   true);
+  DWORD before = Win16ClockNow();
+  EXPECT_EQ(Win16Run("SAMPLE", "", SW_SHOWNORMAL), 7);
+  EXPECT_EQ(win16::GetScriptStatus(), win16::ScriptStatus::Finished) << win16::ScriptFailure();
+  EXPECT_EQ(seen.chars, "C:\\APPS\\New 1\t");  // Shift+Tab types a tab too
+  EXPECT_TRUE(seen.shiftWithTab);
+  EXPECT_NE(std::find(seen.keys.begin(), seen.keys.end(), static_cast<UINT>(VK_F1)), seen.keys.end());
+  EXPECT_EQ(seen.buttonClicks, 1);
+  // The click at the screen point reached the main window's client area at
+  // that point: the window is at (100, 100) with a border and a caption.
+  EXPECT_EQ(seen.lastClick.x, 351 - 101);
+  EXPECT_EQ(seen.lastClick.y, 270 - 120);
+  EXPECT_GE(Win16ClockNow() - before, 250u);  // the sleep let the clock move
+  PngImage png;
+  ASSERT_TRUE(ReadPng(shot, &png));
+  EXPECT_EQ(png.width, 640);
+  EXPECT_EQ(png.At(101 + 150, 120 + 150), 0xFFFFFFu);  // the main window's client area
+  std::remove(shot.c_str());
+}
+
+TEST_F(ScriptRunTest, AWaitThatTimesOutNamesItsLine) {
+  ::testing::internal::CaptureStderr();
+  win16::RunScript(Parse("# first\nwait \"Sample Setup\"\nwait \"Finished\" 2\nkey ESCAPE\n"), true);
+  int rc = Win16Run("SAMPLE", "", SW_SHOWNORMAL);
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(win16::GetScriptStatus(), win16::ScriptStatus::Failed);
+  EXPECT_NE(win16::ScriptFailure().find("t.scr:3: wait \"Finished\" timed out after 2 s"), std::string::npos)
+      << win16::ScriptFailure();
+  EXPECT_NE(win16::ScriptFailure().find("the active window is \"Sample Setup\""), std::string::npos);
+  EXPECT_NE(err.find("t.scr:3"), std::string::npos);
+  EXPECT_EQ(rc, WIN16_EXIT_STALLED);  // the rest of the script is not run
+  EXPECT_TRUE(seen.keys.empty());
+}
+
+TEST_F(ScriptRunTest, AClickOnAMissingControlFails) {
+  ::testing::internal::CaptureStderr();
+  win16::RunScript(Parse("wait \"Sample Setup\"\nclick \"Cancel\"\n"), true);
+  EXPECT_EQ(Win16Run("SAMPLE", "", SW_SHOWNORMAL), WIN16_EXIT_STALLED);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(win16::ScriptFailure().find("t.scr:2: click: no control \"Cancel\""), std::string::npos)
+      << win16::ScriptFailure();
+}
+
+// Headless, a program that waits for input after the script has ended (or
+// without a script) is stopped, and the report names the window it waits at.
+TEST_F(ScriptRunTest, AHeadlessRunThatWaitsForInputStops) {
+  for (const char* text : {"", "wait \"Sample Setup\"\ntype \"x\"\n"}) {
+    SCOPED_TRACE(text);
+    seen = Seen{};
+    ::testing::internal::CaptureStderr();
+    win16::RunScript(Parse(text), true);
+    EXPECT_EQ(Win16Run("SAMPLE", "", SW_SHOWNORMAL), WIN16_EXIT_STALLED);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(win16::GetScriptStatus(), win16::ScriptStatus::Finished);
+    EXPECT_NE(Win16StallMessage().find("Sample Setup"), std::string::npos) << Win16StallMessage();
+    EXPECT_NE(err.find("Sample Setup"), std::string::npos);
+  }
+  EXPECT_EQ(seen.chars, "x");
+}
+
+TEST_F(ScriptRunTest, TheHostRefusesAScriptWithABadLine) {
+  std::string path = ::testing::TempDir() + "bad_" + std::to_string(getpid()) + ".scr";
+  FILE* f = std::fopen(path.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("wait \"Sample Setup\"\nclick here\n", f);
+  std::fclose(f);
+  Win16DisplaySettings settings{"headless", 640, 480, path};
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(win16::StartHostDisplay(settings));
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find(path + ":2: click takes"), std::string::npos) << err;
+  std::remove(path.c_str());
+  settings.script = "";
+  EXPECT_TRUE(win16::StartHostDisplay(settings));
+  win16::StopHostDisplay();
+  win16::SetScriptFailureExits(false);
+}
+
+// Where the window cannot be had, a run that did not ask for it goes on
+// headless; one that asked stops.
+TEST_F(ScriptRunTest, ADefaultWindowThatCannotOpenRunsHeadless) {
+  win16::CloseDisplay();
+  std::string oldDisplay = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+  setenv("DISPLAY", ":9876", 1);  // no server there
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  unsetenv("WIN16_DISPLAY");
+  Win16DisplaySettings settings{"window", 640, 480, ""};
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(win16::StartHostDisplay(settings));
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_STREQ(win16::DisplayName(), "headless");
+  EXPECT_NE(err.find("headless"), std::string::npos) << err;
+  win16::StopHostDisplay();
+  setenv("WIN16_DISPLAY", "window", 1);
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(win16::StartHostDisplay(settings));
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(win16::DisplayName(), nullptr);
+  unsetenv("WIN16_DISPLAY");
+  if (oldDisplay.empty()) unsetenv("DISPLAY");
+  else setenv("DISPLAY", oldDisplay.c_str(), 1);
+  win16::SetScriptFailureExits(false);
+}
+
+}  // namespace

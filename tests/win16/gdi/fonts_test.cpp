@@ -1,0 +1,211 @@
+// Font realization: sizes, widths, weights and slants of scalable faces,
+// the bitmap faces of the system and dialog fonts, substitutes for missing
+// faces, one-bit rendering and the Windows character set.
+#include "gdi/facefind.h"
+#include "gdi/fonts.h"
+#include "surface_fixture.h"
+
+namespace {
+
+class FontsTest : public SurfaceTest {
+ protected:
+  void SetUp() override { Make(200, 60); }
+  void TearDown() override {
+    if (font_) {
+      SelectObject(dc_, old_);
+      EXPECT_TRUE(DeleteObject(font_));
+    }
+    SurfaceTest::TearDown();
+  }
+  // Selects a new font into the DC (replacing the one a previous call made).
+  void Use(const LOGFONT& lf) {
+    if (font_) {
+      SelectObject(dc_, old_);
+      DeleteObject(font_);
+    }
+    font_ = CreateFontIndirect(&lf);
+    ASSERT_NE(font_, 0);
+    old_ = SelectObject(dc_, font_);
+  }
+  TEXTMETRIC Metrics() {
+    TEXTMETRIC tm{};
+    EXPECT_TRUE(GetTextMetrics(dc_, &tm));
+    return tm;
+  }
+  std::string Face() {
+    char face[LF_FACESIZE];
+    GetTextFace(dc_, sizeof face, face);
+    return face;
+  }
+  static LOGFONT Font(const char* face, int height, int width = 0, int weight = FW_NORMAL, bool italic = false) {
+    LOGFONT lf{};
+    lf.lfHeight = static_cast<INT16>(height);
+    lf.lfWidth = static_cast<INT16>(width);
+    lf.lfWeight = static_cast<INT16>(weight);
+    lf.lfItalic = italic;
+    lf.lfQuality = DRAFT_QUALITY;
+    lf.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", face);
+    return lf;
+  }
+  win16::gdi::RealFont* Real() { return win16::gdi::DcFont(win16::gdi::LookupDc(dc_)); }
+
+  HFONT font_ = 0;
+  HGDIOBJ old_ = 0;
+};
+
+// The backdrop's banner font: a heavy italic Arial 40 high and 20 wide.
+TEST_F(FontsTest, BannerFontIsABoldItalicFaceOfTheRequestedSize) {
+  Use(Font("Arial", 40, 20, FW_HEAVY, true));
+  TEXTMETRIC tm = Metrics();
+  EXPECT_EQ(Face(), "Liberation Sans");
+  EXPECT_EQ(tm.tmHeight, 40);
+  EXPECT_NEAR(tm.tmAveCharWidth, 20, 1);
+  EXPECT_GE(tm.tmWeight, FW_BOLD);
+  EXPECT_TRUE(tm.tmItalic);
+  ASSERT_NE(Real()->face, nullptr);
+  EXPECT_TRUE(Real()->face->bold);    // the face itself, not emboldened
+  EXPECT_TRUE(Real()->face->italic);  // nor slanted
+  EXPECT_EQ(Real()->boldExtra, 0);
+  EXPECT_FALSE(Real()->synthItalic);
+}
+
+// With lfWidth 0 the face keeps its own proportions at every height; a
+// given width scales the glyphs horizontally only.
+TEST_F(FontsTest, WidthZeroKeepsProportionsAndAWidthScalesHorizontally) {
+  Use(Font("Arial", 40));
+  int natural40 = Metrics().tmAveCharWidth;
+  int text40 = LOWORD(GetTextExtent(dc_, "Proportion", 10));
+  Use(Font("Arial", 80));
+  int natural80 = Metrics().tmAveCharWidth;
+  EXPECT_NEAR(natural80, 2 * natural40, 1);
+  EXPECT_NEAR(LOWORD(GetTextExtent(dc_, "Proportion", 10)), 2 * text40, 4);
+  Use(Font("Arial", 40, 2 * natural40));
+  TEXTMETRIC wide = Metrics();
+  EXPECT_EQ(wide.tmHeight, 40);
+  EXPECT_EQ(wide.tmAveCharWidth, 2 * natural40);
+  EXPECT_NEAR(LOWORD(GetTextExtent(dc_, "Proportion", 10)), 2 * text40, 4);
+}
+
+TEST_F(FontsTest, PositiveHeightIsTheCellNegativeTheCharacter) {
+  Use(Font("Arial", 24));
+  TEXTMETRIC cell = Metrics();
+  EXPECT_EQ(cell.tmHeight, 24);
+  EXPECT_EQ(cell.tmAscent + cell.tmDescent, 24);
+  Use(Font("Arial", -24));
+  TEXTMETRIC character = Metrics();
+  EXPECT_EQ(character.tmHeight - character.tmInternalLeading, 24);
+  EXPECT_GT(character.tmHeight, 24);
+}
+
+TEST_F(FontsTest, RegularRequestOnABoldOnlyWeightSynthesizesNothing) {
+  Use(Font("Arial", 20, 0, FW_NORMAL, false));
+  EXPECT_FALSE(Real()->face->bold);
+  EXPECT_FALSE(Real()->face->italic);
+  EXPECT_EQ(Metrics().tmWeight, FW_NORMAL);
+}
+
+// The system font (every DC's default) and the dialog font come from the
+// Windows bitmap fonts that the set-up installs; their metrics are those
+// of the Windows 3.1 VGA fonts and must not drift.
+TEST_F(FontsTest, SystemFontHasStableMetrics) {
+  TEXTMETRIC tm = Metrics();  // nothing selected: the default font
+  EXPECT_EQ(Face(), "System");
+  EXPECT_TRUE(Real()->bitmap);
+  EXPECT_EQ(tm.tmHeight, 16);
+  EXPECT_EQ(tm.tmAscent, 13);
+  EXPECT_EQ(tm.tmInternalLeading, 3);
+  EXPECT_EQ(tm.tmAveCharWidth, 7);
+  EXPECT_EQ(tm.tmWeight, FW_BOLD);
+  EXPECT_EQ(HIWORD(GetTextExtent(dc_, "X", 1)), 16);
+  EXPECT_EQ(LOWORD(GetTextExtent(dc_, "100%", 4)), 35);
+}
+
+TEST_F(FontsTest, DialogFontHasStableMetrics) {
+  Use(Font("MS Sans Serif", -11));  // 8 points at 96 dots an inch
+  TEXTMETRIC tm = Metrics();
+  EXPECT_EQ(Face(), "MS Sans Serif");
+  EXPECT_TRUE(Real()->bitmap);
+  EXPECT_EQ(tm.tmHeight, 13);
+  EXPECT_EQ(tm.tmAscent, 11);
+  EXPECT_EQ(tm.tmInternalLeading, 2);
+  EXPECT_EQ(tm.tmAveCharWidth, 5);
+  EXPECT_EQ(LOWORD(GetTextExtent(dc_, "Cancel", 6)), 33);
+  EXPECT_EQ(LOWORD(GetTextExtent(dc_, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52)), 323);
+  // The same cell asked for by its height picks the same size.
+  Use(Font("MS Sans Serif", 13));
+  EXPECT_EQ(Metrics().tmHeight, 13);
+  // A bold request draws the bitmap twice, a pixel apart.
+  Use(Font("MS Sans Serif", -11, 0, FW_BOLD));
+  EXPECT_EQ(Metrics().tmOverhang, 1);
+  EXPECT_EQ(LOWORD(GetTextExtent(dc_, "Cancel", 6)), 33 + 6);
+}
+
+// A bitmap face has no italic of its own: its rows are slanted, each half
+// its height above the cell's bottom to the right.
+TEST_F(FontsTest, ItalicBitmapTextIsSlanted) {
+  Use(Font("MS Sans Serif", -11, 0, FW_NORMAL, true));
+  EXPECT_TRUE(Real()->synthItalic);
+  EXPECT_TRUE(Metrics().tmItalic);
+  EXPECT_EQ(Metrics().tmOverhang, (13 - 1) / 2);
+  SetBkMode(dc_, TRANSPARENT);
+  ASSERT_TRUE(TextOut(dc_, 10, 10, "l", 1));
+  RECT ink = Bounds(RGB(0, 0, 0));
+  int topX = -1, bottomX = -1;
+  for (int x = 0; x < 200; ++x) {
+    if (ColorAt(x, ink.top) == RGB(0, 0, 0) && topX < 0) topX = x;
+    if (ColorAt(x, ink.bottom - 1) == RGB(0, 0, 0) && bottomX < 0) bottomX = x;
+  }
+  EXPECT_GT(topX, bottomX + 2);
+}
+
+TEST_F(FontsTest, MissingFaceFallsBackWithAMessage) {
+  ::testing::internal::CaptureStderr();
+  Use(Font("No Such Face Anywhere", 20));
+  TEXTMETRIC tm = Metrics();
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("No Such Face Anywhere"), std::string::npos) << err;
+  EXPECT_EQ(Face(), "Liberation Sans");
+  EXPECT_EQ(tm.tmHeight, 20);
+  ASSERT_TRUE(TextOut(dc_, 0, 0, "ok", 2));
+}
+
+// Each glyph is kept as a bitmap, so a scalable font is made at most 1024
+// pixels high and wide, whatever the request.
+TEST_F(FontsTest, HugeRequestsAreMadeAtTheLargestSize) {
+  Use(Font("Arial", 30000, 30000, FW_HEAVY, true));
+  EXPECT_EQ(Metrics().tmHeight, 1024);
+  EXPECT_EQ(Metrics().tmAveCharWidth, 1024);
+  ASSERT_TRUE(TextOut(dc_, 0, 0, "W", 1));
+  Use(Font("Arial", -30000));
+  EXPECT_EQ(Metrics().tmHeight - Metrics().tmInternalLeading, 1024);
+}
+
+TEST_F(FontsTest, TextIsDrawnWithoutAntiAliasing) {
+  Use(Font("Arial", 30, 0, FW_NORMAL, true));
+  SetTextColor(dc_, RGB(0, 0, 0));
+  SetBkColor(dc_, RGB(255, 255, 255));
+  ASSERT_TRUE(TextOut(dc_, 0, 0, "Rounded @ shapes", 16));
+  int ink = Count(RGB(0, 0, 0)), paper = Count(RGB(255, 255, 255));
+  EXPECT_GT(ink, 100);
+  EXPECT_EQ(ink + paper + Count(win16::ColorFromPixel(kPaper)), 200 * 60);
+}
+
+// Bytes 0x80..0x9F are Windows-1252 characters, not control codes.
+TEST_F(FontsTest, EightBitTextIsWindows1252) {
+  EXPECT_EQ(win16::gdi::Cp1252ToUnicode(0x80), 0x20ACu);
+  EXPECT_EQ(win16::gdi::Cp1252ToUnicode(0x93), 0x201Cu);
+  EXPECT_EQ(win16::gdi::Cp1252ToUnicode(0xE9), 0xE9u);
+  Use(Font("Arial", 30));
+  auto ink = [&](const char* s) {
+    std::fill(pixels_.begin(), pixels_.end(), kPaper);
+    SetBkMode(dc_, TRANSPARENT);
+    TextOut(dc_, 0, 0, s, 1);
+    return Picture(GetTextColor(dc_));
+  };
+  std::string euro = ink("\x80"), e = ink("E"), undefined = ink("\x81");
+  EXPECT_NE(euro, e);
+  EXPECT_NE(euro, undefined);  // a real glyph, not the missing-glyph box
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+// Tasks and modules: WinExec and the first yield, unknown modules, module
+// file names and exports, the runtime exit, stalls and the scheduler's
+// fixed order.
+#include <cstdlib>
+#include <string>
+
+#include "win16/dosmount.h"
+
+#include "win16/win16test.h"
+
+using namespace w16test;
+
+namespace {
+
+class TaskTest : public Win16Test {};
+
+std::vector<std::string> gTrace;
+
+TEST_F(TaskTest, WinExecReturnsOnceTheNewTaskFirstYields) {
+  gTrace.clear();
+  Win16RegisterModuleFn("CHILD", [](HINSTANCE, HINSTANCE, LPSTR cmd, int show) {
+    gTrace.push_back(std::string("child starts with '") + cmd + "' " + std::to_string(show));
+    Yield();
+    gTrace.push_back("child after its yield");
+    return 0;
+  });
+  RunTask([] {
+    gTrace.push_back("parent calls WinExec");
+    UINT r = WinExec("c:\\windows\\child.exe  one two", SW_RESTORE);
+    EXPECT_GT(r, 32u);
+    gTrace.push_back("WinExec returned");
+    while (GetModuleHandle("CHILD")) Yield();
+    gTrace.push_back("child ended");
+    // Only modules the environment knows are started, never a host program.
+    EXPECT_EQ(2u, WinExec("NOSUCH", SW_SHOWNORMAL));
+    EXPECT_EQ(2u, WinExec("/bin/sh -c true", SW_SHOWNORMAL));
+    EXPECT_EQ(2u, WinExec("", SW_SHOWNORMAL));
+  });
+  EXPECT_EQ((std::vector<std::string>{"parent calls WinExec", "child starts with 'one two' 9",
+                                      "WinExec returned", "child after its yield", "child ended"}),
+            gTrace);
+}
+
+int PASCAL DefinedWinMain(HINSTANCE hinst, HINSTANCE, LPSTR, int) {
+  char buf[32];
+  EXPECT_EQ(12, GetModuleFileName(hinst, buf, sizeof buf));
+  EXPECT_STREQ("A:\\SETUP.EXE", buf);
+  // At most size - 1 characters and a NUL.
+  EXPECT_EQ(4, GetModuleFileName(hinst, buf, 5));
+  EXPECT_STREQ("A:\\S", buf);
+  EXPECT_EQ(0, GetModuleFileName(hinst, buf, 0));
+  EXPECT_EQ(0, GetModuleFileName(0x1234, buf, sizeof buf));
+  EXPECT_NE(0, GetModuleHandle("setup"));
+  EXPECT_EQ(0, GetModuleHandle("OTHER"));
+  EXPECT_EQ(FARPROC(DefinedWinMain), GetProcAddress(hinst, MAKEINTRESOURCE(2)));
+  EXPECT_EQ(FARPROC(DefinedWinMain), GetProcAddress(hinst, "SECOND"));
+  EXPECT_EQ(nullptr, GetProcAddress(hinst, MAKEINTRESOURCE(3)));
+  return 0x1234;
+}
+
+TEST_F(TaskTest, ModuleDefinitionGivesFileNameExportsAndExitCode) {
+  static const Win16Export exports[] = {{1, "FIRST", nullptr}, {2, "SECOND", FARPROC(DefinedWinMain)}};
+  static const Win16ModuleDef def = {"SETUP", "Windows Application", 2048, 8192, DefinedWinMain, exports, 2, "A:\\SETUP.EXE"};
+  ASSERT_TRUE(Win16RegisterModule(def));
+  EXPECT_EQ(0x1234, Win16Run("SETUP", "", SW_SHOWNORMAL));
+  static const Win16ModuleDef noEntry = {"BROKEN", "", 0, 0, nullptr, nullptr, 0, nullptr};
+  EXPECT_FALSE(Win16RegisterModule(noEntry));
+  EXPECT_EQ(-1, Win16Run("BROKEN", "", SW_SHOWNORMAL));
+}
+
+void ExitFromHere() { Win16ExitTask(7); }
+void OneCallDown() { ExitFromHere(); }
+
+TEST_F(TaskTest, RuntimeExitEndsTheTaskWithItsCodeAndFreesWhatItHeld) {
+  EXPECT_EQ(7, RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
+    RegisterLogged(hinst, "Logged");
+    CreateWindow("Logged", "", WS_POPUP, 0, 0, 1, 1, 0, 0, hinst, nullptr);
+    GlobalAlloc(GHND, 4);
+    OneCallDown();
+    ADD_FAILURE() << "the task went on after its exit";
+    return 0;
+  }));
+  ASSERT_EQ(1u, Win16EndedTasks().size());
+  EXPECT_EQ(7, Win16EndedTasks()[0].exitCode);
+  EXPECT_EQ("1 window, 1 class, 1 global block", Win16EndedTasks()[0].leftovers.Describe());
+  EXPECT_FALSE(Win16EndedTasks()[0].endedByEnvironment);
+}
+
+TEST_F(TaskTest, TaskThatWaitsForInputThatNeverComesStopsTheRunNamingItsWindow) {
+  int rc = RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
+    RegisterLogged(hinst, "Waiter");
+    HWND h = CreateWindow("Waiter", "Setup Prompt", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, 0, 0, hinst, nullptr);
+    MSG m;
+    while (GetMessage(&m, 0, 0, 0)) DispatchMessage(&m);
+    ADD_FAILURE() << "GetMessage returned";
+    DestroyWindow(h);
+    return 0;
+  });
+  EXPECT_EQ(WIN16_EXIT_STALLED, rc);
+  const std::string& msg = Win16StallMessage();
+  EXPECT_NE(std::string::npos, msg.find("task TEST waits in GetMessage at window \"Setup Prompt\" (class Waiter)")) << msg;
+  ASSERT_EQ(1u, Win16EndedTasks().size());
+  EXPECT_TRUE(Win16EndedTasks()[0].endedByEnvironment);
+  // The environment is usable again after a stall.
+  EXPECT_EQ(0, RunTask([] {}));
+}
+
+// A polling task sees the clock advance while it waits, and the idle hook
+// is called when every task waits.
+TEST_F(TaskTest, IdleHookRunsWhenNoTaskCanRunAndPollingAdvancesTheClock) {
+  static int idleCalls = 0;
+  idleCalls = 0;
+  Win16SetIdleHook([](const Win16IdleInfo& info) {
+    ++idleCalls;
+    if (!info.tasksPolling) {
+      // What a script runner does: input arrives while the task waits.
+      Win16InjectChar('q');
+      return WIN16_IDLE_CONTINUE;
+    }
+    return WIN16_IDLE_NOTHING_MORE;
+  });
+  RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
+    DWORD start = GetTickCount();
+    MSG m;
+    while (GetTickCount() - start < 3000) PeekMessage(&m, 0, WM_USER, WM_USER, PM_REMOVE);
+    EXPECT_GE(GetTickCount() - start, 3000u);
+    RegisterLogged(hinst, "Logged");
+    HWND h = CreateWindow("Logged", "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, 0, 0, hinst, nullptr);
+    SetFocus(h);
+    do {
+      EXPECT_TRUE(GetMessage(&m, 0, 0, 0));
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+    } while (m.message != WM_CHAR);
+    EXPECT_EQ('q', m.wParam);
+    DestroyWindow(h);
+    return 0;
+  });
+  EXPECT_GE(idleCalls, 300);
+}
+
+}  // namespace
+
+namespace {
+
+// Each task has its own current drive and directory; a started task begins
+// in its starter's.
+TEST_F(TaskTest, EachTaskKeepsItsOwnCurrentDirectory) {
+  char tmpl[] = "/tmp/win16taskXXXXXX";
+  std::string root = mkdtemp(tmpl);
+  ASSERT_TRUE(DosMount('C', root));
+  static std::string childStart, childEnd, parentAfter;
+  Win16RegisterModuleFn("CHILD", [](HINSTANCE, HINSTANCE, LPSTR, int) {
+    char buf[80];
+    childStart = dos_getcwd(buf, sizeof buf);
+    dos_chdir("C:\\");
+    Yield();
+    childEnd = dos_getcwd(buf, sizeof buf);
+    return 0;
+  });
+  RunTask([] {
+    EXPECT_EQ(0, dos_mkdir("C:\\WORK"));
+    EXPECT_EQ(0, dos_chdir("C:\\WORK"));
+    WinExec("CHILD", SW_SHOWNORMAL);
+    char buf[80];
+    parentAfter = dos_getcwd(buf, sizeof buf);
+    while (GetModuleHandle("CHILD")) Yield();
+  });
+  EXPECT_EQ("C:\\WORK", childStart);
+  EXPECT_EQ("C:\\", childEnd);
+  EXPECT_EQ("C:\\WORK", parentAfter);
+  DosReset();
+  std::system(("rm -rf '" + root + "'").c_str());
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+// The rectangle-list region: union, intersection, subtraction and offset,
+// in the canonical form that makes equal areas compare equal.
+#include <gtest/gtest.h>
+
+#include "user/region.h"
+
+using win16::Region;
+
+namespace {
+
+Region R(int l, int t, int r, int b) { return Region(RECT{INT16(l), INT16(t), INT16(r), INT16(b)}); }
+
+TEST(RegionTest, OperationsGiveTheRightAreaAndCanonicalRectangles) {
+  struct Case {
+    const char* name;
+    Region result;
+    long area;
+    std::size_t rects;
+  };
+  Region overlap = R(0, 0, 10, 10);
+  overlap.Union(RECT{5, 5, 15, 15});
+  Region hole = R(0, 0, 10, 10);
+  hole.Subtract(RECT{3, 3, 6, 6});
+  Region sides = R(0, 0, 10, 10);
+  sides.Union(RECT{10, 0, 20, 10});  // touching: one rectangle
+  Region disjoint = R(0, 0, 2, 2);
+  disjoint.Union(RECT{5, 5, 7, 7});
+  Region cut = R(0, 0, 10, 10);
+  cut.Intersect(RECT{5, -5, 20, 5});
+  Region none = R(0, 0, 10, 10);
+  none.Subtract(RECT{-1, -1, 11, 11});
+  Region empty = R(5, 5, 5, 9);
+  Region shifted = R(0, 0, 4, 4);
+  shifted.Offset(10, -3);
+  const Case cases[] = {
+      {"overlapping union", overlap, 175, 3},
+      {"hole", hole, 91, 4},
+      {"touching union", sides, 200, 1},
+      {"disjoint union", disjoint, 8, 2},
+      {"intersection", cut, 25, 1},
+      {"subtract all", none, 0, 0},
+      {"empty rectangle", empty, 0, 0},
+      {"offset", shifted, 16, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.area, c.result.Area());
+    EXPECT_EQ(c.rects, c.result.Rects().size());
+    EXPECT_EQ(c.area == 0, c.result.Empty());
+  }
+  RECT b = shifted.Bounds();
+  EXPECT_EQ(10, b.left);
+  EXPECT_EQ(-3, b.top);
+  EXPECT_TRUE(hole.Contains(2, 2));
+  EXPECT_FALSE(hole.Contains(4, 4));
+  EXPECT_FALSE(hole.Contains(10, 5));
+  EXPECT_TRUE(hole.Intersects(RECT{9, 9, 12, 12}));
+  EXPECT_FALSE(hole.Intersects(RECT{3, 3, 6, 6}));
+}
+
+TEST(RegionTest, TheSameAreaBuiltInDifferentOrdersComparesEqual) {
+  Region a = R(0, 0, 10, 5);
+  a.Union(RECT{0, 5, 10, 10});
+  Region b = R(0, 0, 5, 10);
+  b.Union(RECT{5, 0, 10, 10});
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(a, R(0, 0, 10, 10));
+  Region c = R(0, 0, 10, 10);
+  c.Subtract(RECT{0, 0, 1, 1});
+  EXPECT_NE(a, c);
+  c.Union(RECT{0, 0, 1, 1});
+  EXPECT_EQ(a, c);
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+// The display: chooses and drives the backend, limits how often frames are
+// presented, and routes input events to the installed sink.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "display/backend.h"
+#include "display/cursor.h"
+#include "display/screen.h"
+#include "win16/hostctl.h"
+
+namespace win16 {
+
+namespace {
+
+// Frames are presented at most this often (about 60 a second).
+constexpr auto kFrameInterval = std::chrono::microseconds(16667);
+
+struct Display {
+  const DisplayBackend* backend = nullptr;
+  std::chrono::steady_clock::time_point lastPresent{};
+  bool pending = false;
+  RECT pendingRect{0, 0, 0, 0};
+  std::vector<std::uint32_t> composed;
+  CursorState shownCursor{};  // the cursor as last presented
+  InputSink sink = nullptr;
+  bool sinkSet = false;
+  bool closed = false;
+};
+
+// The environment's own sink: input goes to USER's system queue, as a
+// keyboard and mouse driver would put it there.
+void QueueInput(const InputEvent& e) {
+  switch (e.kind) {
+    case InputKind::MouseMove: Win16InjectMouse(WM_MOUSEMOVE, e.x, e.y); break;
+    case InputKind::MouseDown:
+    case InputKind::MouseUp: {
+      bool down = e.kind == InputKind::MouseDown;
+      if (e.button == kLeftButton) Win16InjectMouse(down ? WM_LBUTTONDOWN : WM_LBUTTONUP, e.x, e.y);
+      else if (e.button == kRightButton) Win16InjectMouse(down ? WM_RBUTTONDOWN : WM_RBUTTONUP, e.x, e.y);
+      else Win16InjectMouse(WM_MOUSEMOVE, e.x, e.y);  // a middle button only moves the mouse
+      break;
+    }
+    case InputKind::KeyDown: Win16InjectKey(e.vk, true); break;
+    case InputKind::KeyUp: Win16InjectKey(e.vk, false); break;
+    case InputKind::Quit: break;
+  }
+}
+
+Display& D() {
+  static Display display;
+  return display;
+}
+
+const DisplayBackend* const kBackends[] = {
+#ifdef WIN16_HAVE_SDL
+    &kSdlBackend,
+#endif
+    &kHeadlessBackend,
+};
+
+const DisplayBackend* FindBackend(const char* name) {
+  for (const DisplayBackend* b : kBackends)
+    if (std::strcmp(b->name, name) == 0) return b;
+  return nullptr;
+}
+
+bool HostHasDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (w && *w);
+}
+
+void Unite(RECT* a, const RECT& b) {
+  if (a->left >= a->right || a->top >= a->bottom) {
+    *a = b;
+    return;
+  }
+  if (b.left < a->left) a->left = b.left;
+  if (b.top < a->top) a->top = b.top;
+  if (b.right > a->right) a->right = b.right;
+  if (b.bottom > a->bottom) a->bottom = b.bottom;
+}
+
+}  // namespace
+
+bool HaveWindowDisplay() { return FindBackend("window") != nullptr; }
+
+const char* ChooseDisplay(const char* setting) {
+  if (!setting || !*setting) return HostHasDisplay() && HaveWindowDisplay() ? "window" : "headless";
+  if (std::strcmp(setting, "headless") == 0) return "headless";
+  if (std::strcmp(setting, "window") == 0) {
+    if (HaveWindowDisplay()) return "window";
+    std::fprintf(stderr, "win16: WIN16_DISPLAY=window, but this build has no window backend (SDL2)\n");
+    return nullptr;
+  }
+  std::fprintf(stderr, "win16: WIN16_DISPLAY=\"%s\" is neither \"window\" nor \"headless\"\n", setting);
+  return nullptr;
+}
+
+int OpenDisplay(const char* name) {
+  Display& d = D();
+  if (d.backend) CloseDisplay();
+  const DisplayBackend* b = name ? FindBackend(name) : nullptr;
+  if (!b) {
+    std::fprintf(stderr, "win16: no display backend named \"%s\"\n", name ? name : "");
+    return -1;
+  }
+  Surface* s = ScreenSurface();
+  char error[256] = "";
+  if (!b->open(s->width, s->height, error, sizeof error)) {
+    std::fprintf(stderr, "win16: the %s display could not open: %s\n", b->name, error);
+    return -1;
+  }
+  d.backend = b;
+  d.lastPresent = {};
+  d.closed = false;
+  ScreenDamage(0, 0, s->width, s->height);
+  return 0;
+}
+
+const char* DisplayName() { return D().backend ? D().backend->name : nullptr; }
+
+// A cursor that moved, changed or was hidden since the last frame makes the
+// places it covered and covers now part of the change.
+void NoteCursor(Display& d) {
+  CursorState now = CurrentCursorState();
+  if (now == d.shownCursor) return;
+  RECT a = CursorArea(d.shownCursor), b = CursorArea(now);
+  ScreenDamage(a.left, a.top, a.right, a.bottom);
+  ScreenDamage(b.left, b.top, b.right, b.bottom);
+  d.shownCursor = now;
+}
+
+void PresentDisplay(bool force) {
+  Display& d = D();
+  NoteCursor(d);
+  RECT changed;
+  if (ScreenTakeDamage(&changed)) {
+    Unite(&d.pendingRect, changed);
+    d.pending = true;
+  }
+  if (!d.pending || !d.backend) return;
+  auto now = std::chrono::steady_clock::now();
+  if (!force && now - d.lastPresent < kFrameInterval) return;
+  ComposeScreen(&d.composed);
+  Surface* screen = ScreenSurface();
+  d.backend->present(d.composed.data(), screen->width, screen->height, d.pendingRect);
+  d.lastPresent = now;
+  d.pending = false;
+  d.pendingRect = RECT{0, 0, 0, 0};
+}
+
+bool DisplayPending() {
+  RECT changed;
+  Display& d = D();
+  NoteCursor(d);
+  if (ScreenTakeDamage(&changed)) {
+    Unite(&d.pendingRect, changed);
+    d.pending = true;
+  }
+  return d.pending;
+}
+
+void PollDisplay() {
+  Display& d = D();
+  if (d.backend) d.backend->poll(DeliverInput);
+}
+
+void CloseDisplay() {
+  Display& d = D();
+  if (!d.backend) return;
+  d.backend->close();
+  d.backend = nullptr;
+  d.pending = false;
+}
+
+InputSink SetInputSink(InputSink sink) {
+  Display& d = D();
+  InputSink old = d.sinkSet ? d.sink : QueueInput;
+  d.sink = sink;
+  d.sinkSet = true;
+  return old;
+}
+
+void DeliverInput(const InputEvent& event) {
+  Display& d = D();
+  if (event.kind == InputKind::Quit) d.closed = true;
+  InputSink sink = d.sinkSet ? d.sink : QueueInput;
+  if (sink) sink(event);
+}
+
+bool DisplayClosed() { return D().closed; }
+
+}  // namespace win16

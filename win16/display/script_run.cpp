@@ -1,0 +1,251 @@
+// Running a script: one step at each idle turn of the scheduler, when no
+// task can run. Input commands put their key presses and mouse clicks into
+// the system queue and end at once; waits look at the windows each turn
+// until what they wait for is there or their time is up.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "display/keys.h"
+#include "user/window.h"
+#include "win16/display.h"
+#include "win16/script.h"
+
+namespace win16 {
+
+namespace {
+
+struct Runner {
+  Script script;
+  std::size_t next = 0;
+  bool started = false;   // the current command has begun
+  DWORD startedAt = 0;
+  bool headless = true;
+  ScriptStatus status = ScriptStatus::None;
+  std::string failure;
+  bool failureExits = false;
+  int lastPending = -1;   // queued input at the previous idle turn
+};
+
+Runner& R() {
+  static Runner runner;
+  return runner;
+}
+
+std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+
+std::string WindowText(HWND h) {
+  Window* w = WinGet(h);
+  return w ? w->text : std::string();
+}
+
+// A window's text without the & that marks a mnemonic ("&OK" is "OK").
+std::string WithoutMnemonic(const std::string& s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '&' && i + 1 < s.size()) {
+      ++i;
+    }
+    out += s[i];
+  }
+  return out;
+}
+
+// Calls fn on every window below w, depth first; stops when fn says so.
+template <typename Fn>
+bool AnyWindow(Window* w, Fn fn) {
+  for (HWND c : WinChildren(w)) {
+    Window* cw = WinGet(c);
+    if (!cw) continue;
+    if (fn(cw) || AnyWindow(cw, fn)) return true;
+  }
+  return false;
+}
+
+bool ActiveWindowWaits(const std::string& caption) {
+  HWND active = GetActiveWindow();
+  Window* w = WinGet(active);
+  return w && !w->parent && WinIsReallyVisible(w) && w->text == caption &&
+         Win16TaskWaitsForInput(w->task);
+}
+
+bool TextShown(const std::string& text) {
+  return AnyWindow(WinDesktop(), [&](Window* w) {
+    return WinIsReallyVisible(w) && (w->text.find(text) != std::string::npos ||
+                                     WithoutMnemonic(w->text).find(text) != std::string::npos);
+  });
+}
+
+bool CaptionExists(const std::string& caption) {
+  return AnyWindow(WinDesktop(), [&](Window* w) { return w->text == caption; });
+}
+
+void Click(int x, int y) {
+  Win16InjectMouse(WM_MOUSEMOVE, x, y);
+  Win16InjectMouse(WM_LBUTTONDOWN, x, y);
+  Win16InjectMouse(WM_LBUTTONUP, x, y);
+}
+
+// What the active window is, for messages.
+std::string ActiveDescription() {
+  HWND active = GetActiveWindow();
+  if (!active) return "there is no active window";
+  return "the active window is " + Quote(WindowText(active));
+}
+
+void Fail(Runner& r, const ScriptCommand& c, const std::string& what) {
+  std::string where = r.script.name;
+  if (c.line) where += ":" + std::to_string(c.line);
+  r.failure = "win16: script " + where + ": " + what;
+  r.status = ScriptStatus::Failed;
+  std::fprintf(stderr, "%s\n", r.failure.c_str());
+  if (r.failureExits) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    PresentDisplay(true);
+    std::_Exit(kExitScriptFailed);
+  }
+}
+
+enum class Step { Done, Waiting, Failed };
+
+// One turn of the current command.
+Step RunCommand(Runner& r, const ScriptCommand& c, DWORD now) {
+  if (!r.started) {
+    r.started = true;
+    r.startedAt = now;
+  }
+  DWORD waited = now - r.startedAt;
+  auto timedOut = [&](const std::string& what) {
+    if (waited < static_cast<DWORD>(c.seconds) * 1000u) return Step::Waiting;
+    Fail(r, c, what + " timed out after " + std::to_string(c.seconds) + " s; " + ActiveDescription());
+    return Step::Failed;
+  };
+  switch (c.op) {
+    case ScriptOp::Wait:
+      return ActiveWindowWaits(c.text) ? Step::Done : timedOut("wait " + Quote(c.text));
+    case ScriptOp::WaitText:
+      return TextShown(c.text) ? Step::Done : timedOut("wait-text " + Quote(c.text));
+    case ScriptOp::WaitGone:
+      return !CaptionExists(c.text) ? Step::Done : timedOut("wait-gone " + Quote(c.text));
+    case ScriptOp::Type:
+      for (unsigned char ch : c.text) Win16InjectChar(ch);
+      return Step::Done;
+    case ScriptOp::Key: {
+      if (!c.vk) {
+        Fail(r, c, "key " + Quote(c.text) + " names no key");
+        return Step::Failed;
+      }
+      if (c.ctrl) Win16InjectKey(VK_CONTROL, true);
+      if (c.alt) Win16InjectKey(VK_MENU, true);
+      if (c.shift) Win16InjectKey(VK_SHIFT, true);
+      Win16InjectKey(c.vk, true);
+      Win16InjectKey(c.vk, false);
+      if (c.shift) Win16InjectKey(VK_SHIFT, false);
+      if (c.alt) Win16InjectKey(VK_MENU, false);
+      if (c.ctrl) Win16InjectKey(VK_CONTROL, false);
+      return Step::Done;
+    }
+    case ScriptOp::ClickText: {
+      Window* active = WinGet(GetActiveWindow());
+      Window* found = nullptr;
+      if (active) {
+        AnyWindow(active, [&](Window* w) {
+          if (!WinIsReallyVisible(w) || !(w->text == c.text || WithoutMnemonic(w->text) == c.text)) return false;
+          found = w;
+          return true;
+        });
+      }
+      if (!found) {
+        Fail(r, c, "click: no control " + Quote(c.text) + " in the active window; " + ActiveDescription());
+        return Step::Failed;
+      }
+      Click((found->window.left + found->window.right) / 2, (found->window.top + found->window.bottom) / 2);
+      return Step::Done;
+    }
+    case ScriptOp::ClickAt: {
+      int w = 0, h = 0;
+      Win16GetScreenSize(&w, &h);
+      if (c.x >= w || c.y >= h) {
+        Fail(r, c, "click " + std::to_string(c.x) + " " + std::to_string(c.y) + " lies off the screen");
+        return Step::Failed;
+      }
+      Click(c.x, c.y);
+      return Step::Done;
+    }
+    case ScriptOp::Shot: {
+      char error[512];
+      if (SaveScreenshot(c.text.c_str(), error, sizeof error) != 0) {
+        Fail(r, c, std::string("shot: ") + error);
+        return Step::Failed;
+      }
+      return Step::Done;
+    }
+    case ScriptOp::Sleep:
+      return waited >= static_cast<DWORD>(c.ms) ? Step::Done : Step::Waiting;
+  }
+  return Step::Done;
+}
+
+// Lets time pass while a command waits: the virtual clock moves on by a
+// little; with the real clock the host thread rests a moment.
+void LetTimePass() {
+  if (Win16ClockIsVirtual()) Win16ClockAdvance(10);
+  else std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
+Win16IdleResult IdleTurn(const Win16IdleInfo& info) {
+  Runner& r = R();
+  PollDisplay();
+  PresentDisplay(false);
+  // Input still in the system queue is taken by the tasks before the
+  // script goes on, unless no task took any since the last turn.
+  int pending = Win16PendingInput();
+  bool inputWaits = pending > 0 && pending != r.lastPending;
+  r.lastPending = pending;
+  if (r.status == ScriptStatus::Running && !inputWaits) {
+    const ScriptCommand& c = r.script.commands[r.next];
+    Step s = RunCommand(r, c, info.now);
+    if (s == Step::Done) {
+      r.started = false;
+      if (++r.next >= r.script.commands.size()) r.status = ScriptStatus::Finished;
+      return WIN16_IDLE_CONTINUE;
+    }
+    if (s == Step::Waiting) {
+      LetTimePass();
+      return WIN16_IDLE_CONTINUE;
+    }
+  }
+  if (inputWaits) return WIN16_IDLE_CONTINUE;
+  // Nothing more from the script.
+  if (r.headless || DisplayClosed()) {
+    PresentDisplay(true);
+    return WIN16_IDLE_NOTHING_MORE;
+  }
+  // A window on the desktop: input may come from its user at any time.
+  // While every task waits, what changed is shown at once.
+  std::this_thread::sleep_for(std::chrono::milliseconds(info.tasksPolling ? 1 : 5));
+  PresentDisplay(!info.tasksPolling);
+  return WIN16_IDLE_CONTINUE;
+}
+
+}  // namespace
+
+void RunScript(const Script& script, bool headless) {
+  Runner& r = R();
+  bool exits = r.failureExits;
+  r = Runner{};
+  r.failureExits = exits;
+  r.script = script;
+  r.headless = headless;
+  r.status = script.commands.empty() ? ScriptStatus::Finished : ScriptStatus::Running;
+  Win16SetIdleHook(IdleTurn);
+}
+
+ScriptStatus GetScriptStatus() { return R().status; }
+const std::string& ScriptFailure() { return R().failure; }
+void SetScriptFailureExits(bool exit) { R().failureExits = exit; }
+
+}  // namespace win16

@@ -1,0 +1,72 @@
+// The display's part of the host entry: the screen at the chosen size with
+// the desktop painted, the backend opened, and the script (WIN16_SCRIPT)
+// run between the tasks' turns.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "win16/display.h"
+#include "win16/script.h"
+
+namespace win16 {
+
+bool StartHostDisplay(const Win16DisplaySettings& settings) {
+  char size[32];
+  std::snprintf(size, sizeof size, "%dx%d", settings.width, settings.height);
+  if (ConfigureScreen(size) != 0) return false;
+  InvalidateRect(0, nullptr, TRUE);  // the desktop shows its colour
+  // The window is the default where a desktop is there; without the window
+  // backend (a build without SDL2, or a desktop that does not answer) a
+  // default run goes on headless. One that asked for the window stops.
+  const char* setting = std::getenv("WIN16_DISPLAY");
+  bool asked = setting && *setting;
+  std::string name = settings.display;
+  if (name == "window" && !HaveWindowDisplay()) {
+    if (asked) {
+      std::fprintf(stderr, "win16: WIN16_DISPLAY=window, but this program was built without the window backend (SDL2)\n");
+      return false;
+    }
+    std::fprintf(stderr, "win16: this program was built without the window backend (SDL2); running headless\n");
+    name = "headless";
+  }
+  if (OpenDisplay(name.c_str()) != 0) {
+    if (asked || name == "headless") return false;
+    std::fprintf(stderr, "win16: running headless instead\n");
+    name = "headless";
+    if (OpenDisplay(name.c_str()) != 0) return false;
+  }
+  Script script;
+  script.name = "(no script)";
+  if (!settings.script.empty()) {
+    std::string error;
+    if (!LoadScriptFile(settings.script.c_str(), &script, &error)) {
+      std::fprintf(stderr, "win16: %s\n", error.c_str());
+      CloseDisplay();
+      return false;
+    }
+  }
+  SetScriptFailureExits(true);
+  RunScript(script, name == "headless");
+  PresentDisplay(true);
+  return true;
+}
+
+void StopHostDisplay() {
+  PresentDisplay(true);
+  CloseDisplay();
+}
+
+namespace {
+// The host entry finds the display through its hooks.
+const bool kHooked = (Win16SetDisplayHooks(Win16DisplayHooks{
+                          [](const Win16DisplaySettings& s) { return StartHostDisplay(s); },
+                          [] { StopHostDisplay(); }}),
+                      true);
+}  // namespace
+
+}  // namespace win16
+
+// Linked into every program of the environment (see display/CMakeLists.txt).
+extern "C" {
+int win16_display_session = 1;
+}

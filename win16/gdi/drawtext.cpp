@@ -1,0 +1,147 @@
+// DrawText: text laid out in lines inside a rectangle, with word breaks,
+// alignment, tab expansion and mnemonic prefixes.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gdi/fonts.h"
+#include "gdi/objects.h"
+
+namespace {
+
+struct Line {
+  std::string text;   // what is drawn, prefixes removed
+  int underline = -1; // the index of the character an & marked, or -1
+};
+
+int Width(HDC hdc, const std::string& s) {
+  return s.empty() ? 0 : LOWORD(GetTextExtent(hdc, s.data(), static_cast<int>(s.size())));
+}
+
+// Removes the & prefixes of a piece of text: "&&" is a plain "&", "&x"
+// marks x (the first marked character of the line is underlined).
+void TakePrefixes(const std::string& in, bool prefixes, Line* line) {
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    if (prefixes && in[i] == '&' && i + 1 < in.size()) {
+      ++i;
+      if (in[i] != '&' && line->underline < 0) line->underline = static_cast<int>(line->text.size());
+    }
+    line->text += in[i];
+  }
+}
+
+// Expands tabs to the next multiple of eight average character widths.
+std::string ExpandTabs(HDC hdc, const std::string& s, int average) {
+  std::string out;
+  int stop = std::max(1, 8 * average);
+  for (char c : s) {
+    if (c != '\t') {
+      out += c;
+      continue;
+    }
+    int w = Width(hdc, out);
+    int target = (w / stop + 1) * stop;
+    while (Width(hdc, out) < target) out += ' ';
+  }
+  return out;
+}
+
+// Splits the text into lines: at line ends, and where words pass width.
+std::vector<Line> Layout(HDC hdc, const std::string& text, UINT format, int width, int average) {
+  std::vector<std::string> paragraphs;
+  if (format & DT_SINGLELINE) {
+    paragraphs.push_back(text);
+  } else {
+    std::string cur;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\r' || text[i] == '\n') {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        paragraphs.push_back(cur);
+        cur.clear();
+      } else {
+        cur += text[i];
+      }
+    }
+    paragraphs.push_back(cur);
+  }
+  bool prefixes = !(format & DT_NOPREFIX);
+  std::vector<Line> lines;
+  for (std::string p : paragraphs) {
+    if (format & DT_EXPANDTABS) p = ExpandTabs(hdc, p, average);
+    if (!(format & DT_WORDBREAK) || (format & DT_SINGLELINE)) {
+      Line l;
+      TakePrefixes(p, prefixes, &l);
+      lines.push_back(l);
+      continue;
+    }
+    // Greedy word wrap: a line takes words while they fit; a word wider
+    // than the rectangle stands on a line of its own.
+    std::size_t i = 0;
+    do {
+      std::size_t lineStart = i, lineEnd = i, j = i;
+      while (j < p.size()) {
+        std::size_t wordEnd = j;
+        while (wordEnd < p.size() && p[wordEnd] != ' ') ++wordEnd;
+        Line probe;
+        TakePrefixes(p.substr(lineStart, wordEnd - lineStart), prefixes, &probe);
+        if (lineEnd > lineStart && Width(hdc, probe.text) > width) break;
+        lineEnd = wordEnd;
+        j = wordEnd;
+        while (j < p.size() && p[j] == ' ') ++j;
+      }
+      Line l;
+      TakePrefixes(p.substr(lineStart, lineEnd - lineStart), prefixes, &l);
+      lines.push_back(l);
+      i = j;
+    } while (i < p.size());
+  }
+  return lines;
+}
+
+}  // namespace
+
+int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
+  if (!text || !rect || !win16::gdi::LookupDc(hdc)) return 0;
+  std::size_t n = count < 0 ? std::strlen(text) : static_cast<std::size_t>(count);
+  TEXTMETRIC tm;
+  GetTextMetrics(hdc, &tm);
+  int lineHeight = tm.tmHeight + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
+  int width = rect->right - rect->left;
+  std::vector<Line> lines = Layout(hdc, std::string(text, n), format, width, tm.tmAveCharWidth);
+  int height = lineHeight * static_cast<int>(lines.size());
+  if (format & DT_CALCRECT) {
+    int widest = 0;
+    for (const Line& l : lines) widest = std::max(widest, Width(hdc, l.text));
+    if (!(format & DT_WORDBREAK) || widest > width) rect->right = static_cast<INT16>(rect->left + widest);
+    rect->bottom = static_cast<INT16>(rect->top + height);
+    return height;
+  }
+  int y = rect->top;
+  if (format & DT_SINGLELINE) {
+    if (format & DT_VCENTER) y = rect->top + (rect->bottom - rect->top - lineHeight) / 2;
+    else if (format & DT_BOTTOM) y = rect->bottom - lineHeight;
+  }
+  UINT align = SetTextAlign(hdc, TA_LEFT | TA_TOP);
+  UINT options = (format & DT_NOCLIP) ? 0 : ETO_CLIPPED;
+  for (const Line& l : lines) {
+    int w = Width(hdc, l.text);
+    int x = rect->left;
+    if (format & DT_CENTER) x = rect->left + (width - w) / 2;
+    else if (format & DT_RIGHT) x = rect->right - w;
+    ExtTextOut(hdc, x, y, options, rect, l.text.data(), static_cast<UINT>(l.text.size()), nullptr);
+    if (l.underline >= 0) {
+      int from = x + Width(hdc, l.text.substr(0, static_cast<std::size_t>(l.underline)));
+      int to = x + Width(hdc, l.text.substr(0, static_cast<std::size_t>(l.underline) + 1));
+      HBRUSH ink = CreateSolidBrush(GetTextColor(hdc));
+      RECT bar{static_cast<INT16>(from), static_cast<INT16>(y + tm.tmAscent + 1), static_cast<INT16>(to),
+               static_cast<INT16>(y + tm.tmAscent + 2)};
+      if (!(format & DT_NOCLIP)) IntersectRect(&bar, &bar, rect);
+      FillRect(hdc, &bar, ink);
+      DeleteObject(ink);
+    }
+    y += lineHeight;
+  }
+  SetTextAlign(hdc, align);
+  return height;
+}

@@ -1,0 +1,298 @@
+#include "gdi/facefind.h"
+
+#include <fontconfig/fontconfig.h>
+#include FT_WINFONTS_H
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <sys/stat.h>
+#include <vector>
+
+namespace win16::gdi {
+
+namespace {
+
+// Where Debian's fonts-wine package puts its Windows bitmap fonts.
+// WIN16_BITMAP_FONT_DIR names another folder.
+constexpr const char* kBitmapFontDir = "/usr/share/wine/fonts";
+
+// One size of a Windows bitmap font, as its FNT header describes it.
+struct Strike {
+  std::string family;
+  std::string path;
+  int index;
+  int cell;     // pixel height of the character cell
+  int charH;    // cell minus internal leading
+  int weight;
+  bool italic;
+};
+
+struct Fonts {
+  ~Fonts() { Close(); }
+  void Close();
+
+  bool started = false;
+  FT_Library lib = nullptr;
+  FcConfig* config = nullptr;
+  std::vector<Strike> strikes;
+  std::vector<std::unique_ptr<FaceFile>> faces;
+  std::set<std::string> warned;
+};
+
+Fonts& F() {
+  static Fonts fonts;
+  return fonts;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool SameName(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
+
+void Warn(const std::string& key, const std::string& text) {
+  if (F().warned.insert(key).second) std::fprintf(stderr, "win16: %s\n", text.c_str());
+}
+
+bool IsDirectory(const char* path) {
+  struct stat st;
+  return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Lists the VGA-resolution, Windows-character-set bitmap fonts of the folder.
+void ListStrikes(Fonts& f) {
+  FcPattern* pat = FcPatternCreate();
+  FcPatternAddString(pat, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("Windows FNT"));
+  FcObjectSet* os = FcObjectSetBuild(FC_FILE, FC_INDEX, nullptr);
+  FcFontSet* set = FcFontList(f.config, pat, os);
+  FcObjectSetDestroy(os);
+  FcPatternDestroy(pat);
+  if (!set) return;
+  for (int i = 0; i < set->nfont; ++i) {
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+    FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
+    FT_Face face;
+    if (FT_New_Face(f.lib, reinterpret_cast<const char*>(file), index, &face)) continue;
+    FT_WinFNT_HeaderRec h;
+    if (!FT_Get_WinFNT_Header(face, &h) && h.charset == 0 && h.vertical_resolution == 96) {
+      f.strikes.push_back(Strike{face->family_name ? face->family_name : "",
+                                 reinterpret_cast<const char*>(file), index, h.pixel_height,
+                                 h.pixel_height - h.internal_leading, h.weight, h.italic != 0});
+    }
+    FT_Done_Face(face);
+  }
+  FcFontSetDestroy(set);
+  std::sort(f.strikes.begin(), f.strikes.end(), [](const Strike& a, const Strike& b) {
+    if (a.family != b.family) return a.family < b.family;
+    if (a.cell != b.cell) return a.cell < b.cell;
+    if (a.path != b.path) return a.path < b.path;
+    return a.index < b.index;
+  });
+}
+
+void Start() {
+  Fonts& f = F();
+  if (f.started) return;
+  f.started = true;
+  if (FT_Init_FreeType(&f.lib)) {
+    f.lib = nullptr;
+    std::fprintf(stderr, "win16: FreeType could not start; text will not be drawn\n");
+    return;
+  }
+  f.config = FcInitLoadConfig();
+  if (!f.config) {
+    std::fprintf(stderr, "win16: fontconfig could not start; text will not be drawn\n");
+    return;
+  }
+  const char* dir = std::getenv("WIN16_BITMAP_FONT_DIR");
+  if (!dir || !*dir) dir = kBitmapFontDir;
+  if (IsDirectory(dir)) {
+    // The folder joins the configuration, and its Windows bitmap fonts are
+    // accepted even where the machine's configuration rejects bitmap fonts.
+    std::string xml =
+        "<?xml version=\"1.0\"?><fontconfig><dir>" + std::string(dir) +
+        "</dir><selectfont><acceptfont><pattern><patelt name=\"fontformat\"><string>Windows "
+        "FNT</string></patelt></pattern></acceptfont></selectfont></fontconfig>";
+    FcConfigParseAndLoadFromMemory(f.config, reinterpret_cast<const FcChar8*>(xml.c_str()), FcTrue);
+  }
+  FcConfigBuildFonts(f.config);
+  ListStrikes(f);
+}
+
+FaceFile* OpenFace(const std::string& path, int index, bool bitmap, bool bold, bool italic,
+                   const std::string& family) {
+  Fonts& f = F();
+  for (auto& face : f.faces)
+    if (face->path == path && face->index == index) return face.get();
+  FT_Face ft;
+  if (FT_New_Face(f.lib, path.c_str(), index, &ft)) return nullptr;
+  if (bitmap && ft->num_charmaps > 0) FT_Set_Charmap(ft, ft->charmaps[0]);
+  else FT_Select_Charmap(ft, FT_ENCODING_UNICODE);
+  f.faces.push_back(std::make_unique<FaceFile>(FaceFile{path, index, ft, bitmap, bold, italic, family}));
+  return f.faces.back().get();
+}
+
+// Windows names of bitmap fonts, and the scalable face to use where the
+// machine lacks the bitmap font.
+struct BitmapName {
+  const char* name;
+  const char* family;    // family name inside the bitmap font files
+  const char* scalable;  // the substitute
+};
+constexpr BitmapName kBitmapNames[] = {
+    {"System", "System", "Liberation Sans"},
+    {"MS Sans Serif", "MS Sans Serif", "Liberation Sans"},
+    {"Helv", "MS Sans Serif", "Liberation Sans"},
+    {"Courier", "Courier", "Liberation Mono"},
+    {"Fixedsys", "Fixedsys", "Liberation Mono"},
+    {"Terminal", "Terminal", "Liberation Mono"},
+    {"Small Fonts", "Small Fonts", "Liberation Sans"},
+    {"MS Serif", "MS Serif", "Liberation Serif"},
+    {"Tms Rmn", "MS Serif", "Liberation Serif"},
+};
+
+// Windows names of scalable faces and their metric-compatible equivalents.
+struct ScalableName {
+  const char* name;
+  const char* family;
+};
+constexpr ScalableName kScalableNames[] = {
+    {"Arial", "Liberation Sans"},
+    {"Helvetica", "Liberation Sans"},
+    {"Arial Narrow", "Liberation Sans Narrow"},
+    {"Times New Roman", "Liberation Serif"},
+    {"Times", "Liberation Serif"},
+    {"Courier New", "Liberation Mono"},
+};
+
+// The default scalable family for a LOGFONT's pitch and family bits.
+const char* FamilyDefault(const LOGFONT& lf) {
+  int family = lf.lfPitchAndFamily & 0xF0;
+  if ((lf.lfPitchAndFamily & 0x03) == FIXED_PITCH || family == FF_MODERN) return "Liberation Mono";
+  if (family == FF_ROMAN) return "Liberation Serif";
+  return "Liberation Sans";
+}
+
+// The cell height a LOGFONT asks of a bitmap font: positive heights are
+// cells, negative ones character heights, 0 the default.
+FaceFile* FindStrike(const std::string& family, const LOGFONT& lf) {
+  int want = lf.lfHeight == 0 ? 16 : (lf.lfHeight > 0 ? lf.lfHeight : -lf.lfHeight);
+  auto measure = [&](const Strike& s) { return lf.lfHeight < 0 ? s.charH : s.cell; };
+  // The largest size not above the request; the smallest when all are above.
+  const Strike* below = nullptr;
+  const Strike* above = nullptr;
+  for (const Strike& s : F().strikes) {
+    if (!SameName(s.family, family)) continue;
+    int m = measure(s);
+    if (m <= want) {
+      if (!below || m > measure(*below)) below = &s;
+    } else if (!above || m < measure(*above)) {
+      above = &s;
+    }
+  }
+  const Strike* best = below ? below : above;
+  if (!best) return nullptr;
+  return OpenFace(best->path, best->index, true, best->weight >= FW_SEMIBOLD, best->italic,
+                  best->family);
+}
+
+// Asks fontconfig for a scalable face of the family; with exact set, only a
+// face of that very family will do.
+FaceFile* FindScalable(const std::string& family, const LOGFONT& lf, bool exact) {
+  Fonts& f = F();
+  FcPattern* pat = FcPatternCreate();
+  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddInteger(pat, FC_WEIGHT, lf.lfWeight >= FW_SEMIBOLD ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pat, FC_SLANT, lf.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(f.config, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult result;
+  FcFontSet* set = FcFontSort(f.config, pat, FcFalse, nullptr, &result);
+  FcPatternDestroy(pat);
+  FaceFile* chosen = nullptr;
+  for (int i = 0; set && i < set->nfont && !chosen; ++i) {
+    FcPattern* m = set->fonts[i];
+    FcBool scalable = FcFalse;
+    FcPatternGetBool(m, FC_SCALABLE, 0, &scalable);
+    FcChar8* file = nullptr;
+    if (!scalable || FcPatternGetString(m, FC_FILE, 0, &file) != FcResultMatch) continue;
+    FcChar8* fam = nullptr;
+    bool named = false;
+    for (int k = 0; FcPatternGetString(m, FC_FAMILY, k, &fam) == FcResultMatch; ++k)
+      if (SameName(reinterpret_cast<const char*>(fam), family)) named = true;
+    if (exact && !named) continue;
+    int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+    FcPatternGetInteger(m, FC_INDEX, 0, &index);
+    FcPatternGetInteger(m, FC_WEIGHT, 0, &weight);
+    FcPatternGetInteger(m, FC_SLANT, 0, &slant);
+    FcPatternGetString(m, FC_FAMILY, 0, &fam);
+    chosen = OpenFace(reinterpret_cast<const char*>(file), index, false, weight >= FC_WEIGHT_DEMIBOLD,
+                      slant != FC_SLANT_ROMAN, fam ? reinterpret_cast<const char*>(fam) : family);
+  }
+  if (set) FcFontSetDestroy(set);
+  return chosen;
+}
+
+}  // namespace
+
+FT_Library FontLibrary() {
+  Start();
+  return F().lib;
+}
+
+FaceFile* FindFace(const LOGFONT& lf) {
+  Start();
+  Fonts& f = F();
+  if (!f.lib || !f.config) return nullptr;
+  std::string name(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  if (name.empty()) name = "Arial";
+
+  for (const BitmapName& b : kBitmapNames) {
+    if (!SameName(name, b.name)) continue;
+    if (FaceFile* face = FindStrike(b.family, lf)) return face;
+    Warn(name, "font \"" + name + "\": no bitmap font on this machine, using \"" + b.scalable + "\"");
+    if (FaceFile* face = FindScalable(b.scalable, lf, true)) return face;
+    name = b.scalable;
+    break;
+  }
+  std::string family = name;
+  for (const ScalableName& s : kScalableNames)
+    if (SameName(name, s.name)) family = s.family;
+  if (FaceFile* face = FindScalable(family, lf, true)) return face;
+  // A bitmap font asked for by its own family name.
+  if (FaceFile* face = FindStrike(family, lf)) return face;
+  std::string fallback = FamilyDefault(lf);
+  Warn(name, "font \"" + name + "\" not found, using \"" + fallback + "\"");
+  if (FaceFile* face = FindScalable(fallback, lf, true)) return face;
+  if (FaceFile* face = FindScalable(fallback, lf, false)) return face;
+  Warn("", "no scalable font found; text will not be drawn");
+  return nullptr;
+}
+
+void Fonts::Close() {
+  for (auto& face : faces) FT_Done_Face(face->ft);
+  faces.clear();
+  strikes.clear();
+  if (config) {
+    FcConfigDestroy(config);
+    FcFini();
+  }
+  if (lib) FT_Done_FreeType(lib);
+  config = nullptr;
+  lib = nullptr;
+  started = false;
+}
+
+void ShutdownFaces() { F().Close(); }
+
+}  // namespace win16::gdi

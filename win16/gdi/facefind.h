@@ -1,0 +1,34 @@
+// Finding font faces: fontconfig lists the machine's faces (scalable faces
+// and Windows bitmap fonts), and a LOGFONT's face name, weight, slant and
+// size choose one, with substitutes for the Windows names.
+#pragma once
+
+#include <string>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include "win16/gdi.h"
+
+namespace win16::gdi {
+
+struct FaceFile {
+  std::string path;
+  int index;
+  FT_Face ft;
+  bool bitmap;   // a Windows bitmap font: one fixed size
+  bool bold;     // the face itself is bold
+  bool italic;   // the face itself is italic or oblique
+  std::string family;
+};
+
+// The face for a LOGFONT, opened and cached for the life of the process;
+// nullptr when the machine has no usable face at all. A face name that
+// cannot be honoured is reported once on stderr with its substitute.
+FaceFile* FindFace(const LOGFONT& lf);
+// The FreeType library the faces belong to (nullptr if it failed).
+FT_Library FontLibrary();
+// Closes every face and the libraries.
+void ShutdownFaces();
+
+}  // namespace win16::gdi

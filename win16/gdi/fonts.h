@@ -1,0 +1,55 @@
+// Realized fonts: a LOGFONT matched to a FreeType face found through
+// fontconfig, sized, with its Windows text metrics and its glyphs rendered
+// without anti-aliasing (one bit a pixel), indexed by Windows-1252 byte.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "win16/gdi.h"
+
+namespace win16::gdi {
+
+struct Glyph {
+  bool ready;
+  int advance;          // pixels to the next character's origin
+  int left;             // bitmap's left edge from the origin
+  int top;              // rows of the bitmap above the baseline
+  int width, rows;
+  std::vector<std::uint8_t> bits;  // width * rows, 1 where the glyph is ink
+};
+
+struct FaceFile;
+
+struct RealFont {
+  int refs;
+  LOGFONT request;
+  FaceFile* face;       // nullptr when no face at all could be found
+  void* size;           // the FreeType size object of this realization
+  bool bitmap;          // a fixed-size bitmap face
+  int boldExtra;        // pixels an emboldened glyph gains (0 if not synthesized)
+  bool synthItalic;
+  long strength26;      // outline emboldening strength, 26.6 pixels
+  TEXTMETRIC tm;
+  char faceName[LF_FACESIZE];
+  int underlineY, underlineH;  // rows below the top of the cell
+  int strikeY, strikeH;
+  Glyph glyphs[256];
+};
+
+// The realized font for a LOGFONT, taken from the cache or made; never
+// nullptr. The caller releases it with ReleaseFont.
+RealFont* RealizeFont(const LOGFONT& lf);
+void ReleaseFont(RealFont* font);
+// The glyph of an 8-bit character, rendered on first use.
+const Glyph& FontGlyph(RealFont* font, unsigned char ch);
+// The LOGFONT of a stock font.
+LOGFONT StockLogFont(int which);
+// Releases every unused realized font, face and the font libraries.
+void ShutdownFonts();
+
+// Windows-1252 to Unicode.
+std::uint32_t Cp1252ToUnicode(unsigned char ch);
+
+}  // namespace win16::gdi

@@ -1,0 +1,117 @@
+#include "gdi/raster.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "display/screen.h"
+
+namespace win16::gdi {
+
+namespace {
+
+// A binary raster operation R2_x is a truth table over (pen bit, screen
+// bit): bit (2 * pen + screen) of (x - 1) is the result.
+std::uint32_t Combine(std::uint32_t pen, std::uint32_t dst, int rop2) {
+  unsigned table = static_cast<unsigned>(rop2 - 1) & 15u;
+  std::uint32_t r = 0;
+  if (table & 8u) r |= pen & dst;
+  if (table & 4u) r |= pen & ~dst;
+  if (table & 2u) r |= ~pen & dst;
+  if (table & 1u) r |= ~pen & ~dst;
+  return r & 0x00FFFFFFu;
+}
+
+// Whether the hatch pattern has a line at pattern position (px, py), 0..7.
+bool HatchBit(int hatch, int px, int py) {
+  switch (hatch) {
+    case HS_HORIZONTAL: return py == 0;
+    case HS_VERTICAL: return px == 0;
+    case HS_FDIAGONAL: return px == py;
+    case HS_BDIAGONAL: return px == 7 - py;
+    case HS_CROSS: return px == 0 || py == 0;
+    case HS_DIAGCROSS: return px == py || px == 7 - py;
+    default: return false;
+  }
+}
+
+// Calls fn(rowPointer, x0, x1, y) for each clipped span of the rectangle.
+template <typename Fn>
+void ForEachSpan(DcRecord* dc, int left, int top, int right, int bottom, Fn fn) {
+  if (left >= right || top >= bottom) return;
+  Surface* s = dc->surface;
+  for (const RECT& c : dc->clip.rects) {
+    int l = std::max<int>(left, c.left), r = std::min<int>(right, c.right);
+    int t = std::max<int>(top, c.top), b = std::min<int>(bottom, c.bottom);
+    l = std::max(l, 0);
+    t = std::max(t, 0);
+    r = std::min(r, s->width);
+    b = std::min(b, s->height);
+    if (l >= r || t >= b) continue;
+    for (int y = t; y < b; ++y) fn(s->pixels + static_cast<std::size_t>(y) * s->width, l, r, y);
+    Damage(dc, l, t, r, b);
+  }
+}
+
+}  // namespace
+
+void Damage(DcRecord* dc, int left, int top, int right, int bottom) {
+  if (IsScreen(dc->surface)) ScreenDamage(left, top, right, bottom);
+}
+
+void FillSolid(DcRecord* dc, int left, int top, int right, int bottom, COLORREF color) {
+  std::uint32_t p = PixelFromColor(color);
+  ForEachSpan(dc, left, top, right, bottom,
+              [p](std::uint32_t* row, int x0, int x1, int) { std::fill(row + x0, row + x1, p); });
+}
+
+void FillBrush(DcRecord* dc, int left, int top, int right, int bottom, const GdiRecord* brush) {
+  if (!brush) return;
+  const BrushRecord& b = brush->brush;
+  if (b.style == BS_NULL) return;
+  if (b.style == BS_SOLID) {
+    FillSolid(dc, left, top, right, bottom, b.color);
+    return;
+  }
+  std::uint32_t fg = PixelFromColor(b.color), bg = PixelFromColor(dc->bkColor);
+  bool opaque = dc->bkMode == OPAQUE;
+  int ox = b.realized ? b.orgX : dc->brushOrgX, oy = b.realized ? b.orgY : dc->brushOrgY;
+  ForEachSpan(dc, left, top, right, bottom, [&](std::uint32_t* row, int x0, int x1, int y) {
+    int py = ((y - oy) % 8 + 8) % 8;
+    for (int x = x0; x < x1; ++x) {
+      int px = ((x - ox) % 8 + 8) % 8;
+      if (HatchBit(b.hatch, px, py)) row[x] = fg;
+      else if (opaque) row[x] = bg;
+    }
+  });
+}
+
+void CombineRect(DcRecord* dc, int left, int top, int right, int bottom, COLORREF color, int rop2) {
+  std::uint32_t p = PixelFromColor(color);
+  ForEachSpan(dc, left, top, right, bottom, [&](std::uint32_t* row, int x0, int x1, int) {
+    for (int x = x0; x < x1; ++x) row[x] = Combine(p, row[x], rop2);
+  });
+}
+
+void PlotPixel(DcRecord* dc, int x, int y, COLORREF color, int rop2) {
+  if (!dc->clip.Contains(x, y)) return;
+  Surface* s = dc->surface;
+  if (x < 0 || y < 0 || x >= s->width || y >= s->height) return;
+  std::uint32_t& px = s->pixels[static_cast<std::size_t>(y) * s->width + x];
+  px = Combine(PixelFromColor(color), px, rop2);
+  Damage(dc, x, y, x + 1, y + 1);
+}
+
+}  // namespace win16::gdi
+
+namespace win16::gdi {
+
+void DrawMask(DcRecord* dc, int x, int y, const std::uint8_t* bits, int width, int rows, COLORREF color) {
+  std::uint32_t p = PixelFromColor(color);
+  ForEachSpan(dc, x, y, x + width, y + rows, [&](std::uint32_t* row, int x0, int x1, int yy) {
+    const std::uint8_t* m = bits + static_cast<std::size_t>(yy - y) * width;
+    for (int xx = x0; xx < x1; ++xx)
+      if (m[xx - x]) row[xx] = p;
+  });
+}
+
+}  // namespace win16::gdi

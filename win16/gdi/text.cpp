@@ -1,0 +1,155 @@
+// Text output and measurement in the selected font: TextOut, ExtTextOut,
+// extents, metrics and character widths.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "gdi/fonts.h"
+#include "gdi/objects.h"
+#include "gdi/raster.h"
+
+namespace win16::gdi {
+
+RealFont* DcFont(DcRecord* dc) {
+  GdiRecord* r = Lookup(dc->font, Kind::Font);
+  if (!r) r = Lookup(StockObject(SYSTEM_FONT), Kind::Font);
+  if (!r->font.real) r->font.real = RealizeFont(r->font.logfont);
+  return r->font.real;
+}
+
+}  // namespace win16::gdi
+
+using namespace win16::gdi;
+
+namespace {
+
+// Advances of each character: the spacing array's when given, else the
+// font's own.
+std::vector<int> Advances(RealFont* font, LPCSTR text, int count, const INT16* spacing) {
+  std::vector<int> adv(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i)
+    adv[i] = spacing ? spacing[i] : FontGlyph(font, static_cast<unsigned char>(text[i])).advance;
+  return adv;
+}
+
+// Draws text with its reference point at (x, y) in logical coordinates;
+// with a clipping rectangle (device coordinates) the text stays inside it.
+void PaintText(DcRecord* dc, int x, int y, LPCSTR text, int count, const INT16* spacing,
+              const RECT* clipTo) {
+  RealFont* font = DcFont(dc);
+  const TEXTMETRIC& tm = font->tm;
+  std::vector<int> adv = Advances(font, text, count, spacing);
+  int width = 0;
+  for (int a : adv) width += a;
+
+  bool updateCp = (dc->textAlign & TA_UPDATECP) != 0;
+  if (updateCp) {
+    x = dc->curX;
+    y = dc->curY;
+  }
+  int left;
+  switch (dc->textAlign & TA_CENTER) {
+    case TA_RIGHT: left = x - width; break;
+    case TA_CENTER: left = x - width / 2; break;
+    default: left = x; break;
+  }
+  int top;
+  switch (dc->textAlign & TA_BASELINE) {
+    case TA_BASELINE: top = y - tm.tmAscent; break;
+    case TA_BOTTOM: top = y - tm.tmHeight; break;
+    default: top = y; break;
+  }
+  if (updateCp) {
+    if ((dc->textAlign & TA_CENTER) == TA_LEFT) dc->curX = x + width;
+    else if ((dc->textAlign & TA_CENTER) == TA_RIGHT) dc->curX = x - width;
+  }
+
+  int dl = dc->orgX + left, dt = dc->orgY + top;
+  ClipRects saved;
+  if (clipTo) {
+    saved = dc->clip;
+    dc->clip.Intersect(clipTo->left, clipTo->top, clipTo->right, clipTo->bottom);
+  }
+  if (dc->bkMode == OPAQUE)
+    FillSolid(dc, dl, dt, dl + width + tm.tmOverhang, dt + tm.tmHeight, dc->bkColor);
+  int pen = dl;
+  for (int i = 0; i < count; ++i) {
+    const Glyph& g = FontGlyph(font, static_cast<unsigned char>(text[i]));
+    if (!g.bits.empty())
+      DrawMask(dc, pen + g.left, dt + tm.tmAscent - g.top, g.bits.data(), g.width, g.rows,
+               dc->textColor);
+    pen += adv[i];
+  }
+  if (tm.tmUnderlined)
+    FillSolid(dc, dl, dt + font->underlineY, dl + width, dt + font->underlineY + font->underlineH,
+              dc->textColor);
+  if (tm.tmStruckOut)
+    FillSolid(dc, dl, dt + font->strikeY, dl + width, dt + font->strikeY + font->strikeH,
+              dc->textColor);
+  if (clipTo) dc->clip = saved;
+}
+
+}  // namespace
+
+BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
+  DcRecord* dc = LookupDc(hdc);
+  if (!dc || count < 0 || (count > 0 && !text)) return FALSE;
+  PaintText(dc, x, y, text, count, nullptr, nullptr);
+  return TRUE;
+}
+
+BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, LPCRECT rect, LPCSTR text, UINT count,
+                const INT16* spacing) {
+  DcRecord* dc = LookupDc(hdc);
+  if (!dc || (count > 0 && !text) || count > 0x7FFF) return FALSE;
+  RECT device{};
+  bool haveRect = rect && (options & (ETO_OPAQUE | ETO_CLIPPED));
+  if (haveRect) {
+    // A rectangle whose right or bottom edge lies before its left or top
+    // edge encloses nothing.
+    device = RECT{static_cast<INT16>(dc->orgX + rect->left), static_cast<INT16>(dc->orgY + rect->top),
+                  static_cast<INT16>(dc->orgX + std::max(rect->left, rect->right)),
+                  static_cast<INT16>(dc->orgY + std::max(rect->top, rect->bottom))};
+    if (options & ETO_OPAQUE)
+      FillSolid(dc, device.left, device.top, device.right, device.bottom, dc->bkColor);
+  }
+  if (count > 0)
+    PaintText(dc, x, y, text, static_cast<int>(count), spacing,
+             haveRect && (options & ETO_CLIPPED) ? &device : nullptr);
+  return TRUE;
+}
+
+DWORD GetTextExtent(HDC hdc, LPCSTR text, int count) {
+  DcRecord* dc = LookupDc(hdc);
+  if (!dc || count < 0 || (count > 0 && !text)) return 0;
+  RealFont* font = DcFont(dc);
+  int width = 0;
+  for (int a : Advances(font, text, count, nullptr)) width += a;
+  return static_cast<DWORD>(MAKELONG(width, font->tm.tmHeight));
+}
+
+BOOL GetTextMetrics(HDC hdc, LPTEXTMETRIC metrics) {
+  DcRecord* dc = LookupDc(hdc);
+  if (!dc || !metrics) return FALSE;
+  *metrics = DcFont(dc)->tm;
+  return TRUE;
+}
+
+int GetTextFace(HDC hdc, int size, LPSTR face) {
+  DcRecord* dc = LookupDc(hdc);
+  if (!dc || size <= 0 || !face) return 0;
+  const char* name = DcFont(dc)->faceName;
+  int n = static_cast<int>(std::min<std::size_t>(std::strlen(name), static_cast<std::size_t>(size - 1)));
+  std::memcpy(face, name, n);
+  face[n] = '\0';
+  return n;
+}
+
+BOOL GetCharWidth(HDC hdc, UINT first, UINT last, INT16* widths) {
+  DcRecord* dc = LookupDc(hdc);
+  if (!dc || !widths || first > last || last > 0xFF) return FALSE;
+  RealFont* font = DcFont(dc);
+  for (UINT c = first; c <= last; ++c)
+    widths[c - first] = static_cast<INT16>(FontGlyph(font, static_cast<unsigned char>(c)).advance);
+  return TRUE;
+}

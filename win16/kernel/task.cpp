@@ -1,0 +1,529 @@
+// Tasks and the scheduler. Every task runs on a host thread of its own; a
+// baton (one mutex, a condition variable per thread) lets exactly one of
+// them, or the host thread, run at a time. A task gives the baton away only
+// at its yield points, and the next one is chosen by a fixed rule (round
+// robin in order of creation among the tasks that have a reason to run), so
+// every run gives the same order of events.
+#include "kernel/task.h"
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <mutex>
+
+#include "kernel/handles.h"
+#include "user/window.h"
+
+namespace win16 {
+
+namespace {
+
+std::mutex gMutex;
+std::condition_variable gHostCv;
+Task* gRunning = nullptr;  // holder of the baton; nullptr: the host thread
+std::vector<Task*> gTasks; // live tasks in order of creation
+std::vector<Task*> gDead;  // ended tasks whose threads are still to be joined
+std::size_t gLastIndex = 0;
+bool gInRun = false;
+bool gStopping = false;
+Task* gAppTask = nullptr;
+int gAppExit = 0;
+bool gAppEnded = false;
+bool gStalled = false;
+std::string gStallMessage;
+HandlePool gTaskHandles(0x0400, 0x07F8, 8);
+HandlePool gInstanceHandles(0x0800, 0x0FF8, 8);
+std::function<Win16IdleResult(const Win16IdleInfo&)> gIdleHook;
+std::vector<Win16TaskReport> gReports;
+std::vector<std::function<void(HTASK)>> gEndHooks;
+thread_local Task* tCurrent = nullptr;
+
+// Passes the baton from the calling thread to next (nullptr: the host).
+void PassBaton(Task* next) {
+  std::lock_guard<std::mutex> lk(gMutex);
+  gRunning = next;
+  if (next) {
+    next->cv.notify_one();
+  } else {
+    gHostCv.notify_one();
+  }
+}
+
+// Waits on the calling task's thread until the baton comes back to it,
+// then makes the task's DOS state (current drive and directories) live.
+void AwaitBaton(Task* self) {
+  {
+    std::unique_lock<std::mutex> lk(gMutex);
+    self->cv.wait(lk, [self] { return gRunning == self; });
+  }
+  DosSwapCurrent(&self->dos);
+}
+
+// The next task that is ready, in round-robin order after the one that ran
+// last; nullptr when none is.
+Task* PickReady() {
+  std::size_t n = gTasks.size();
+  for (std::size_t i = 1; i <= n; ++i) {
+    std::size_t k = (gLastIndex + i) % n;
+    Task* t = gTasks[k];
+    if (t->state == TaskState::Ready || t->state == TaskState::New) return t;
+  }
+  return nullptr;
+}
+
+void NoteRunning(Task* t) {
+  for (std::size_t i = 0; i < gTasks.size(); ++i) {
+    if (gTasks[i] == t) gLastIndex = i;
+  }
+}
+
+// Gives up the baton from the running task (whose state says why) to the
+// next ready task or the host, and returns when this task runs again.
+void Reschedule(Task* self) {
+  if (!self->yielded) {
+    self->yielded = true;
+    if (self->starter) {
+      TaskWake(self->starter);
+      self->starter = nullptr;
+    }
+  }
+  Task* next = PickReady();
+  if (next == self) {
+    self->state = TaskState::Running;
+    return;
+  }
+  if (next) NoteRunning(next);
+  PassBaton(next);
+  AwaitBaton(self);
+  self->state = TaskState::Running;
+  if (gStopping && !self->exiting) {
+    self->forced = true;
+    throw TaskUnwind{};
+  }
+}
+
+std::string WindowDescription(HWND hwnd);
+
+// Ends a task on its own thread: frees what it holds, reports leftovers.
+void EndTask(Task* t, int code) {
+  t->exitCode = code;
+  UserTransferOnEnd(t);
+  Win16Usage held = t->usage;
+  for (auto& hook : gEndHooks) hook(t->htask);
+  UserTaskEnded(t, t->forced);
+  ProcInstanceTaskEnded(t);
+  LocalHeapTaskEnded(t);
+  GlobalTaskEnded(t);
+  AtomTaskEnded(t);
+  // What the task itself still held when it ended, before the environment
+  // freed it (windows destroyed at the end count as left behind).
+  Win16TaskReport report;
+  report.module = t->module ? t->module->name : std::string();
+  report.task = t->htask;
+  report.instance = t->hInstance;
+  report.exitCode = code;
+  report.endedByEnvironment = t->forced;
+  report.leftovers = held;
+  if (held.Total() > 0 && !t->forced) {
+    std::fprintf(stderr, "win16: task %s (%04X) ended leaving %s\n", report.module.c_str(),
+                 unsigned(t->htask), held.Describe().c_str());
+  }
+  gReports.push_back(report);
+  if (t->module) {
+    if (--t->module->instances == 0) t->module->hModule = 0;
+  }
+  if (t == gAppTask) {
+    gAppEnded = true;
+    gAppExit = code;
+  }
+  if (t->starter) {
+    TaskWake(t->starter);
+    t->starter = nullptr;
+  }
+}
+
+void TaskThreadMain(Task* t) {
+  tCurrent = t;
+  AwaitBaton(t);
+  t->state = TaskState::Running;
+  int code = 0;
+  if (!gStopping) {
+    try {
+      std::vector<char> cmd(t->cmdLine.begin(), t->cmdLine.end());
+      cmd.push_back('\0');
+      code = t->module->winMain(t->hInstance, t->hPrevInstance, cmd.data(), t->nCmdShow);
+    } catch (const TaskUnwind&) {
+      code = t->exiting ? t->exitCode : WIN16_EXIT_STALLED;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "win16: task %s ended by an error: %s\n", t->module->name.c_str(), e.what());
+      code = 1;
+    } catch (...) {
+      std::fprintf(stderr, "win16: task %s ended by an error\n", t->module->name.c_str());
+      code = 1;
+    }
+  } else {
+    t->forced = true;
+    code = WIN16_EXIT_STALLED;
+  }
+  try {
+    EndTask(t, code);
+  } catch (const TaskUnwind&) {
+    // A procedure called while the task ended tried to wait during the end
+    // of the run; what is left is freed without it.
+    t->forced = true;
+    UserTaskEnded(t, true);
+    LocalHeapTaskEnded(t);
+    GlobalTaskEnded(t);
+    AtomTaskEnded(t);
+  }
+  t->state = TaskState::Ended;
+  for (std::size_t i = 0; i < gTasks.size(); ++i) {
+    if (gTasks[i] == t) {
+      gTasks.erase(gTasks.begin() + long(i));
+      if (gLastIndex >= i && gLastIndex > 0) --gLastIndex;
+      break;
+    }
+  }
+  gDead.push_back(t);
+  gTaskHandles.Free(t->htask);
+  gInstanceHandles.Free(t->hInstance);
+  Task* next = gStopping ? nullptr : PickReady();
+  if (next) NoteRunning(next);
+  tCurrent = nullptr;
+  PassBaton(next);
+}
+
+// The stall report: one line per task naming the window it waits at.
+std::string DescribeStall() {
+  std::string msg = "win16: stopped: every task waits for input that will never come";
+  for (Task* t : gTasks) {
+    msg += "\n  task ";
+    msg += t->module ? t->module->name : "?";
+    msg += " waits in ";
+    msg += t->waitWhat.empty() ? "a wait" : t->waitWhat;
+    HWND w = t->waitHwnd;
+    if (!w) w = GetActiveWindow();
+    if (w && GetWindowTask(w) != t->htask) w = 0;
+    if (!w) {
+      // the task's topmost visible top-level window
+      for (HWND c : WinChildren(WinDesktop())) {
+        if (GetWindowTask(c) == t->htask && IsWindowVisible(c)) {
+          w = c;
+          break;
+        }
+      }
+    }
+    msg += w ? " at window " + WindowDescription(w) : std::string(" with no window");
+  }
+  return msg;
+}
+
+// Read from the window record: the stall is reported on the host thread,
+// where no window procedure may run.
+std::string WindowDescription(HWND hwnd) {
+  const Window* w = WinGet(hwnd);
+  if (!w) return "(gone)";
+  return "\"" + w->text + "\" (class " + (w->cls ? w->cls->name : std::string("?")) + ")";
+}
+
+void JoinDead() {
+  for (Task* t : gDead) {
+    if (t->thread.joinable()) t->thread.join();
+    delete t;
+  }
+  gDead.clear();
+}
+
+}  // namespace
+
+Task* CurrentTask() { return tCurrent; }
+HTASK CurrentTaskHandle() { return tCurrent ? tCurrent->htask : 0; }
+const std::vector<Task*>& AllTasks() { return gTasks; }
+Task* AppTask() { return gAppTask; }
+
+Task* TaskFromHandle(HTASK htask) {
+  if (!htask) return nullptr;
+  for (Task* t : gTasks) {
+    if (t->htask == htask) return t;
+  }
+  return nullptr;
+}
+
+Task* TaskOfInstance(HINSTANCE hInstance) {
+  if (!hInstance) return nullptr;
+  for (Task* t : gTasks) {
+    if (t->hInstance == hInstance) return t;
+  }
+  return nullptr;
+}
+
+bool InstanceExists(HINSTANCE hInstance) { return TaskOfInstance(hInstance) != nullptr; }
+
+Module* ModuleOfInstance(HINSTANCE hInstance) {
+  Task* t = TaskOfInstance(hInstance);
+  return t ? t->module : nullptr;
+}
+
+void TaskWake(Task* t) {
+  if (t && (t->state == TaskState::Blocked || t->state == TaskState::Polling)) {
+    t->state = TaskState::Ready;
+  }
+}
+
+void TaskBlock(const char* what, HWND hwnd, bool waitsForInput) {
+  Task* self = tCurrent;
+  if (!self) return;
+  if (gStopping && !self->exiting) {
+    self->forced = true;
+    throw TaskUnwind{};
+  }
+  self->state = TaskState::Blocked;
+  self->waitWhat = what;
+  self->waitHwnd = hwnd;
+  self->waitsForInput = waitsForInput;
+  Reschedule(self);
+  self->waitsForInput = false;
+}
+
+void TaskPoll() {
+  Task* self = tCurrent;
+  if (!self) return;
+  if (gStopping && !self->exiting) {
+    self->forced = true;
+    throw TaskUnwind{};
+  }
+  self->state = TaskState::Polling;
+  self->waitWhat = "PeekMessage";
+  self->waitHwnd = 0;
+  Reschedule(self);
+}
+
+void TaskHandTo(Task* t) {
+  Task* self = tCurrent;
+  if (!self || !t || t == self) return;
+  self->state = TaskState::Ready;
+  NoteRunning(t);
+  PassBaton(t);
+  AwaitBaton(self);
+  self->state = TaskState::Running;
+  if (gStopping && !self->exiting) {
+    self->forced = true;
+    throw TaskUnwind{};
+  }
+}
+
+Task* TaskCreate(Module* m, const char* cmdLine, int nCmdShow) {
+  HTASK ht = gTaskHandles.Allocate();
+  HINSTANCE hi = gInstanceHandles.Allocate();
+  if (!ht || !hi) {
+    if (ht) gTaskHandles.Free(ht);
+    if (hi) gInstanceHandles.Free(hi);
+    return nullptr;
+  }
+  Task* t = new Task;
+  t->htask = ht;
+  t->hInstance = hi;
+  t->module = m;
+  t->cmdLine = cmdLine ? cmdLine : "";
+  t->nCmdShow = nCmdShow;
+  // A task started by another starts in that one's current directories.
+  if (tCurrent) {
+    t->dos = tCurrent->dos;
+  } else {
+    DosCurrentInit(&t->dos);
+  }
+  // hPrevInstance: the most recent copy of the same module that still runs.
+  for (Task* o : gTasks) {
+    if (o->module == m) t->hPrevInstance = o->hInstance;
+  }
+  if (m->instances++ == 0) {
+    static WORD nextModule = 0x0200;
+    m->hModule = nextModule;
+    nextModule = WORD(nextModule >= 0x03F8 ? 0x0200 : nextModule + 8);
+  }
+  gTasks.push_back(t);
+  t->thread = std::thread(TaskThreadMain, t);
+  return t;
+}
+
+void Account(Task* t, Win16Resource kind, int delta) {
+  if (t) t->usage.count[kind] += delta;
+}
+
+}  // namespace win16
+
+using namespace win16;
+
+// ---------------------------------------------------------------------------
+// API
+
+void WINAPI Yield() { TaskPoll(); }
+
+HTASK WINAPI GetCurrentTask() { return CurrentTaskHandle(); }
+
+UINT WINAPI GetNumTasks() { return UINT(gTasks.size()); }
+
+BOOL WINAPI IsTask(HTASK htask) { return TaskFromHandle(htask) != nullptr; }
+
+void Win16ExitTask(int exitCode) {
+  Task* self = tCurrent;
+  if (!self) {
+    std::fprintf(stderr, "win16: Win16ExitTask called outside a task\n");
+    std::fflush(stderr);
+    std::_Exit(exitCode & 0xFF);
+  }
+  self->exiting = true;
+  self->exitCode = exitCode;
+  throw TaskUnwind{};
+}
+
+int Win16Usage::Total() const {
+  int n = 0;
+  for (int c : count) n += c;
+  return n;
+}
+
+std::string Win16Usage::Describe() const {
+  static const char* const names[WIN16_RES_COUNT][2] = {
+      {"window", "windows"},
+      {"class", "classes"},
+      {"global block", "global blocks"},
+      {"local block", "local blocks"},
+      {"atom reference", "atom references"},
+      {"hook", "hooks"},
+      {"procedure instance", "procedure instances"},
+      {"GDI object", "GDI objects"},
+  };
+  std::string s;
+  for (int k = 0; k < WIN16_RES_COUNT; ++k) {
+    if (count[k] == 0) continue;
+    if (!s.empty()) s += ", ";
+    s += std::to_string(count[k]) + " " + names[k][count[k] == 1 ? 0 : 1];
+  }
+  return s.empty() ? "nothing" : s;
+}
+
+bool Win16TaskUsage(HTASK htask, Win16Usage* usage) {
+  Task* t = TaskFromHandle(htask);
+  if (!t) return false;
+  if (usage) *usage = t->usage;
+  return true;
+}
+
+const std::vector<Win16TaskReport>& Win16EndedTasks() { return gReports; }
+
+void Win16Account(HTASK htask, Win16Resource kind, int delta) {
+  Account(TaskFromHandle(htask), kind, delta);
+}
+
+void Win16OnTaskEnd(std::function<void(HTASK)> cleanup) { gEndHooks.push_back(std::move(cleanup)); }
+
+void Win16SetIdleHook(std::function<Win16IdleResult(const Win16IdleInfo&)> hook) {
+  gIdleHook = std::move(hook);
+}
+
+bool Win16TaskWaitsForInput(HTASK htask) {
+  Task* t = TaskFromHandle(htask);
+  return t && t->state == TaskState::Blocked && t->waitsForInput;
+}
+
+const std::string& Win16StallMessage() { return gStallMessage; }
+
+HINSTANCE Win16StartModule(const char* moduleName, const char* cmdLine, int nCmdShow) {
+  Module* m = ModuleFind(moduleName);
+  if (!m) return 0;
+  Task* t = TaskCreate(m, cmdLine, nCmdShow);
+  return t ? t->hInstance : 0;
+}
+
+int Win16Run(const char* moduleName, const char* cmdLine, int nCmdShow) {
+  if (gInRun || tCurrent) {
+    std::fprintf(stderr, "win16: Win16Run called during a run\n");
+    return -1;
+  }
+  Module* m = ModuleFind(moduleName);
+  if (!m) {
+    std::fprintf(stderr, "win16: no module %s is registered\n", moduleName ? moduleName : "(null)");
+    return -1;
+  }
+  gInRun = true;
+  gStopping = false;
+  gStalled = false;
+  gStallMessage.clear();
+  gAppEnded = false;
+  gAppExit = 0;
+  gAppTask = TaskCreate(m, cmdLine, nCmdShow);
+  if (!gAppTask) {
+    gInRun = false;
+    return -1;
+  }
+
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lk(gMutex);
+      gHostCv.wait(lk, [] { return gRunning == nullptr; });
+    }
+    DosSwapCurrent(nullptr);
+    JoinDead();
+    if (gTasks.empty()) break;
+    if (gAppEnded) gStopping = true;
+    if (gStopping) {
+      // End the remaining tasks one by one: each unwinds from its wait.
+      Task* t = gTasks.front();
+      NoteRunning(t);
+      PassBaton(t);
+      continue;
+    }
+    Task* next = PickReady();
+    if (!next) {
+      bool polling = false;
+      for (Task* t : gTasks) polling = polling || t->state == TaskState::Polling;
+      Win16IdleResult r = WIN16_IDLE_NOTHING_MORE;
+      if (gIdleHook) r = gIdleHook(Win16IdleInfo{polling, Win16ClockNow()});
+      next = PickReady();
+      if (!next) {
+        if (polling) {
+          if (r == WIN16_IDLE_NOTHING_MORE || !gIdleHook) Win16ClockAdvance(10);
+          for (Task* t : gTasks) {
+            if (t->state == TaskState::Polling) t->state = TaskState::Ready;
+          }
+          next = PickReady();
+        } else if (r == WIN16_IDLE_NOTHING_MORE) {
+          gStalled = true;
+          gStallMessage = DescribeStall();
+          std::fprintf(stderr, "%s\n", gStallMessage.c_str());
+          gStopping = true;
+          continue;
+        } else {
+          continue;
+        }
+      }
+    }
+    NoteRunning(next);
+    PassBaton(next);
+  }
+  JoinDead();
+  gInRun = false;
+  gStopping = false;
+  gAppTask = nullptr;
+  return gStalled ? WIN16_EXIT_STALLED : gAppExit;
+}
+
+void Win16Reset() {
+  if (gInRun || tCurrent) {
+    std::fprintf(stderr, "win16: Win16Reset called during a run\n");
+    return;
+  }
+  UserReset();
+  GlobalReset();
+  LocalReset();
+  AtomReset();
+  ClockReset();
+  AllocFailReset();
+  gReports.clear();
+  gTaskHandles.Reset();
+  gInstanceHandles.Reset();
+  gIdleHook = nullptr;
+  gStallMessage.clear();
+  gLastIndex = 0;
+}

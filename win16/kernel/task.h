@@ -1,0 +1,156 @@
+// Tasks, modules and instances as KERNEL keeps them, and the scheduler that
+// lets exactly one task thread run at a time.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "win16/dosmount.h"
+#include "win16/hostctl.h"
+#include "win16/user.h"
+
+namespace win16 {
+
+struct Task;
+
+// A registered module.
+struct Module {
+  std::string name;         // upper case
+  std::string description;
+  WORD heapSize = 2048;
+  WORD stackSize = 8192;
+  std::function<int(HINSTANCE, HINSTANCE, LPSTR, int)> winMain;
+  std::vector<Win16Export> exports;
+  std::string dosPath;
+  HMODULE hModule = 0;      // handle while an instance runs, else 0
+  int instances = 0;
+};
+
+// A message sent from one task to a window of another, until answered.
+struct SentMessage {
+  Task* sender = nullptr;
+  HWND hwnd = 0;
+  UINT msg = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+  LRESULT result = 0;
+  bool done = false;
+};
+
+enum class TaskState {
+  New,      // created, has not run yet
+  Running,  // holds the baton
+  Ready,    // can run and has a reason to
+  Polling,  // can run, but only polls (PeekMessage, Yield)
+  Blocked,  // waits until woken
+  Ended,
+};
+
+// Per-task state of USER, kept with the task.
+struct TaskUserState {
+  std::deque<MSG> posted;
+  std::deque<SentMessage*> sentIn;        // sent to this task, not yet served
+  std::vector<SentMessage*> serving;      // being served, innermost last
+  bool quit = false;
+  int quitCode = 0;
+  DWORD lastTime = 0;                     // GetMessageTime
+  DWORD lastPos = 0;                      // GetMessagePos
+  UINT changedBits = 0;                   // QS_ bits new since GetQueueStatus
+  std::vector<HOOKPROC> msgFilterHooks;   // WH_MSGFILTER chain, first first
+};
+
+struct Task {
+  HTASK htask = 0;
+  HINSTANCE hInstance = 0;
+  HINSTANCE hPrevInstance = 0;
+  Module* module = nullptr;
+  std::string cmdLine;
+  int nCmdShow = 1;
+  std::thread thread;
+  std::condition_variable cv;
+  TaskState state = TaskState::New;
+  // What the task waits for, for the stall report.
+  std::string waitWhat;
+  HWND waitHwnd = 0;
+  bool waitsForInput = false;
+  // WinExec: the task that waits for this one's first yield.
+  Task* starter = nullptr;
+  bool yielded = false;
+  int exitCode = 0;
+  bool exiting = false;   // Win16ExitTask under way
+  bool forced = false;    // ended by the environment
+  Win16Usage usage;
+  std::map<FARPROC, int> procInstances;
+  TaskUserState user;
+  // The task's current drive and directories, live while it runs.
+  DosCurrent dos;
+};
+
+// The task that runs (nullptr on the host thread).
+Task* CurrentTask();
+Task* TaskFromHandle(HTASK htask);
+const std::vector<Task*>& AllTasks();
+// The task charged with what the caller allocates: the running task, or
+// the first task when the host calls (before or after a run: 0).
+HTASK CurrentTaskHandle();
+
+// Thrown through a task's own frames to end it (Win16ExitTask, or the end of
+// a run); caught at the bottom of the task's thread and nowhere else.
+struct TaskUnwind {};
+
+// Scheduling primitives, for the running task.
+// Makes a blocked or polling task ready to run.
+void TaskWake(Task* t);
+// Blocks the running task until TaskWake; `what` and hwnd describe the wait.
+void TaskBlock(const char* what, HWND hwnd, bool waitsForInput);
+// Lets every other ready task run, then the idle hook; returns afterwards.
+void TaskPoll();
+// Hands the baton straight to t (which must be ready); the caller stays
+// ready and continues when scheduled again.
+void TaskHandTo(Task* t);
+
+// Creates a task for a module (state New); it first runs when scheduled.
+// Returns nullptr when no handle is left.
+Task* TaskCreate(Module* m, const char* cmdLine, int nCmdShow);
+
+// Accounting.
+void Account(Task* t, Win16Resource kind, int delta);
+
+// Module registry.
+Module* ModuleFind(const char* name);
+Module* ModuleOfInstance(HINSTANCE hInstance);
+Task* TaskOfInstance(HINSTANCE hInstance);
+// Whether an instance is running.
+bool InstanceExists(HINSTANCE hInstance);
+
+// Parts of a task's end that other files own, called in this order while
+// the task ends: USER (windows, classes, hooks), local heap, global memory,
+// atoms. forced: the task's procedures are not called any more.
+void UserTaskEnded(Task* t, bool forced);
+// Before the leftovers are counted: what passes to another instance.
+void UserTransferOnEnd(Task* t);
+void LocalHeapTaskEnded(Task* t);
+void GlobalTaskEnded(Task* t);
+void AtomTaskEnded(Task* t);
+void ProcInstanceTaskEnded(Task* t);
+
+// Resets of the other files, for Win16Reset.
+void UserReset();
+void GlobalReset();
+void LocalReset();
+void AtomReset();
+void ClockReset();
+void AllocFailReset();
+
+// True when the next allocation is to fail (test control).
+bool AllocShouldFail();
+
+// The first task started by the current run; 0 when none.
+Task* AppTask();
+
+}  // namespace win16

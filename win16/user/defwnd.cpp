@@ -1,0 +1,176 @@
+// DefWindowProc: what Windows does for a message the window procedure
+// passes on. The drawing work (frames, backgrounds, control colours) is
+// done by the painting code through its hook; without it, painting only
+// validates.
+#include <algorithm>
+#include <cstring>
+
+#include "user/queue.h"
+
+namespace {
+
+using namespace win16;
+
+LRESULT SetCursorDefault(Window* w, WPARAM wParam, LPARAM lParam) {
+  if (w->style & WS_CHILD) {
+    HWND parent = w->parent;
+    if (parent && SendMessage(parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
+  }
+  int hit = INT16(LOWORD(lParam));
+  if (hit == HTCLIENT) {
+    if (w->cls && w->cls->hCursor) {
+      SetCursor(w->cls->hCursor);
+      return TRUE;
+    }
+    return FALSE;
+  }
+  if (hit == HTERROR) {
+    UINT msg = HIWORD(lParam);
+    if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN) MessageBeep(0);
+    return FALSE;
+  }
+  LPCSTR cur = IDC_ARROW;
+  switch (hit) {
+    case HTLEFT: case HTRIGHT: cur = IDC_SIZEWE; break;
+    case HTTOP: case HTBOTTOM: cur = IDC_SIZENS; break;
+    case HTTOPLEFT: case HTBOTTOMRIGHT: cur = IDC_SIZENWSE; break;
+    case HTTOPRIGHT: case HTBOTTOMLEFT: cur = IDC_SIZENESW; break;
+    default: break;
+  }
+  SetCursor(LoadCursor(0, cur));
+  return FALSE;
+}
+
+void PositionChanged(Window* w, const WINDOWPOS* wp) {
+  HWND h = w->hwnd;
+  if (!(wp->flags & SWP_NOMOVE)) {
+    POINT origin{w->client.left, w->client.top};
+    if (w->parent) ScreenToClient(w->parent, &origin);
+    SendMessage(h, WM_MOVE, 0, MAKELONG(origin.x, origin.y));
+    if (!(w = WinGet(h))) return;
+  }
+  if (!(wp->flags & SWP_NOSIZE) || (wp->flags & SWP_FRAMECHANGED)) {
+    WPARAM type = (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : (w->style & WS_MINIMIZE) ? SIZE_MINIMIZED : SIZE_RESTORED;
+    SendMessage(h, WM_SIZE, type,
+                MAKELONG(w->client.right - w->client.left, w->client.bottom - w->client.top));
+  }
+}
+
+}  // namespace
+
+LRESULT WINAPI DefWindowProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  Window* w = WinGet(hwnd);
+  if (!w) return 0;
+  const UserPaintHooks& paint = UserGetPaintHooks();
+  LRESULT r = 0;
+  switch (uMsg) {
+    case WM_NCCREATE: {
+      const CREATESTRUCT* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
+      if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) w->text = cs->lpszName;
+      return TRUE;
+    }
+    case WM_NCCALCSIZE: {
+      RECT* rc = wParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0]
+                        : reinterpret_cast<RECT*>(lParam);
+      if (rc) *rc = DefaultClientRect(*rc, w->style, w->exStyle, (w->style & WS_MINIMIZE) != 0);
+      return 0;
+    }
+    case WM_NCDESTROY:
+      w->text.clear();
+      return 0;
+    case WM_SETTEXT:
+      w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+      if (paint.defWindowProc) paint.defWindowProc(hwnd, uMsg, wParam, lParam, &r);
+      return TRUE;
+    case WM_GETTEXT: {
+      char* out = reinterpret_cast<char*>(lParam);
+      if (!out || wParam == 0) return 0;
+      std::size_t n = std::min<std::size_t>(w->text.size(), std::size_t(wParam) - 1);
+      std::memcpy(out, w->text.data(), n);
+      out[n] = '\0';
+      return LRESULT(n);
+    }
+    case WM_GETTEXTLENGTH:
+      return LRESULT(w->text.size());
+    case WM_PAINT:
+      if (paint.defWindowProc && paint.defWindowProc(hwnd, uMsg, wParam, lParam, &r)) return r;
+      WinTakeUpdate(w, nullptr, nullptr, nullptr);
+      return 0;
+    case WM_NCPAINT:
+    case WM_ERASEBKGND:
+    case WM_ICONERASEBKGND:
+    case WM_CTLCOLOR:
+      if (paint.defWindowProc && paint.defWindowProc(hwnd, uMsg, wParam, lParam, &r)) return r;
+      return 0;
+    case WM_NCACTIVATE:
+      if (paint.defWindowProc) paint.defWindowProc(hwnd, uMsg, wParam, lParam, &r);
+      return TRUE;
+    case WM_CLOSE:
+      DestroyWindow(hwnd);
+      return 0;
+    case WM_QUERYENDSESSION:
+    case WM_QUERYOPEN:
+      return TRUE;
+    case WM_SYSCOMMAND:
+      switch (wParam & 0xFFF0) {
+        case SC_CLOSE:
+          if (!(w->cls && (w->cls->style & CS_NOCLOSE))) SendMessage(hwnd, WM_CLOSE, 0, 0);
+          break;
+        case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
+        case SC_MAXIMIZE: ShowWindow(hwnd, SW_SHOWMAXIMIZED); break;
+        case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
+        default: break;
+      }
+      return 0;
+    case WM_SYSKEYDOWN:
+      if (wParam == VK_F4 && (GetKeyState(VK_MENU) & 0x8000)) {
+        Window* top = WinTopLevel(w);
+        if (top) PostMessage(top->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+      }
+      return 0;
+    case WM_SYSCHAR:
+      MessageBeep(0);
+      return 0;
+    case WM_WINDOWPOSCHANGED:
+      if (lParam) PositionChanged(w, reinterpret_cast<const WINDOWPOS*>(lParam));
+      return 0;
+    case WM_NCHITTEST:
+      return DefaultHitTest(w, INT16(LOWORD(lParam)), INT16(HIWORD(lParam)));
+    case WM_SETCURSOR:
+      return SetCursorDefault(w, wParam, lParam);
+    case WM_MOUSEACTIVATE:
+      if ((w->style & WS_CHILD) && w->parent) {
+        LRESULT pr = SendMessage(w->parent, WM_MOUSEACTIVATE, wParam, lParam);
+        if (pr) return pr;
+      }
+      return MA_ACTIVATE;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE && !(w->style & WS_MINIMIZE)) SetFocus(hwnd);
+      return 0;
+    case WM_NCLBUTTONDOWN:
+      switch (INT16(wParam)) {
+        case HTMINBUTTON: SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, lParam); break;
+        case HTMAXBUTTON:
+          SendMessage(hwnd, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lParam);
+          break;
+        default: {
+          Window* top = WinTopLevel(w);
+          if (top && top->hwnd != GetActiveWindow()) SetActiveWindow(top->hwnd);
+          break;
+        }
+      }
+      return 0;
+    case WM_NCLBUTTONDBLCLK:
+      if (INT16(wParam) == HTSYSMENU && (w->style & WS_SYSMENU)) {
+        SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
+      } else if (INT16(wParam) == HTCAPTION && (w->style & WS_MAXIMIZEBOX)) {
+        SendMessage(hwnd, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lParam);
+      }
+      return 0;
+    case WM_CANCELMODE:
+      if (GetCapture() == hwnd) ReleaseCapture();
+      return 0;
+    default:
+      return 0;
+  }
+}

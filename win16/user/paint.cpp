@@ -1,0 +1,170 @@
+// Update regions: what each window has to paint, WM_PAINT made by the queue
+// when nothing else waits, UpdateWindow, and the areas that windows
+// uncover when they move, hide or go.
+#include "user/queue.h"
+
+namespace win16 {
+
+namespace {
+
+RECT ClientRectOf(const Window* w) {
+  return RECT{0, 0, INT16(w->client.right - w->client.left), INT16(w->client.bottom - w->client.top)};
+}
+
+// Adds a client-coordinate area to a window's update region, and to the
+// children it covers unless the window clips them.
+void AddUpdate(Window* w, const Region& area, bool erase) {
+  if (!WinIsReallyVisible(w)) return;
+  Region add = area;
+  add.Intersect(ClientRectOf(w));
+  if (!add.Empty()) {
+    w->update.Union(add);
+    if (erase) w->erase = true;
+    WakeWindowTask(w);
+  }
+  if (w->style & WS_CLIPCHILDREN) return;
+  for (HWND c : w->children) {
+    Window* cw = WinGet(c);
+    if (!cw || !(cw->style & WS_VISIBLE)) continue;
+    Region part = area;
+    part.Offset(w->client.left - cw->client.left, w->client.top - cw->client.top);
+    AddUpdate(cw, part, erase);
+    // A child's frame in the area needs its frame painted too.
+    Region frame = area;
+    frame.Offset(w->client.left, w->client.top);
+    if (frame.Intersects(cw->window) && !(cw->client.left == cw->window.left && cw->client.top == cw->window.top &&
+                                          cw->client.right == cw->window.right && cw->client.bottom == cw->window.bottom)) {
+      cw->ncPaint = true;
+      WakeWindowTask(cw);
+    }
+  }
+}
+
+Window* FindPaint(Window* w, HTASK task, HWND filter) {
+  for (HWND c : w->children) {
+    Window* cw = WinGet(c);
+    if (!cw || !(cw->style & WS_VISIBLE)) continue;
+    if (cw->task == task && NeedsPaint(cw) && (!filter || filter == c)) return cw;
+    if (Window* found = FindPaint(cw, task, filter)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool NeedsPaint(const Window* w) { return !w->update.Empty() || w->ncPaint; }
+
+void InvalidateWhole(Window* w) {
+  if (!WinIsReallyVisible(w)) return;
+  w->update.Set(ClientRectOf(w));
+  w->erase = true;
+  w->ncPaint = true;
+  WakeWindowTask(w);
+  for (HWND c : w->children) {
+    Window* cw = WinGet(c);
+    if (cw && (cw->style & WS_VISIBLE)) InvalidateWhole(cw);
+  }
+}
+
+// The screen area is to be painted again by whatever shows there.
+void ExposeScreen(const RECT& area) {
+  Region left(area);
+  left.Intersect(WinDesktop()->client);
+  for (Window* w : AllWindows()) {
+    if (!WinIsReallyVisible(w)) continue;
+    Region vis = WinVisibleRegion(w, false, true);
+    vis.Intersect(area);
+    if (vis.Empty()) continue;
+    left.Subtract(vis);
+    Region client = vis;
+    client.Intersect(w->client);
+    if (!client.Empty()) {
+      client.Offset(-w->client.left, -w->client.top);
+      w->update.Union(client);
+      w->erase = true;
+    }
+    Region frame = vis;
+    frame.Subtract(w->client);
+    if (!frame.Empty()) w->ncPaint = true;
+    WakeWindowTask(w);
+  }
+  const UserPaintHooks& hooks = UserGetPaintHooks();
+  if (!left.Empty() && hooks.desktopExposed) hooks.desktopExposed(left);
+}
+
+bool PaintPeek(Task* self, HWND hwnd, UINT min, UINT max, MSG* out) {
+  if (!FilterMatches(hwnd, WM_PAINT, hwnd, min, max)) return false;
+  Window* w = FindPaint(WinDesktop(), self->htask, hwnd);
+  if (!w) return false;
+  POINT pt;
+  GetCursorPos(&pt);
+  *out = MSG{w->hwnd, WM_PAINT, 0, 0, Win16ClockNow(), pt};
+  return true;
+}
+
+void WinTakeUpdate(Window* w, Region* update, bool* erase, bool* ncPaint) {
+  if (update) *update = w->update;
+  if (erase) *erase = w->erase;
+  if (ncPaint) *ncPaint = w->ncPaint;
+  w->update.Clear();
+  w->erase = false;
+  w->ncPaint = false;
+}
+
+}  // namespace win16
+
+using namespace win16;
+
+void WINAPI InvalidateRect(HWND hwnd, const RECT FAR* lprc, BOOL fErase) {
+  if (!hwnd) {
+    // The whole screen: every window and the desktop.
+    RECT screen = WinDesktop()->client;
+    for (Window* w : AllWindows()) {
+      if (WinIsReallyVisible(w)) InvalidateWhole(w);
+    }
+    const UserPaintHooks& hooks = UserGetPaintHooks();
+    if (hooks.desktopExposed) hooks.desktopExposed(Region(screen));
+    return;
+  }
+  Window* w = WinGet(hwnd);
+  if (!w) return;
+  Region area(lprc ? *lprc : RECT{0, 0, INT16(w->client.right - w->client.left), INT16(w->client.bottom - w->client.top)});
+  AddUpdate(w, area, fErase != 0);
+}
+
+void WINAPI ValidateRect(HWND hwnd, const RECT FAR* lprc) {
+  Window* w = WinGet(hwnd);
+  if (!w) return;
+  if (lprc) {
+    w->update.Subtract(*lprc);
+  } else {
+    w->update.Clear();
+  }
+  if (w->update.Empty()) {
+    w->erase = false;
+    w->ncPaint = false;
+  }
+}
+
+// Sends WM_PAINT at once to the window, then to its children, where there
+// is something to paint.
+void WINAPI UpdateWindow(HWND hwnd) {
+  Window* w = WinGet(hwnd);
+  if (!w || !WinIsReallyVisible(w)) return;
+  if (NeedsPaint(w)) {
+    SendMessage(hwnd, WM_PAINT, 0, 0);
+    if (!(w = WinGet(hwnd))) return;
+  }
+  std::vector<HWND> kids = w->children;
+  for (HWND c : kids) {
+    if (WinGet(c)) UpdateWindow(c);
+  }
+}
+
+BOOL WINAPI GetUpdateRect(HWND hwnd, RECT FAR* lprc, BOOL fErase) {
+  Window* w = WinGet(hwnd);
+  if (!w) return FALSE;
+  (void)fErase;
+  if (lprc) *lprc = w->update.Bounds();
+  return !w->update.Empty();
+}

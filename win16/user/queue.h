@@ -1,0 +1,105 @@
+// USER's internal interfaces between its files: message delivery and
+// waiting, the system input queue, update regions, positions, classes and
+// the task-end and reset steps.
+#pragma once
+
+#include <functional>
+
+#include "kernel/task.h"
+#include "user/window.h"
+
+namespace win16 {
+
+// --- message.cpp
+// Waits, serving messages sent to this task, until pred() holds. On the host
+// thread (no task) it only checks pred once.
+void UserWaitUntil(const char* what, HWND hwnd, const std::function<bool()>& pred,
+                   bool waitsForInput = false);
+// Serves one message sent to the task by another task; false when none.
+bool ServeOneSent(Task* self);
+// Calls the window procedure of w on this thread.
+LRESULT CallProc(Window* w, UINT msg, WPARAM wParam, LPARAM lParam);
+// Answers every message sent to a task that ends, with 0.
+void AnswerPendingSends(Task* t);
+// Whether a message matches a GetMessage filter.
+bool FilterMatches(HWND msgHwnd, UINT message, HWND hwnd, UINT min, UINT max);
+// Wakes the task that serves the window (new message, paint or input).
+void WakeWindowTask(const Window* w);
+
+// --- input.cpp
+// The message of the system queue's first event, when it is for this task
+// and passes the filter; removes it with remove.
+bool InputPeek(Task* self, HWND hwnd, UINT min, UINT max, bool remove, MSG* out);
+// Whether the first input event is for this task.
+bool InputWaitingFor(Task* self);
+// A window goes: focus, activation and capture let go of it; quiet: without
+// messages (the environment ends the task).
+void InputWindowGoing(Window* w, bool quiet = false);
+// A top-level window was hidden or disabled: activation moves on.
+void InputWindowHidden(Window* w);
+// Activates a top-level window (nullptr: none), sending the activation
+// messages; how is WA_ACTIVE or WA_CLICKACTIVE.
+void ActivateWindow(Window* w, int how);
+void InputReset();
+HWND ActiveWindowHandle();
+HWND FocusHandle();
+
+// --- paint.cpp
+// A WM_PAINT for the first window of the task that needs painting.
+bool PaintPeek(Task* self, HWND hwnd, UINT min, UINT max, MSG* out);
+// Screen area that came into view: the windows there (and the desktop) must
+// paint it.
+void ExposeScreen(const RECT& area);
+// The whole window and its children need painting.
+void InvalidateWhole(Window* w);
+bool NeedsPaint(const Window* w);
+
+// --- winpos.cpp
+// Sets a window's rectangles from a window rectangle in screen coordinates,
+// computing the client rectangle with WM_NCCALCSIZE; children move along.
+void PlaceWindow(Window* w, const RECT& screenRect, bool sendCalcSize);
+// The window rectangle in its parent's client coordinates.
+RECT RectInParent(const Window* w);
+// Moves a top-level window to the top of the z-order with its owned windows
+// above it; a child to the top of its siblings.
+void RaiseWindow(Window* w);
+// Frame thickness of a window's frame kind.
+int FrameWidth(FrameKind k);
+int FrameHeight(FrameKind k);
+// The default client rectangle for a window rectangle and styles.
+RECT DefaultClientRect(const RECT& windowRect, DWORD style, DWORD exStyle, bool minimized);
+// The default hit test of a screen point.
+LRESULT DefaultHitTest(Window* w, int x, int y);
+void DefaultMinMaxInfo(Window* w, MINMAXINFO* mmi);
+int ScreenWidth();
+int ScreenHeight();
+void ScreenReset();
+
+// --- class.cpp
+WindowClass* FindClass(LPCSTR name, HINSTANCE hInstance);
+// A window of the class goes; frees an orphaned class with its last window.
+void ClassWindowGone(WindowClass* cls);
+// The task ends: its classes pass to another instance of its module, or are
+// removed (and were left behind); orphaned when windows still use them.
+void ClassTaskEnding(Task* t);
+void ClassTaskEnded(Task* t);
+void ClassReset();
+
+// --- window.cpp
+// Destroys a window and its children; callProcs false: without messages.
+void DestroyWindowTree(Window* w, bool callProcs);
+void WindowReset();
+// Every window, in tree order (parents before children, topmost first).
+std::vector<Window*> AllWindows();
+
+// --- hook.cpp
+void HookTaskEnded(Task* t);
+void HookReset();
+
+// --- cursor.cpp
+void CursorReset();
+
+// --- task end and reset (ustate.cpp)
+void UserTransferOnEnd(Task* t);
+
+}  // namespace win16

@@ -1,0 +1,188 @@
+// Region arithmetic by band sweep: both operands are cut at every top and
+// bottom edge either has, and within each band their spans are combined.
+#include "user/region.h"
+
+#include <algorithm>
+
+namespace win16 {
+
+namespace {
+
+struct Span {
+  int left;
+  int right;
+};
+
+bool RectEmpty(const RECT& rc) { return rc.left >= rc.right || rc.top >= rc.bottom; }
+
+// The spans of a canonical rectangle list that cover the band [top, bottom),
+// which lies wholly inside or outside each rectangle.
+std::vector<Span> SpansIn(const std::vector<RECT>& rects, int top, int bottom) {
+  std::vector<Span> spans;
+  for (const RECT& rc : rects) {
+    if (rc.top <= top && rc.bottom >= bottom) spans.push_back({rc.left, rc.right});
+  }
+  std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.left < b.left; });
+  std::vector<Span> merged;
+  for (const Span& s : spans) {
+    if (!merged.empty() && s.left <= merged.back().right) {
+      merged.back().right = std::max(merged.back().right, s.right);
+    } else {
+      merged.push_back(s);
+    }
+  }
+  return merged;
+}
+
+bool Covered(const std::vector<Span>& spans, int x) {
+  for (const Span& s : spans) {
+    if (x >= s.left && x < s.right) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Region::Region(const RECT& rc) { Set(rc); }
+
+void Region::Set(const RECT& rc) {
+  rects_.clear();
+  if (!RectEmpty(rc)) rects_.push_back(rc);
+}
+
+RECT Region::Bounds() const {
+  RECT b{0, 0, 0, 0};
+  if (rects_.empty()) return b;
+  b = rects_.front();
+  for (const RECT& rc : rects_) {
+    b.left = std::min(b.left, rc.left);
+    b.top = std::min(b.top, rc.top);
+    b.right = std::max(b.right, rc.right);
+    b.bottom = std::max(b.bottom, rc.bottom);
+  }
+  return b;
+}
+
+long Region::Area() const {
+  long area = 0;
+  for (const RECT& rc : rects_) area += long(rc.right - rc.left) * long(rc.bottom - rc.top);
+  return area;
+}
+
+void Region::Union(const RECT& rc) { Union(Region(rc)); }
+void Region::Subtract(const RECT& rc) { Subtract(Region(rc)); }
+void Region::Intersect(const RECT& rc) { Intersect(Region(rc)); }
+void Region::Union(const Region& other) { Combine(other, Op::Union); }
+void Region::Subtract(const Region& other) { Combine(other, Op::Subtract); }
+void Region::Intersect(const Region& other) { Combine(other, Op::Intersect); }
+
+void Region::Offset(int dx, int dy) {
+  for (RECT& rc : rects_) {
+    rc.left = INT16(rc.left + dx);
+    rc.right = INT16(rc.right + dx);
+    rc.top = INT16(rc.top + dy);
+    rc.bottom = INT16(rc.bottom + dy);
+  }
+}
+
+bool Region::Contains(int x, int y) const {
+  for (const RECT& rc : rects_) {
+    if (x >= rc.left && x < rc.right && y >= rc.top && y < rc.bottom) return true;
+  }
+  return false;
+}
+
+bool Region::Intersects(const RECT& r) const {
+  for (const RECT& rc : rects_) {
+    if (std::max(rc.left, r.left) < std::min(rc.right, r.right) &&
+        std::max(rc.top, r.top) < std::min(rc.bottom, r.bottom))
+      return true;
+  }
+  return false;
+}
+
+bool Region::operator==(const Region& other) const {
+  if (rects_.size() != other.rects_.size()) return false;
+  for (std::size_t i = 0; i < rects_.size(); ++i) {
+    const RECT& a = rects_[i];
+    const RECT& b = other.rects_[i];
+    if (a.left != b.left || a.top != b.top || a.right != b.right || a.bottom != b.bottom)
+      return false;
+  }
+  return true;
+}
+
+// Combines this region with another band by band and leaves the result in
+// canonical form: spans merged within a band, equal adjacent bands joined.
+void Region::Combine(const Region& other, Op op) {
+  std::vector<int> edges;
+  for (const RECT& rc : rects_) {
+    edges.push_back(rc.top);
+    edges.push_back(rc.bottom);
+  }
+  for (const RECT& rc : other.rects_) {
+    edges.push_back(rc.top);
+    edges.push_back(rc.bottom);
+  }
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+
+  std::vector<RECT> out;
+  std::vector<Span> prevSpans;
+  std::size_t prevStart = 0;  // first rectangle of the previous band in out
+  int prevBottom = 0;
+  bool havePrev = false;
+
+  for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
+    int top = edges[i];
+    int bottom = edges[i + 1];
+    std::vector<Span> a = SpansIn(rects_, top, bottom);
+    std::vector<Span> b = SpansIn(other.rects_, top, bottom);
+    // Cut points of both span lists; each piece between two is in or out.
+    std::vector<int> xs;
+    for (const Span& s : a) {
+      xs.push_back(s.left);
+      xs.push_back(s.right);
+    }
+    for (const Span& s : b) {
+      xs.push_back(s.left);
+      xs.push_back(s.right);
+    }
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    std::vector<Span> spans;
+    for (std::size_t k = 0; k + 1 < xs.size(); ++k) {
+      int x0 = xs[k];
+      int x1 = xs[k + 1];
+      bool inA = Covered(a, x0);
+      bool inB = Covered(b, x0);
+      bool in = op == Op::Union ? (inA || inB) : op == Op::Subtract ? (inA && !inB) : (inA && inB);
+      if (!in) continue;
+      if (!spans.empty() && spans.back().right == x0) {
+        spans.back().right = x1;
+      } else {
+        spans.push_back({x0, x1});
+      }
+    }
+    if (spans.empty()) {
+      havePrev = false;
+      continue;
+    }
+    bool same = havePrev && prevBottom == top && spans.size() == prevSpans.size();
+    for (std::size_t k = 0; same && k < spans.size(); ++k) {
+      same = spans[k].left == prevSpans[k].left && spans[k].right == prevSpans[k].right;
+    }
+    if (same) {
+      for (std::size_t k = prevStart; k < out.size(); ++k) out[k].bottom = INT16(bottom);
+    } else {
+      prevStart = out.size();
+      for (const Span& s : spans) out.push_back({INT16(s.left), INT16(top), INT16(s.right), INT16(bottom)});
+      prevSpans = spans;
+    }
+    prevBottom = bottom;
+    havePrev = true;
+  }
+  rects_.swap(out);
+}
+
+}  // namespace win16

@@ -1,0 +1,42 @@
+// USER's part of a task's end and of a reset of the environment.
+#include "user/queue.h"
+
+namespace win16 {
+
+void UserTransferOnEnd(Task* t) { ClassTaskEnding(t); }
+
+// The task's windows are destroyed (with their messages, unless the
+// environment ends the task), its hooks removed, its classes freed, and
+// every message still sent to it answered with 0.
+void UserTaskEnded(Task* t, bool forced) {
+  AnswerPendingSends(t);
+  for (int pass = 0; pass < 2; ++pass) {
+    std::vector<HWND> mine;
+    for (Window* w : AllWindows()) {
+      if (w->task != t->htask) continue;
+      // the outermost window of the task in each branch
+      Window* p = w->parent ? WinGet(w->parent) : nullptr;
+      if (p && p->task == t->htask) continue;
+      mine.push_back(w->hwnd);
+    }
+    for (HWND h : mine) {
+      if (Window* w = WinGet(h)) DestroyWindowTree(w, !forced && pass == 0);
+    }
+  }
+  HookTaskEnded(t);
+  ClassTaskEnded(t);
+  AnswerPendingSends(t);
+  t->user.posted.clear();
+  t->user.quit = false;
+}
+
+void UserReset() {
+  WindowReset();
+  ClassReset();
+  HookReset();
+  InputReset();
+  CursorReset();
+  ScreenReset();
+}
+
+}  // namespace win16

@@ -1,0 +1,113 @@
+// The window record and the window tree, as USER keeps them and as the
+// painting code, the display and the dialog manager read them. Rectangles
+// are in screen coordinates. The desktop window is the root: top-level
+// windows are its children. Children are kept in z-order, topmost first.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "user/region.h"
+#include "win16/user.h"
+
+namespace win16 {
+
+struct WindowClass {
+  ATOM atom = 0;                 // class atom (its name in the atom table's style)
+  std::string name;
+  UINT style = 0;                // CS_ bits
+  WNDPROC proc = nullptr;
+  int cbClsExtra = 0;
+  int cbWndExtra = 0;
+  HINSTANCE hInstance = 0;       // the instance that registered it
+  HMODULE hModule = 0;           // its module: private classes are found by module
+  HTASK ownerTask = 0;           // task charged with it
+  HICON hIcon = 0;
+  HCURSOR hCursor = 0;
+  HBRUSH hbrBackground = 0;
+  std::string menuName;
+  std::vector<BYTE> extra;       // class extra bytes
+  int windowCount = 0;           // windows of the class that exist
+  bool orphaned = false;         // owner ended while windows still use it
+};
+
+struct Window {
+  HWND hwnd = 0;
+  WindowClass* cls = nullptr;
+  HINSTANCE hInstance = 0;
+  HTASK task = 0;                // the task whose queue serves the window
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  HWND parent = 0;               // 0 for a top-level window (child of the desktop)
+  HWND owner = 0;                // owner of a top-level window, or 0
+  std::vector<HWND> children;    // z-order, topmost first
+  RECT window{0, 0, 0, 0};       // window rectangle, screen coordinates
+  RECT client{0, 0, 0, 0};       // client rectangle, screen coordinates
+  RECT normal{0, 0, 0, 0};       // restored rectangle while minimized or maximized
+                                 // (screen coordinates)
+  bool haveNormal = false;
+  std::string text;
+  WNDPROC proc = nullptr;
+  WORD id = 0;                   // control id of a child, menu handle of a top-level
+  std::vector<BYTE> extra;       // window extra bytes
+  Region update;                 // update region, client coordinates
+  bool erase = false;            // WM_ERASEBKGND owed with the next paint
+  bool ncPaint = false;          // the frame needs WM_NCPAINT with the next paint
+  bool created = false;          // WM_NCCREATE answered
+  bool destroying = false;       // DestroyWindow under way
+  bool everShown = false;
+};
+
+// The record of a window, or nullptr for a handle that is no window.
+Window* WinGet(HWND hwnd);
+Window* WinDesktop();
+HWND WinDesktopHandle();
+// The children of a window (top-level windows for the desktop), topmost
+// first.
+const std::vector<HWND>& WinChildren(const Window* w);
+// The top-level ancestor of a window (the window itself when top-level).
+Window* WinTopLevel(Window* w);
+// True when the window and every ancestor are visible.
+bool WinIsReallyVisible(const Window* w);
+// The deepest visible window at a screen point, by rectangles only. With
+// skipDisabled, a disabled child gives way to its parent.
+Window* WinAtPoint(int x, int y, bool skipDisabled);
+// The part of the window's area (its client area when clientOnly) that can
+// be seen: inside every ancestor's client area, minus the windows above it
+// and above each ancestor, minus its children when clipChildren. Screen
+// coordinates.
+Region WinVisibleRegion(const Window* w, bool clientOnly, bool clipChildren);
+// For BeginPaint: hands over the update region (client coordinates) and
+// whether it is to be erased and the frame painted, and leaves the window
+// valid.
+void WinTakeUpdate(Window* w, Region* update, bool* erase, bool* ncPaint);
+
+// The frame a window has, by its styles, as WM_NCCALCSIZE computes it.
+enum class FrameKind { None, Border, DialogFrame, ThickFrame };
+FrameKind WinFrameKind(DWORD style, DWORD exStyle);
+bool WinHasCaption(DWORD style);
+
+// Registers a global class of the system (the dialog class, the controls),
+// which no task owns and no task can unregister. Returns its atom, or 0.
+ATOM UserRegisterSystemClass(const WNDCLASS& wc);
+
+// What painting adds to USER. Each pointer may be null: without it USER
+// does the bookkeeping only (WM_PAINT validates, WM_ERASEBKGND returns 0).
+struct UserPaintHooks {
+  // DefWindowProc's drawing work: WM_PAINT (BeginPaint, EndPaint),
+  // WM_NCPAINT, WM_ERASEBKGND (the class brush), WM_ICONERASEBKGND,
+  // WM_CTLCOLOR (system colours and brush), and for WM_NCACTIVATE and
+  // WM_SETTEXT the caption drawn again at once. Returns true when it handled
+  // the message, with the result in *result (ignored for WM_NCACTIVATE and
+  // WM_SETTEXT, whose results USER gives). Called after USER has done its own
+  // part of the message (the text set).
+  bool (*defWindowProc)(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
+  // Part of the desktop (screen coordinates) came into view.
+  void (*desktopExposed)(const Region& area);
+  // A window is about to go; release what painting holds for it.
+  void (*windowDestroyed)(HWND hwnd);
+};
+void UserSetPaintHooks(const UserPaintHooks& hooks);
+const UserPaintHooks& UserGetPaintHooks();
+
+}  // namespace win16
