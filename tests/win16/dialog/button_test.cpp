@@ -252,6 +252,56 @@ TEST_F(DialogTest, DialogAndStaticPaintInTheColoursTheDialogGives) {
   });
 }
 
+// Each control asks its parent for its colours with its own control type
+// and paints its background with the brush it is given.
+struct ColourCase {
+  const char* name;
+  const char* cls;
+  DWORD style;
+  int type;
+  int x, y;  // a background pixel of the control's client area
+};
+
+void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.name; }
+
+class ControlColourTest : public DialogTest, public ::testing::WithParamInterface<ColourCase> {};
+
+std::vector<int> gAsked;
+HBRUSH gBrush = 0;
+BOOL CALLBACK AskedProc(HWND, UINT m, WPARAM, LPARAM l) {
+  if (m != WM_CTLCOLOR) return FALSE;
+  gAsked.push_back(INT16(HIWORD(l)));
+  return HIWORD(l) == CTLCOLOR_DLG ? FALSE : BOOL(gBrush);
+}
+
+TEST_P(ControlColourTest, PaintsWithTheParentsBrush) {
+  const ColourCase& c = GetParam();
+  gAsked.clear();
+  RunTask([&c](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
+    gBrush = CreateSolidBrush(RGB(0, 0, 160));
+    TemplateWriter t(kDialogStyle, 10, 10, 120, 40, "Colour");
+    t.Item(10, 10, 60, 14, 100, c.style, c.cls, "x");
+    HGLOBAL tpl = t.Global();
+    HWND dlg = CreateDialogIndirect(hinst, GlobalLock(tpl), 0, AskedProc);
+    GlobalUnlock(tpl);
+    ASSERT_NE(0, dlg);
+    UpdateWindow(dlg);
+    EXPECT_EQ(RGB(0, 0, 160), ClientPixel(GetDlgItem(dlg, 100), c.x, c.y));
+    DestroyWindow(dlg);
+    GlobalFree(tpl);
+    DeleteObject(gBrush);
+    EXPECT_TRUE(NothingLeft());
+  });
+  EXPECT_NE(std::find(gAsked.begin(), gAsked.end(), c.type), gAsked.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, ControlColourTest,
+    ::testing::Values(ColourCase{"ButtonCorner", "BUTTON", BS_PUSHBUTTON, CTLCOLOR_BTN, 0, 0},
+                      ColourCase{"EditField", "EDIT", ES_AUTOHSCROLL, CTLCOLOR_EDIT, 50, 3},
+                      ColourCase{"StaticText", "STATIC", SS_LEFT, CTLCOLOR_STATIC, 50, 3}),
+    [](const ::testing::TestParamInfo<ColourCase>& info) { return std::string(info.param.name); });
+
 // Rows and columns of a window's client area that hold ink (not the colour
 // of its bottom right pixel).
 struct Ink {
