@@ -30,3 +30,22 @@ std::uint16_t Crc32Update(std::uint32_t& reg, const void* data, std::uint16_t le
 // The reference every faster loop is compared against.
 std::uint32_t Crc32Bytewise(const std::uint32_t* table, std::uint32_t reg,
                             const void* data, std::size_t length);
+
+// The faster loops behind Crc32UpdateWith, which uses them only for a table
+// equal to the standard one for 0xEDB88320. Each gives exactly the register
+// Crc32Bytewise gives with that table, for any length and alignment.
+#define CRC32_LOOP_SLICED 0   // portable: sixteen table lookups per sixteen bytes
+#define CRC32_LOOP_FOLD128 1  // carry-less multiply folding on 128-bit registers
+#define CRC32_LOOP_FOLD256 2  // the same on 256-bit registers
+
+// The best loop for the standard table on this CPU (checked at run time).
+std::uint32_t Crc32Fast(std::uint32_t reg, const void* data, std::size_t length);
+// The loop Crc32Fast runs here: the highest CRC32_LOOP_ value the CPU has.
+int Crc32BestLoop();
+// Runs one loop by its number, for tests and benchmarks; a loop the CPU
+// lacks, or an unknown number, runs the sliced loop.
+std::uint32_t Crc32RunLoop(int loop, std::uint32_t reg, const void* data, std::size_t length);
+// A short description of a loop, for reports.
+const char* Crc32LoopName(int loop);
+// True when the 256 entries equal the standard table for 0xEDB88320.
+bool Crc32IsStandardTable(const std::uint32_t* table);

@@ -186,7 +186,12 @@ int ExtractPackageEx(int handle, char* packagePath, const char* prefix, Progress
       // The date is set after the last write and before the close, so the
       // file keeps it; a file that could not be completed keeps none.
       if (report.copy == COPY_DONE) dos_setftime(out, entry.date, entry.time);
-      dos_close(out);
+      // The file layer may hand the last bytes to the host only now, so a
+      // close that fails is a write that failed.
+      if (dos_close(out) != 0 && report.copy == COPY_DONE) {
+        report.copy = COPY_WRITEFAIL;
+        result = PKG_WRITEERR;
+      }
     }
     if (opt.report) opt.report(&report, opt.context);
     ++index;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -278,6 +280,32 @@ TEST_F(ExtractTest, FullDiskIsNotReportedAsSuccess) {
   EXPECT_EQ(ReadHost("c/DEST/PART0.DAT"), entries[0].data);
   EXPECT_EQ(calls_.size(), 2u);
   EXPECT_FALSE(HostExists("c/DEST/PART2.DAT"));
+}
+
+// The host refuses bytes (here through a file size limit) possibly only when
+// the file layer hands them over at the close; the result must still show it.
+TEST_F(ExtractTest, BytesTheHostRefusesAreNotReportedAsSuccess) {
+  std::vector<TestEntry> entries(2);
+  entries[0].name = "BIG.DAT";
+  entries[0].data = TestBytes(150000, 1);
+  entries[1].name = "NEXT.DAT";
+  entries[1].data = TestBytes(10, 2);
+  WriteHost("a/SETUP.PKG", BuildPackage(entries));
+  struct rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  void (*old)(int) = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limit = saved;
+  limit.rlim_cur = 100000;
+  int h = dos_open_read("A:\\SETUP.PKG");
+  ASSERT_GE(h, 0);
+  char path[] = "A:\\SETUP.PKG";
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  int r = ExtractPackage(h, path, "", nullptr, 0);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  dos_close(h);
+  signal(SIGXFSZ, old);
+  EXPECT_EQ(r, PKG_WRITEERR);
+  EXPECT_FALSE(HostExists("c/DEST/NEXT.DAT"));
 }
 
 TEST_F(ExtractTest, OutputPathThatDoesNotFitIsNotCreated) {

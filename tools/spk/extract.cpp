@@ -65,9 +65,13 @@ const char* DosErrorText(int code) {
 int MayCreate(const char* outputPath, const PackageEntryHeader*, void* context) {
   auto* walk = static_cast<ExtractWalk*>(context);
   walk->refusal.clear();
-  std::string host = DosResolve(outputPath);
+  // A name its folder does not hold needs no look at the host (in a large
+  // folder that look is dearer than the create): the layer creates new files
+  // exclusively, so nothing that appeared meanwhile can be overwritten.
+  bool exists = false;
+  std::string host = DosResolveEntry(outputPath, &exists);
   struct stat st;
-  if (host.empty() || lstat(host.c_str(), &st) != 0) return 1;
+  if (host.empty() || !exists || lstat(host.c_str(), &st) != 0) return 1;
   struct stat target;
   if (stat(host.c_str(), &target) == 0 && target.st_dev == walk->pkg->dev &&
       target.st_ino == walk->pkg->ino) {

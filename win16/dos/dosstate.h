@@ -116,6 +116,36 @@ int HandleFd(int handle);
 // later writes and the close.
 void HandlePinTime(int handle, const struct timespec& time);
 
+// ---- write staging (staging.cpp) ----
+
+// Writes n bytes for the handle whose descriptor is fd, gathering them in the
+// staging buffer when it is free or already the handle's, else straight
+// through. 0, or the errno value of a failed host write (bytes of this or an
+// earlier call may then be lost).
+int StageWrite(int handle, int fd, const void* data, std::size_t n);
+// Writes out what the handle has staged; 0 or an errno value.
+int StageFlush(int handle);
+// The same, and frees the buffer for other handles.
+int StageRelease(int handle);
+// The handle whose bytes the buffer holds, or -1.
+int StageOwner();
+// Forgets what is staged and frees the buffer.
+void StageReset();
+
+// ---- read-ahead (readahead.cpp) ----
+
+// Reads up to n bytes for the handle whose descriptor is fd, through the
+// read-ahead buffer when it is free or already the handle's. The count (fewer
+// only at the end of the file), or -1 with errno set when nothing was read.
+ssize_t AheadRead(int handle, int fd, void* out, std::size_t n);
+// Gives the buffer up and moves the host position back to the handle's; 0
+// or an errno value.
+int AheadRelease(int handle);
+// The handle the buffer reads for, or -1.
+int AheadOwner();
+// Forgets what is buffered and frees the buffer.
+void AheadReset();
+
 // ---- resolution (resolve.cpp) ----
 
 // Where a DOS path leads.

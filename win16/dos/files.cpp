@@ -2,6 +2,18 @@
 // are the standard handles, which this layer does not serve) that map
 // straight to host file descriptors, so reads, writes and seeks cost one
 // system call, no allocation and no path work. All files are binary.
+//
+// Writes to a file this layer has just created are gathered into larger host
+// writes (staging.cpp). No other handle can see such a file until another
+// existing file is opened, and then staging stops for every handle open at
+// that moment; a handle's staged bytes go to the host before it is read,
+// moved, dated or closed. A host failure found while writing staged bytes out
+// is reported by the handle's next write or by its close.
+//
+// Small reads of a file opened for reading while no handle is open for
+// writing are served from a read-ahead buffer (readahead.cpp). Opening an
+// existing file for writing, which may be the one being read, ends read-ahead
+// for every handle open at that moment.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,10 +38,14 @@ struct Handle {
   bool pinned = false;           // a DOS date was set on this handle
   bool writtenAfterPin = false;  // ... and the file was written since
   struct timespec pinnedTime {};
+  bool mayStage = false;      // writes may be gathered (a file made by dos_creat)
+  bool mayReadAhead = false;  // reads may be served from the read-ahead buffer
+  int pendingError = 0;       // DOS error of a failed staged write, not yet reported
 };
 
 Handle g_handles[kSlots];
 int g_openCount = 0;
+int g_writeCount = 0;  // handles open for writing
 long long g_diskBudget = -1;  // bytes the simulated disk still takes; -1: off
 
 Handle* HandleOf(int handle) {
@@ -51,7 +67,41 @@ int Attach(int number, int fd, bool canWrite) {
   h.fd = fd;
   h.canWrite = canWrite;
   ++g_openCount;
+  if (canWrite) ++g_writeCount;
   return number;
+}
+
+int WriteErrorOf(int err) {
+  return (err == ENOSPC || err == EDQUOT) ? DOSERR_DISK_FULL : DOSERR_WRITE_FAULT;
+}
+
+int NumberOf(const Handle& h) { return static_cast<int>(&h - g_handles); }
+
+// Writes out what the handle has staged; a failure is kept for the handle's
+// next write or its close. With release, the buffer is freed for others.
+void Unstage(Handle& h, bool release = false) {
+  int number = NumberOf(h);
+  if (StageOwner() != number) return;
+  int err = release ? StageRelease(number) : StageFlush(number);
+  if (err != 0 && h.pendingError == 0) h.pendingError = WriteErrorOf(err);
+}
+
+// Gives the read-ahead buffer back if it reads for the handle, so that the
+// host position is the handle's again.
+void Unbuffer(const Handle& h) {
+  if (AheadOwner() == NumberOf(h)) AheadRelease(NumberOf(h));
+}
+
+// Another existing file is being opened, and it may be one that a handle is
+// writing or (when it is opened for writing) reading: staged bytes go out,
+// and for the handles open now nothing more is staged or read ahead.
+void StopBuffering(bool forWrite) {
+  if (StageOwner() >= 0) Unstage(g_handles[StageOwner()], true);
+  if (forWrite && AheadOwner() >= 0) AheadRelease(AheadOwner());
+  for (Handle& h : g_handles) {
+    h.mayStage = false;
+    if (forWrite) h.mayReadAhead = false;
+  }
 }
 
 // Closes a host descriptor, keeping errno of an earlier failure.
@@ -65,6 +115,7 @@ void CloseQuietly(int fd) {
 // it is a regular file (and, for writing, not read-only). fd or -1.
 int OpenExisting(const Target& t, bool forWrite) {
   if (t.blocked || t.type == DT_DIR) return Fail(DOSERR_ACCESS_DENIED);
+  StopBuffering(forWrite);
   const Drive& drive = DriveAt(t.drive);
   // O_NONBLOCK keeps a FIFO or device from blocking the open; it has no
   // effect on the regular files that are let through.
@@ -88,16 +139,21 @@ int OpenExisting(const Target& t, bool forWrite) {
   return fd;
 }
 
-// Closes a handle's descriptor and frees its number. Writes after the date
-// was set moved the host time; DOS keeps the date that was set, so it is put
-// back first. 0, or -1 when the host reports a failure.
+// Closes a handle's descriptor and frees its number, after writing out what
+// it has staged. Writes after the date was set moved the host time; DOS keeps
+// the date that was set, so it is put back first. 0, or -1 when the host
+// reports a failure.
 int Release(Handle& h) {
   int result = 0;
+  Unstage(h, true);
+  if (h.pendingError != 0) result = Fail(h.pendingError);
+  Unbuffer(h);
   if (h.pinned && h.writtenAfterPin) {
     struct timespec times[2] = {h.pinnedTime, h.pinnedTime};
     if (futimens(h.fd, times) != 0) result = Fail(DOSERR_ACCESS_DENIED);
   }
   if (close(h.fd) != 0 && errno != EINTR) result = Fail(DOSERR_WRITE_FAULT);
+  if (h.canWrite) --g_writeCount;
   h = Handle();
   --g_openCount;
   return result;
@@ -108,6 +164,8 @@ int Release(Handle& h) {
 int HandleFd(int handle) {
   Handle* h = HandleOf(handle);
   if (h == nullptr) return Fail(DOSERR_INVALID_HANDLE);
+  Unstage(*h);
+  Unbuffer(*h);
   return h->fd;
 }
 
@@ -123,7 +181,10 @@ void ResetHandles() {
   for (int i = kFirstHandle; i < kSlots; ++i) {
     if (g_handles[i].fd >= 0) Release(g_handles[i]);
   }
+  StageReset();
+  AheadReset();
   g_openCount = 0;
+  g_writeCount = 0;
   g_diskBudget = -1;
 }
 
@@ -142,7 +203,9 @@ int dos_open_read(const char* path) {
     if (number < 0) return Fail(DOSERR_TOO_MANY_OPEN);
     int fd = OpenExisting(t, false);
     if (fd < 0) return -1;
-    return Attach(number, fd, false);
+    Attach(number, fd, false);
+    g_handles[number].mayReadAhead = g_writeCount == 0;
+    return number;
   } catch (...) {
     return Fail(DOSERR_OUT_OF_MEMORY);
   }
@@ -169,6 +232,9 @@ int dos_creat(const char* path) {
       fd = OpenBeneath(drive, rel, O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK, 0666);
       if (fd < 0) return Fail(ErrorOfErrno(errno));
       FolderAdded(drive.rootFd, t.folderRel, key, name, name, DT_REG);
+      Attach(number, fd, true);
+      g_handles[number].mayStage = true;
+      return number;
     }
     return Attach(number, fd, true);
   } catch (...) {
@@ -182,6 +248,12 @@ int dos_read(int handle, void* buffer, unsigned n) {
   if (n == 0) return 0;
   if (buffer == nullptr) return Fail(DOSERR_INVALID_DATA);
   if (n > static_cast<unsigned>(INT_MAX)) n = INT_MAX;
+  Unstage(*h);
+  if (h->mayReadAhead) {
+    ssize_t got = AheadRead(handle, h->fd, buffer, n);
+    if (got < 0) return Fail(errno == EISDIR ? DOSERR_ACCESS_DENIED : DOSERR_READ_FAULT);
+    return static_cast<int>(got);
+  }
   char* out = static_cast<char*>(buffer);
   unsigned done = 0;
   while (done < n) {
@@ -204,6 +276,11 @@ int dos_write(int handle, const void* buffer, unsigned n) {
   if (n == 0) return 0;
   if (buffer == nullptr) return Fail(DOSERR_INVALID_DATA);
   if (n > static_cast<unsigned>(INT_MAX)) return Fail(DOSERR_INVALID_DATA);
+  if (h->pendingError != 0) {
+    int code = h->pendingError;
+    h->pendingError = 0;
+    return Fail(code);
+  }
   unsigned want = n;
   bool limited = false;
   if (g_diskBudget >= 0 && static_cast<long long>(want) > g_diskBudget) {
@@ -213,11 +290,16 @@ int dos_write(int handle, const void* buffer, unsigned n) {
   if (want == 0) return Fail(DOSERR_DISK_FULL);
   const char* in = static_cast<const char*>(buffer);
   unsigned done = 0;
+  if (h->mayStage) {
+    int err = StageWrite(handle, h->fd, in, want);
+    if (err != 0) return Fail(WriteErrorOf(err));
+    done = want;
+  }
   while (done < want) {
     ssize_t put = write(h->fd, in + done, want - done);
     if (put < 0) {
       if (errno == EINTR) continue;
-      int code = (errno == ENOSPC || errno == EDQUOT) ? DOSERR_DISK_FULL : DOSERR_WRITE_FAULT;
+      int code = WriteErrorOf(errno);
       if (done == 0) return Fail(code);
       SetError(code);
       break;
@@ -247,6 +329,8 @@ long dos_lseek(int handle, long offset, int origin) {
     default:
       return Fail(DOSERR_INVALID_FUNCTION);
   }
+  Unstage(*h);
+  Unbuffer(*h);
   off_t position = lseek(h->fd, static_cast<off_t>(offset), whence);
   if (position < 0) return Fail(errno == EINVAL ? DOSERR_INVALID_FUNCTION : DOSERR_ACCESS_DENIED);
   return static_cast<long>(position);
@@ -255,6 +339,8 @@ long dos_lseek(int handle, long offset, int origin) {
 long dos_tell(int handle) {
   Handle* h = HandleOf(handle);
   if (h == nullptr) return Fail(DOSERR_INVALID_HANDLE);
+  Unstage(*h);
+  Unbuffer(*h);
   off_t position = lseek(h->fd, 0, SEEK_CUR);
   if (position < 0) return Fail(DOSERR_ACCESS_DENIED);
   return static_cast<long>(position);

@@ -62,6 +62,14 @@ unsigned char TypeOfMode(mode_t mode) {
   return DT_UNKNOWN;
 }
 
+// Reads the folder's state. The folder at an empty rel is dirFd itself (a
+// drive's folder), which fstat reads without a path walk; this look happens
+// at every lookup, so it is worth the shortcut.
+int StatFolder(int dirFd, const std::string& rel, struct stat* st) {
+  if (rel.empty() && dirFd != AT_FDCWD) return fstat(dirFd, st);
+  return fstatat(dirFd, rel.empty() ? "." : rel.c_str(), st, 0);
+}
+
 bool SameState(const Folder& folder, const struct stat& st) {
   return folder.dev == st.st_dev && folder.ino == st.st_ino &&
          folder.mtime.tv_sec == st.st_mtim.tv_sec && folder.mtime.tv_nsec == st.st_mtim.tv_nsec;
@@ -188,7 +196,7 @@ void Forget(std::unordered_map<std::string, std::unique_ptr<CachedFolder>>::iter
 
 Folder* FolderGet(int dirFd, const std::string& rel, const std::string& key) {
   struct stat st {};
-  if (fstatat(dirFd, rel.empty() ? "." : rel.c_str(), &st, 0) != 0) return nullptr;
+  if (StatFolder(dirFd, rel, &st) != 0) return nullptr;
   if (!S_ISDIR(st.st_mode)) {
     errno = ENOTDIR;
     return nullptr;
@@ -225,7 +233,7 @@ void FolderAdded(int dirFd, const std::string& rel, const std::string& key,
   auto it = g_folders.find(key);
   if (it == g_folders.end()) return;
   struct stat st {};
-  if (fstatat(dirFd, rel.empty() ? "." : rel.c_str(), &st, 0) != 0) {
+  if (StatFolder(dirFd, rel, &st) != 0) {
     Forget(it);
     return;
   }
@@ -246,7 +254,7 @@ void FolderRemoved(int dirFd, const std::string& rel, const std::string& key,
   auto it = g_folders.find(key);
   if (it == g_folders.end()) return;
   struct stat st {};
-  if (fstatat(dirFd, rel.empty() ? "." : rel.c_str(), &st, 0) != 0) {
+  if (StatFolder(dirFd, rel, &st) != 0) {
     Forget(it);
     return;
   }

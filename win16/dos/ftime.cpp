@@ -7,6 +7,9 @@
 #include <sys/stat.h>
 #include <time.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "dos/dosstate.h"
 
 namespace {
@@ -18,6 +21,40 @@ bool LeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 40
 int DaysInMonth(int year, int month) {
   static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   return month == 2 && LeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// The host time of a local date and time. The files of one package mostly
+// share a date, and each conversion consults the zone's rules (with no TZ
+// set, it looks at the zone file on disk), so the last result is kept while
+// the DOS words and TZ stay the same (a TZ too long to keep is not kept).
+time_t LocalMoment(int year, int month, int day, int hour, int minute, int second,
+                   unsigned date, unsigned time) {
+  static bool known = false;
+  static unsigned lastDate = 0, lastTime = 0;
+  static char lastZone[128];
+  static time_t lastMoment = 0;
+  const char* zone = std::getenv("TZ");
+  const char* zoneText = zone != nullptr ? zone : "\n(unset)";
+  if (known && date == lastDate && time == lastTime && std::strcmp(zoneText, lastZone) == 0) {
+    return lastMoment;
+  }
+  struct tm local {};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = hour;
+  local.tm_min = minute;
+  local.tm_sec = second;
+  local.tm_isdst = -1;  // let the zone's rules say whether summer time applies
+  time_t moment = mktime(&local);
+  known = moment != static_cast<time_t>(-1) && std::strlen(zoneText) < sizeof lastZone;
+  if (known) {
+    std::strcpy(lastZone, zoneText);
+    lastDate = date;
+    lastTime = time;
+    lastMoment = moment;
+  }
+  return moment;
 }
 
 }  // namespace
@@ -63,15 +100,7 @@ unsigned dos_setftime(int handle, unsigned date, unsigned time) {
     dosfs::SetError(DOSERR_INVALID_DATA);
     return DOSERR_INVALID_DATA;
   }
-  struct tm local {};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_hour = hour;
-  local.tm_min = minute;
-  local.tm_sec = second;
-  local.tm_isdst = -1;  // let the zone's rules say whether summer time applies
-  time_t moment = mktime(&local);
+  time_t moment = LocalMoment(year, month, day, hour, minute, second, date, time);
   if (moment == static_cast<time_t>(-1)) {
     dosfs::SetError(DOSERR_INVALID_DATA);
     return DOSERR_INVALID_DATA;

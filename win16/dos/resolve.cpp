@@ -297,10 +297,14 @@ int ResolveTarget(const char* path, Target& t) {
 
 using namespace dosfs;
 
-std::string DosResolve(const char* dosPath) {
+std::string DosResolve(const char* dosPath) { return DosResolveEntry(dosPath, nullptr); }
+
+std::string DosResolveEntry(const char* dosPath, bool* exists) {
+  if (exists != nullptr) *exists = false;
   try {
     Target t;
     if (ResolveTarget(dosPath, t) != 0 || t.badName || t.blocked) return "";
+    if (exists != nullptr) *exists = t.exists;
     const Drive& drive = DriveAt(t.drive);
     if (!t.hasName || t.exists) return HostPathOf(drive, t.targetRel);
     return HostPathOf(drive, JoinRel(t.folderRel, t.name));

@@ -29,18 +29,13 @@ int Type(HWND h) { return int(GetWindowLong(h, GWL_STYLE) & 0x0F); }
 
 bool IsPush(int type) { return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON; }
 
-void Redraw(HWND h) {
-  InvalidateRect(h, nullptr, FALSE);
-  UpdateWindow(h);
-}
-
 // Sets or clears the highlight (pressed look) and redraws when it changed.
 void Highlight(HWND h, bool on) {
   WORD s = State(h);
   WORD n = on ? WORD(s | kHighlight) : WORD(s & ~kHighlight);
   if (n == s) return;
   SetState(h, n);
-  Redraw(h);
+  RedrawNow(h);
 }
 
 // A click: the automatic kinds change their check first, then the parent
@@ -228,26 +223,26 @@ LRESULT CALLBACK ButtonWndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 1;  // the painting covers every pixel
     case WM_SETTEXT:
       DefWindowProc(h, msg, wParam, lParam);
-      Redraw(h);
+      RedrawNow(h);
       return TRUE;
     case WM_ENABLE:
-      Redraw(h);
+      RedrawNow(h);
       return 0;
     case WM_SETFONT:
       SetWindowWord(h, kFontOffset, WORD(wParam));
-      if (lParam) Redraw(h);
+      if (lParam) RedrawNow(h);
       return 0;
     case WM_GETFONT:
       return GetWindowWord(h, kFontOffset);
     case WM_SETFOCUS:
       SetState(h, WORD(State(h) | kFocus));
-      Redraw(h);
+      RedrawNow(h);
       return 0;
     case WM_KILLFOCUS: {
       WORD s = State(h);
       if (s & kSpaceDown) s &= WORD(~(kSpaceDown | kHighlight));
       SetState(h, WORD(s & ~kFocus));
-      Redraw(h);
+      RedrawNow(h);
       return 0;
     }
     case WM_LBUTTONDOWN:
@@ -311,7 +306,7 @@ LRESULT CALLBACK ButtonWndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       WORD n = WORD((s & ~kCheckMask) | (wParam & kCheckMask));
       if (n != s) {
         SetState(h, n);
-        Redraw(h);
+        RedrawNow(h);
       }
       return 0;
     }
@@ -325,7 +320,7 @@ LRESULT CALLBACK ButtonWndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       DWORD n = (style & ~DWORD(0xFF)) | (DWORD(wParam) & 0xFF);
       if (n != style) {
         SetWindowLong(h, GWL_STYLE, LONG(n));
-        if (lParam) Redraw(h);
+        if (lParam) RedrawNow(h);
       }
       return 0;
     }

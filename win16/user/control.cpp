@@ -61,6 +61,12 @@ HBRUSH ControlColor(HWND hwnd, HDC hdc, int type) {
   return brush;
 }
 
+void RedrawNow(HWND hwnd) {
+  InvalidateRect(hwnd, nullptr, FALSE);
+  Window* top = WinTopLevel(WinGet(hwnd));
+  if (top) UpdateWindow(top->hwnd);
+}
+
 void NotifyParent(HWND hwnd, WORD code) {
   HWND parent = GetParent(hwnd);
   if (parent) SendMessage(parent, WM_COMMAND, WPARAM(GetDlgCtrlID(hwnd)), MAKELONG(hwnd, code));

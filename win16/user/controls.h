@@ -41,6 +41,10 @@ void EditsReset();
 // type in the high word) and returns the brush to paint with: the parent's
 // answer, or the system's when it gives none.
 HBRUSH ControlColor(HWND hwnd, HDC hdc, int type);
+// Repaints a control at once: it is invalidated, and its top-level window
+// brings its painting up to date, so that a parent that still has to paint
+// (and does not clip its children) paints first.
+void RedrawNow(HWND hwnd);
 // WM_COMMAND to the parent with the control's id and a notification code.
 void NotifyParent(HWND hwnd, WORD code);
 

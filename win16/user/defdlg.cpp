@@ -35,9 +35,11 @@ void SaveFocus(HWND dlg, DialogRecord* rec) {
   if (rec && IsControlOf(dlg, focus)) rec->focusSave = focus;
 }
 
-// Fills the client area with the brush the dialog gives for CTLCOLOR_DLG.
-LRESULT EraseDialog(HWND dlg, HDC hdc) {
-  HBRUSH brush = HBRUSH(SendMessage(dlg, WM_CTLCOLOR, hdc, MAKELONG(dlg, CTLCOLOR_DLG)));
+// Fills the client area with the brush the dialog gives for CTLCOLOR_DLG
+// (CTLCOLOR_MSGBOX for a message box).
+LRESULT EraseDialog(HWND dlg, DialogRecord* rec, HDC hdc) {
+  int type = (rec && rec->msgFilter == MSGF_MESSAGEBOX) ? CTLCOLOR_MSGBOX : CTLCOLOR_DLG;
+  HBRUSH brush = HBRUSH(SendMessage(dlg, WM_CTLCOLOR, hdc, MAKELONG(dlg, type)));
   if (!brush) return 0;
   RECT rc;
   GetClientRect(dlg, &rc);
@@ -69,7 +71,7 @@ void NextControl(HWND dlg, WPARAM wParam, LPARAM lParam) {
 LRESULT DialogDefault(HWND dlg, DialogRecord* rec, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_ERASEBKGND:
-      return EraseDialog(dlg, HDC(wParam));
+      return EraseDialog(dlg, rec, HDC(wParam));
     case WM_ACTIVATE:
       if (LOWORD(wParam) == WA_INACTIVE) {
         SaveFocus(dlg, rec);

@@ -92,22 +92,24 @@ void ShowCaret(HWND h, EditState* e) {
   e->first = std::clamp(e->first, 0, n);
   Measure m(h);
   int width = VisibleWidth(h);
+  // The first character from which the text up to the caret fits in room.
+  auto backFrom = [&](int room) {
+    int f = e->caret, used = 0;
+    while (f > 0) {
+      int w = m.Width(s, f - 1, f);
+      if (used + w > room) break;
+      used += w;
+      --f;
+    }
+    return f;
+  };
   if (e->caret < e->first) {
-    int f = e->caret;
-    while (f > 0 && m.Width(s, f - 1, e->caret) <= width / 3) --f;
-    e->first = f;
-  } else if (m.Width(s, e->first, e->caret) > width) {
-    int f = e->first;
-    while (f < e->caret && m.Width(s, f, e->caret) > width * 2 / 3) ++f;
-    e->first = f;
+    e->first = backFrom(width / 3);
+  } else if (e->caret - e->first > 0 && backFrom(width) > e->first) {
+    e->first = backFrom(width * 2 / 3);
   }
   // Nothing is left scrolled out when the whole text fits.
   if (m.Width(s, 0, n) <= width) e->first = 0;
-}
-
-void Redraw(HWND h) {
-  InvalidateRect(h, nullptr, FALSE);
-  UpdateWindow(h);
 }
 
 // After a change of the text: EN_UPDATE before it is shown, EN_CHANGE after.
@@ -116,7 +118,7 @@ void Changed(HWND h, EditState* e) {
   ShowCaret(h, e);
   NotifyParent(h, EN_UPDATE);
   if (!IsWindow(h)) return;
-  Redraw(h);
+  RedrawNow(h);
   if (IsWindow(h)) NotifyParent(h, EN_CHANGE);
 }
 
@@ -138,14 +140,22 @@ bool Replace(HWND h, EditState* e, std::string s) {
     cut = true;
   }
   if (!(Style(h) & ES_AUTOHSCROLL) && !s.empty()) {
+    // The longest start of s that keeps the whole text within the width.
     Measure m(h);
     int width = VisibleWidth(h);
-    while (!s.empty()) {
+    auto fits = [&](std::size_t k) {
       std::string trial = text;
-      trial.replace(std::size_t(a), std::size_t(b - a), s);
+      trial.replace(std::size_t(a), std::size_t(b - a), s.substr(0, k));
       if (e->passwordChar) trial.assign(trial.size(), e->passwordChar);
-      if (m.Width(trial, 0, int(trial.size())) <= width) break;
-      s.pop_back();
+      return m.Width(trial, 0, int(trial.size())) <= width;
+    };
+    if (!fits(s.size())) {
+      std::size_t lo = 0, hi = s.size();  // fits(lo) is taken as true
+      while (hi - lo > 1) {
+        std::size_t mid = (lo + hi) / 2;
+        if (fits(mid)) lo = mid; else hi = mid;
+      }
+      s.resize(lo);
       cut = true;
     }
   }
@@ -166,7 +176,7 @@ void MoveCaret(HWND h, EditState* e, int to, bool extend) {
   if (!extend) e->anchor = to;
   if (e->caret == oldCaret && e->anchor == oldAnchor) return;
   ShowCaret(h, e);
-  Redraw(h);
+  RedrawNow(h);
 }
 
 // The character boundary nearest to a client x.
@@ -294,7 +304,7 @@ void SetSel(HWND h, EditState* e, LPARAM lParam) {
     e->caret = end;
   }
   ShowCaret(h, e);
-  Redraw(h);
+  RedrawNow(h);
 }
 
 LRESULT GetLine(HWND h, LPARAM lParam) {
@@ -349,23 +359,23 @@ LRESULT CALLBACK EditWndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETFONT:
       SetWindowWord(h, kFontOffset, WORD(wParam));
       ShowCaret(h, e);
-      if (lParam) Redraw(h);
+      if (lParam) RedrawNow(h);
       return 0;
     case WM_GETFONT:
       return GetWindowWord(h, kFontOffset);
     case WM_ENABLE:
     case WM_SIZE:
-      Redraw(h);
+      RedrawNow(h);
       return 0;
     case WM_SETFOCUS:
       e->focused = true;
-      Redraw(h);
+      RedrawNow(h);
       if (IsWindow(h)) NotifyParent(h, EN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
       e->focused = false;
       e->dragging = false;
-      Redraw(h);
+      RedrawNow(h);
       if (IsWindow(h)) NotifyParent(h, EN_KILLFOCUS);
       return 0;
     case WM_CHAR:
@@ -437,7 +447,7 @@ LRESULT CALLBACK EditWndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_SETPASSWORDCHAR:
       e->passwordChar = char(wParam);
       ShowCaret(h, e);
-      Redraw(h);
+      RedrawNow(h);
       return 0;
     case EM_CANUNDO:
     case EM_UNDO:

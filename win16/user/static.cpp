@@ -14,11 +14,6 @@ constexpr int kFontOffset = 0;
 
 int Type(HWND h) { return int(GetWindowLong(h, GWL_STYLE) & 0x0F); }
 
-void Redraw(HWND h) {
-  InvalidateRect(h, nullptr, FALSE);
-  UpdateWindow(h);
-}
-
 void FillSolid(HDC hdc, const RECT& rc, COLORREF c) {
   COLORREF old = SetBkColor(hdc, c);
   ExtTextOut(hdc, 0, 0, ETO_OPAQUE, &rc, "", 0, nullptr);
@@ -139,14 +134,14 @@ LRESULT CALLBACK StaticWndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 1;  // the painting covers every pixel
     case WM_SETTEXT:
       DefWindowProc(h, msg, wParam, lParam);
-      Redraw(h);
+      RedrawNow(h);
       return TRUE;
     case WM_ENABLE:
-      Redraw(h);
+      RedrawNow(h);
       return 0;
     case WM_SETFONT:
       SetWindowWord(h, kFontOffset, WORD(wParam));
-      if (lParam) Redraw(h);
+      if (lParam) RedrawNow(h);
       return 0;
     case WM_GETFONT:
       return GetWindowWord(h, kFontOffset);

@@ -455,3 +455,80 @@ TEST_F(DialogBoxTest, AModelessDialogRunsInTheCallersLoop) {
 }
 
 }  // namespace
+
+namespace {
+
+// A progress dialog as programs build one: its first paint posts a command
+// that runs the work, which updates a line and pumps the queue through
+// IsDialogMessage, so that a key pressed meanwhile reaches the dialog; the
+// dialog ends when the work returns.
+struct Progress {
+  int paints = 0;
+  int works = 0;
+  int cancels = 0;
+  bool posted = false;
+};
+Progress gProgress;
+
+BOOL CALLBACK ProgressProc(HWND h, UINT m, WPARAM w, LPARAM) {
+  switch (m) {
+    case WM_INITDIALOG:
+      SetFocus(GetDlgItem(h, IDCANCEL));
+      return FALSE;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(h, &ps);
+      EndPaint(h, &ps);
+      ++gProgress.paints;
+      if (!gProgress.posted) {
+        gProgress.posted = true;
+        PostMessage(h, WM_COMMAND, 13, 0);
+      }
+      return TRUE;
+    }
+    case WM_COMMAND:
+      if (w == IDCANCEL) ++gProgress.cancels;
+      if (w == 13) {
+        ++gProgress.works;
+        for (int file = 0; file < 3; ++file) {
+          char line[32];
+          wsprintf(line, "FILE%d.TXT", file);
+          SetDlgItemText(h, 100, line);
+          if (file == 1) Press(VK_ESCAPE);
+          MSG msg;
+          while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+            if (!IsDialogMessage(h, &msg)) {
+              TranslateMessage(&msg);
+              DispatchMessage(&msg);
+            }
+          }
+        }
+        EndDialog(h, gProgress.cancels ? 0 : 1);
+      }
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+TEST_F(DialogBoxTest, AWorkProcedureStartedByTheFirstPaintRunsInsideTheModalLoop) {
+  gProgress = Progress{};
+  RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
+    RegisterLogged(hinst, "Owner");
+    HWND owner = CreateWindow("Owner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, 0, 0, hinst, nullptr);
+    TemplateWriter t(kDialogStyle, 20, 39, 206, 78, "Progress");
+    t.Item(7, 6, 192, 8, 100, SS_CENTER, "STATIC", "");
+    t.Item(78, 58, 50, 14, IDCANCEL, WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON, "BUTTON", "Cancel");
+    HGLOBAL tpl = t.Global();
+    EXPECT_EQ(0, DialogBoxIndirect(hinst, tpl, owner, ProgressProc));
+    GlobalFree(tpl);
+    DestroyWindow(owner);
+    UnregisterClass("Owner", hinst);
+    EXPECT_TRUE(NothingLeft());
+  });
+  EXPECT_EQ(1, gProgress.works);
+  EXPECT_EQ(1, gProgress.cancels);
+  EXPECT_GE(gProgress.paints, 1);
+}
+
+}  // namespace

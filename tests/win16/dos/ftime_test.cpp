@@ -204,4 +204,24 @@ TEST_F(DosDates, RefusesDatesThatNameNoRealMoment) {
   EXPECT_EQ(dos_close(h), 0);
 }
 
+// The same DOS date set under another zone is another host moment: the
+// conversion follows TZ, also right after the same date was converted under
+// the first zone.
+TEST_F(DosDates, SameDateUnderAnotherZoneIsAnotherMoment) {
+  unsigned date = dos_pack_date(2021, 1, 15), time = dos_pack_time(13, 45, 30);
+  const char* files[] = {"C:\\CET.TXT", "C:\\UTC.TXT", "C:\\CET2.TXT"};
+  const char* zones[] = {"CET-1CEST,M3.5.0,M10.5.0/3", "UTC0", "CET-1CEST,M3.5.0,M10.5.0/3"};
+  for (int i = 0; i < 3; ++i) {
+    setenv("TZ", zones[i], 1);
+    tzset();
+    int h = dos_creat(files[i]);
+    ASSERT_GE(h, 0);
+    ASSERT_EQ(dos_setftime(h, date, time), 0u);
+    ASSERT_EQ(dos_close(h), 0);
+  }
+  EXPECT_EQ(HostMtime(InC("CET.TXT")), Utc(2021, 1, 15, 12, 45, 30));
+  EXPECT_EQ(HostMtime(InC("UTC.TXT")), Utc(2021, 1, 15, 13, 45, 30));
+  EXPECT_EQ(HostMtime(InC("CET2.TXT")), Utc(2021, 1, 15, 12, 45, 30));
+}
+
 }  // namespace

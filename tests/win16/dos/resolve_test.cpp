@@ -240,4 +240,23 @@ TEST_F(DosEscape, RefusesPathsLongerThanDosTakes) {
   EXPECT_EQ(dos_lasterror(), DOSERR_PATH_NOT_FOUND);
 }
 
+// DosResolveEntry's answer follows the folder, also when the host changes it
+// behind the layer's back.
+TEST_F(DosTest, ResolveEntryTellsWhetherTheNameExists) {
+  bool exists = true;
+  EXPECT_EQ(DosResolveEntry("C:\\NEW.TXT", &exists), driveC_ + "/NEW.TXT");
+  EXPECT_FALSE(exists);
+  WriteHost(driveC_ + "/new.txt", "made on the host");
+  EXPECT_EQ(DosResolveEntry("C:\\NEW.TXT", &exists), driveC_ + "/new.txt");
+  EXPECT_TRUE(exists);
+  ASSERT_TRUE(WriteDos("C:\\MINE.TXT", "made here"));
+  EXPECT_NE(DosResolveEntry("c:\\mine.txt", &exists), "");
+  EXPECT_TRUE(exists);
+  ASSERT_EQ(unlink((driveC_ + "/new.txt").c_str()), 0);
+  EXPECT_EQ(DosResolveEntry("C:\\NEW.TXT", &exists), driveC_ + "/NEW.TXT");
+  EXPECT_FALSE(exists);
+  EXPECT_EQ(DosResolveEntry("Q:\\NEW.TXT", &exists), "");
+  EXPECT_FALSE(exists);
+}
+
 }  // namespace

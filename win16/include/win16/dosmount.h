@@ -48,6 +48,11 @@ std::string DosDriveFolder(char letter);
 // exist is given in the DOS spelling it would be created under), or "" when
 // it cannot be resolved.
 std::string DosResolve(const char* dosPath);
+// DosResolve, also telling whether the path names an entry that exists, as
+// the layer's view of the folder (kept in step with the folder's
+// modification time) has it: no look at the host is needed for a name the
+// folder does not hold.
+std::string DosResolveEntry(const char* dosPath, bool* exists);
 // The DOS path under which a host file shows, when it lies inside a mounted
 // drive's folder (for instance "A:\INSTALL.EXE"), or "".
 std::string DosPathOfHost(const std::string& hostPath);

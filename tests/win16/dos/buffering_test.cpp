@@ -1,0 +1,293 @@
+// The file layer gathers small writes to new files and serves small reads
+// from a read-ahead buffer. Neither may change what a program or the host
+// sees: every byte arrives, positions stay exact, another handle on the same
+// file sees current contents, and a host failure is reported.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/dosfixture.h"
+#include "win16/dos.h"
+
+namespace {
+
+std::vector<unsigned char> Pattern(std::size_t n, unsigned seed) {
+  std::vector<unsigned char> v(n);
+  std::uint32_t x = seed * 2654435761u + 1u;
+  for (auto& b : v) {
+    x = x * 1103515245u + 12345u;
+    b = static_cast<unsigned char>(x >> 16);
+  }
+  return v;
+}
+
+// Writes data through a handle in pieces of the given size.
+void WriteInPieces(int h, const std::vector<unsigned char>& data, std::size_t piece) {
+  for (std::size_t at = 0; at < data.size(); at += piece) {
+    unsigned n = static_cast<unsigned>(std::min(piece, data.size() - at));
+    ASSERT_EQ(dos_write(h, data.data() + at, n), static_cast<int>(n)) << "at " << at;
+  }
+}
+
+using Buffering = DosFixture;
+
+// Sizes around the buffers' sizes (256 KiB) and the extractor's chunk.
+TEST_F(Buffering, WrittenPiecesReachTheFileWhole) {
+  struct Row {
+    std::size_t total, piece;
+  } rows[] = {{0, 1}, {1, 1}, {30000, 30000}, {300001, 30000}, {262144, 262144},
+              {600000, 300000}, {1000003, 4093}, {262145, 1}};
+  for (const Row& row : rows) {
+    std::vector<unsigned char> data = Pattern(row.total, static_cast<unsigned>(row.total));
+    int h = dos_creat("C:\\OUT.DAT");
+    ASSERT_GE(h, 0);
+    WriteInPieces(h, data, row.piece);
+    ASSERT_EQ(dos_close(h), 0);
+    EXPECT_EQ(ReadHost("c/OUT.DAT"), data) << row.total << " bytes in pieces of " << row.piece;
+    ASSERT_EQ(dos_unlink("C:\\OUT.DAT"), 0);
+  }
+}
+
+// Telling, seeking and reading back through the writing handle see every
+// byte written so far, at the positions the program expects.
+TEST_F(Buffering, WriterSeesItsOwnBytes) {
+  std::vector<unsigned char> data = Pattern(100000, 3);
+  int h = dos_creat("C:\\OUT.DAT");
+  ASSERT_GE(h, 0);
+  WriteInPieces(h, data, 30000);
+  EXPECT_EQ(dos_tell(h), 100000);
+  ASSERT_EQ(dos_lseek(h, 50000, DOS_SEEK_SET), 50000);
+  std::vector<unsigned char> back(100);
+  ASSERT_EQ(dos_read(h, back.data(), 100), 100);
+  EXPECT_EQ(0, std::memcmp(back.data(), data.data() + 50000, 100));
+  ASSERT_EQ(dos_lseek(h, 0, DOS_SEEK_END), 100000);
+  ASSERT_EQ(dos_write(h, "tail", 4), 4);
+  ASSERT_EQ(dos_close(h), 0);
+  std::vector<unsigned char> want = data;
+  want.insert(want.end(), {'t', 'a', 'i', 'l'});
+  EXPECT_EQ(ReadHost("c/OUT.DAT"), want);
+}
+
+// Another handle opened on a file being written sees what was written before
+// it opened and what is written after.
+TEST_F(Buffering, SecondHandleSeesCurrentContents) {
+  std::vector<unsigned char> data = Pattern(90000, 4);
+  int w = dos_creat("C:\\OUT.DAT");
+  ASSERT_GE(w, 0);
+  WriteInPieces(w, std::vector<unsigned char>(data.begin(), data.begin() + 60000), 30000);
+  int r = dos_open_read("C:\\OUT.DAT");
+  ASSERT_GE(r, 0);
+  std::vector<unsigned char> got(90000);
+  ASSERT_EQ(dos_read(r, got.data(), 60000), 60000);
+  WriteInPieces(w, std::vector<unsigned char>(data.begin() + 60000, data.end()), 30000);
+  ASSERT_EQ(dos_read(r, got.data() + 60000, 30000), 30000);
+  EXPECT_EQ(got, data);
+  // A change behind the reader's position shows as well.
+  ASSERT_EQ(dos_lseek(w, 10, DOS_SEEK_SET), 10);
+  ASSERT_EQ(dos_write(w, "XYZ", 3), 3);
+  ASSERT_EQ(dos_lseek(r, 10, DOS_SEEK_SET), 10);
+  char three[3];
+  ASSERT_EQ(dos_read(r, three, 3), 3);
+  EXPECT_EQ(std::string(three, 3), "XYZ");
+  // ... and so does a change ahead of it made after the reader's last read.
+  ASSERT_EQ(dos_lseek(w, 1000, DOS_SEEK_SET), 1000);
+  ASSERT_EQ(dos_write(w, "Q", 1), 1);
+  std::vector<unsigned char> ahead(2000);
+  ASSERT_EQ(dos_read(r, ahead.data(), 2000), 2000);
+  EXPECT_EQ(ahead[1000 - 13], 'Q');
+  EXPECT_EQ(dos_close(r), 0);
+  EXPECT_EQ(dos_close(w), 0);
+}
+
+// The date set after the last write is the one the file keeps.
+TEST_F(Buffering, DateSetAfterGatheredWritesStays) {
+  int h = dos_creat("C:\\OUT.DAT");
+  ASSERT_GE(h, 0);
+  WriteInPieces(h, Pattern(70000, 5), 30000);
+  unsigned date = dos_pack_date(2002, 12, 22), time = dos_pack_time(13, 34, 20);
+  ASSERT_EQ(dos_setftime(h, date, time), 0u);
+  ASSERT_EQ(dos_close(h), 0);
+  int r = dos_open_read("C:\\OUT.DAT");
+  ASSERT_GE(r, 0);
+  unsigned d = 0, t = 0;
+  ASSERT_EQ(dos_getftime(r, &d, &t), 0u);
+  EXPECT_EQ(d, date);
+  EXPECT_EQ(t, time);
+  EXPECT_EQ(dos_close(r), 0);
+  EXPECT_EQ(ReadHost("c/OUT.DAT").size(), 70000u);
+}
+
+// A program that ends without closing a file it wrote leaves every byte.
+TEST_F(Buffering, BytesReachTheFileWhenTheProgramEndsWithoutAClose) {
+  std::vector<unsigned char> data = Pattern(70000, 12);
+  EXPECT_EXIT(
+      {
+        int h = dos_creat("C:\\OUT.DAT");
+        if (h < 0) std::_Exit(3);
+        for (std::size_t at = 0; at < data.size(); at += 30000) {
+          unsigned n = static_cast<unsigned>(std::min<std::size_t>(30000, data.size() - at));
+          if (dos_write(h, data.data() + at, n) != static_cast<int>(n)) std::_Exit(4);
+        }
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(ReadHost("c/OUT.DAT"), data);
+}
+
+// A host that refuses bytes only when gathered writes go out (here a file
+// size limit) makes the close fail, or the next write when there is one.
+class HostLimit : public DosFixture {
+ protected:
+  void SetUp() override {
+    DosFixture::SetUp();
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved_), 0);
+    old_ = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = saved_;
+    limit.rlim_cur = 100000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  }
+  void TearDown() override {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, old_);
+    DosFixture::TearDown();
+  }
+  struct rlimit saved_ {};
+  void (*old_)(int) = SIG_DFL;
+};
+
+TEST_F(HostLimit, RefusedBytesAreReported) {
+  std::vector<unsigned char> data = Pattern(30000, 6);
+  int h = dos_creat("C:\\OUT.DAT");
+  ASSERT_GE(h, 0);
+  // Every write is either refused at once or, once gathered, when the bytes
+  // go out; by the close at the latest the failure must show.
+  bool failed = false;
+  for (int i = 0; i < 5 && !failed; ++i) failed = dos_write(h, data.data(), 30000) != 30000;
+  int closed = dos_close(h);
+  EXPECT_TRUE(failed || closed != 0) << "150000 bytes past a 100000-byte limit went unreported";
+  if (closed != 0) {
+    EXPECT_EQ(dos_lasterror(), DOSERR_WRITE_FAULT);
+  }
+}
+
+TEST_F(HostLimit, LimitShowsInAWriteBeforeTheClose) {
+  std::vector<unsigned char> data = Pattern(400000, 7);
+  int h = dos_creat("C:\\OUT.DAT");
+  ASSERT_GE(h, 0);
+  int result = 0;
+  for (std::size_t at = 0; at < data.size() && result >= 0; at += 30000) {
+    unsigned n = static_cast<unsigned>(std::min<std::size_t>(30000, data.size() - at));
+    result = dos_write(h, data.data() + at, n);
+    if (result >= 0 && result != static_cast<int>(n)) break;
+  }
+  EXPECT_LT(result, 30000) << "no write reported the limit";
+  dos_close(h);
+}
+
+// Reading in pieces of every kind gives the file's bytes, and the position
+// the program sees stays exact between pieces.
+TEST_F(Buffering, ReadsInPiecesGiveTheFile) {
+  std::vector<unsigned char> data = Pattern(700001, 8);
+  WriteHost("c/IN.DAT", data);
+  const std::vector<std::vector<unsigned>> patterns = {
+      {1}, {30}, {30, 30000}, {8191}, {8192}, {30, 16384}, {300000}, {262144, 1}, {7, 65536, 3}};
+  for (const auto& pieces : patterns) {
+    int h = dos_open_read("C:\\IN.DAT");
+    ASSERT_GE(h, 0);
+    std::vector<unsigned char> got;
+    std::vector<unsigned char> buf(300000);
+    for (std::size_t i = 0;; ++i) {
+      unsigned n = pieces[i % pieces.size()];
+      int r = dos_read(h, buf.data(), n);
+      ASSERT_GE(r, 0);
+      got.insert(got.end(), buf.begin(), buf.begin() + r);
+      if (i % 97 == 0) {
+        ASSERT_EQ(dos_tell(h), static_cast<long>(got.size()));
+      }
+      if (r < static_cast<int>(n)) break;
+    }
+    EXPECT_EQ(got, data) << "pieces starting " << pieces[0];
+    EXPECT_EQ(dos_read(h, buf.data(), 10), 0);
+    EXPECT_EQ(dos_close(h), 0);
+  }
+}
+
+// Seeking away and back while reading, as the extractor does when it passes
+// an entry over.
+TEST_F(Buffering, SeeksBetweenReadsLandExactly) {
+  std::vector<unsigned char> data = Pattern(500000, 9);
+  WriteHost("c/IN.DAT", data);
+  int h = dos_open_read("C:\\IN.DAT");
+  ASSERT_GE(h, 0);
+  unsigned char b[30];
+  ASSERT_EQ(dos_read(h, b, 30), 30);
+  long here = dos_tell(h);
+  EXPECT_EQ(here, 30);
+  EXPECT_EQ(dos_lseek(h, 0, DOS_SEEK_END), 500000);
+  EXPECT_EQ(dos_lseek(h, here + 200000, DOS_SEEK_SET), 200030);
+  ASSERT_EQ(dos_read(h, b, 30), 30);
+  EXPECT_EQ(0, std::memcmp(b, data.data() + 200030, 30));
+  EXPECT_EQ(dos_lseek(h, -10, DOS_SEEK_CUR), 200050);
+  ASSERT_EQ(dos_read(h, b, 10), 10);
+  EXPECT_EQ(0, std::memcmp(b, data.data() + 200050, 10));
+  EXPECT_EQ(dos_close(h), 0);
+}
+
+// A reader must not keep serving bytes that a writer opened afterwards has
+// replaced.
+TEST_F(Buffering, ReaderSeesBytesReplacedByALaterWriter) {
+  WriteHost("c/IN.DAT", std::vector<unsigned char>(300000, 'A'));
+  int r = dos_open_read("C:\\IN.DAT");
+  ASSERT_GE(r, 0);
+  char b[10];
+  ASSERT_EQ(dos_read(r, b, 10), 10);
+  int w = dos_creat("C:\\IN.DAT");
+  ASSERT_GE(w, 0);
+  WriteInPieces(w, std::vector<unsigned char>(300000, 'B'), 30000);
+  ASSERT_EQ(dos_read(r, b, 10), 10);
+  EXPECT_EQ(std::string(b, 10), std::string(10, 'B'));
+  EXPECT_EQ(dos_close(w), 0);
+  EXPECT_EQ(dos_close(r), 0);
+}
+
+// Two readers of one file, and a reader and a writer of different files,
+// each keep their own position and bytes.
+TEST_F(Buffering, HandlesInterleaveWithoutMixingBytes) {
+  std::vector<unsigned char> one = Pattern(400000, 10), two = Pattern(400000, 11);
+  WriteHost("c/ONE.DAT", one);
+  WriteHost("c/TWO.DAT", two);
+  int a = dos_open_read("C:\\ONE.DAT");
+  int b = dos_open_read("C:\\TWO.DAT");
+  int w = dos_creat("C:\\OUT.DAT");
+  int x = dos_creat("C:\\OUT2.DAT");
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  ASSERT_GE(w, 0);
+  ASSERT_GE(x, 0);
+  std::vector<unsigned char> ga, gb, buf(30000);
+  for (int i = 0; i < 14; ++i) {
+    int ra = dos_read(a, buf.data(), i % 2 ? 30 : 29970);
+    ASSERT_GT(ra, 0);
+    ga.insert(ga.end(), buf.begin(), buf.begin() + ra);
+    ASSERT_EQ(dos_write(w, buf.data(), static_cast<unsigned>(ra)), ra);
+    int rb = dos_read(b, buf.data(), 30000);
+    ASSERT_GT(rb, 0);
+    gb.insert(gb.end(), buf.begin(), buf.begin() + rb);
+    ASSERT_EQ(dos_write(x, buf.data(), static_cast<unsigned>(rb)), rb);
+  }
+  EXPECT_EQ(0, std::memcmp(ga.data(), one.data(), ga.size()));
+  EXPECT_EQ(0, std::memcmp(gb.data(), two.data(), gb.size()));
+  EXPECT_EQ(dos_close(w), 0);
+  EXPECT_EQ(dos_close(x), 0);
+  EXPECT_EQ(ReadHost("c/OUT.DAT"), ga);
+  EXPECT_EQ(ReadHost("c/OUT2.DAT"), gb);
+  EXPECT_EQ(dos_close(a), 0);
+  EXPECT_EQ(dos_close(b), 0);
+}
+
+}  // namespace
