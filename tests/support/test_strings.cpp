@@ -1,5 +1,7 @@
 #include "support/test_strings.h"
 
+#include "support/sample_texts.h"
+
 #include <cstring>
 
 namespace {
@@ -28,28 +30,5 @@ void SetTestString(int n, const std::string& text) {
 }
 
 void SetSampleStrings() {
-  static const char* const kSample[SETUP_STRING_COUNT] = {
-      "MARLN.PKG",
-      "C:\\APPS\\MARLIN",
-      "Marlin Notepad 2.1 - Installation",
-      "The",
-      "Marlin Notepad",
-      "Marlin Notepad",
-      "MNP.EXE",
-      "Marlin Notepad 2.1",
-      "QTOUR.EXE",
-      "Quick Tour",
-      "", "", "", "", "", "",
-      "(C) 1993 Brackwater Software Ltd. All rights reserved.",
-      "Sample build 2.1, demo.",
-      "Enter the directory for Marlin Notepad files:",
-      "Next\nCancel",
-      "Abandon",
-      "Copying...",
-      "The installation finished.",
-      "Could not create directory %s",
-      "Setup could not open the package file\n%s.",
-      "The package %s is damaged or was made for another product.",
-  };
-  for (int i = 0; i < SETUP_STRING_COUNT; ++i) SetTestString(i, kSample[i]);
+  for (int i = 0; i < SETUP_STRING_COUNT; ++i) SetTestString(i, kSampleTexts[i]);
 }
