@@ -4,7 +4,6 @@
 // until what they wait for is there or their time is up.
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -95,6 +94,8 @@ std::string ActiveDescription() {
   return "the active window is " + Quote(WindowText(active));
 }
 
+// Reports a failed command naming its line; where failures stop the run
+// (the host entry's script), stops it with kExitScriptFailed.
 void Fail(Runner& r, const ScriptCommand& c, const std::string& what) {
   std::string where = r.script.name;
   if (c.line) where += ":" + std::to_string(c.line);
@@ -102,10 +103,10 @@ void Fail(Runner& r, const ScriptCommand& c, const std::string& what) {
   r.status = ScriptStatus::Failed;
   std::fprintf(stderr, "%s\n", r.failure.c_str());
   if (r.failureExits) {
-    std::fflush(stdout);
-    std::fflush(stderr);
+    // The screen as it was at the failure stays shown; the run then ends
+    // every task and returns the script's exit code.
     PresentDisplay(true);
-    std::_Exit(kExitScriptFailed);
+    Win16StopRun(kExitScriptFailed);
   }
 }
 

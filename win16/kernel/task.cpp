@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "kernel/handles.h"
+#include "win16/dosmount.h"
 #include "user/window.h"
 
 namespace win16 {
@@ -29,7 +30,8 @@ bool gStopping = false;
 Task* gAppTask = nullptr;
 int gAppExit = 0;
 bool gAppEnded = false;
-bool gStalled = false;
+bool gStopAsked = false;   // Win16StopRun or a stall chose the run's code
+int gStopCode = 0;
 std::string gStallMessage;
 HandlePool gTaskHandles(0x0400, 0x07F8, 8);
 HandlePool gInstanceHandles(0x0800, 0x0FF8, 8);
@@ -69,6 +71,21 @@ Task* PickReady() {
     if (t->state == TaskState::Ready || t->state == TaskState::New) return t;
   }
   return nullptr;
+}
+
+// The code of a task that the environment ends: the code the run was
+// stopped with, or WIN16_EXIT_STALLED when it ends because its program did.
+int ForcedCode() { return gStopAsked ? gStopCode : WIN16_EXIT_STALLED; }
+
+// Makes the run end with code: every task is ended as at the end of a run.
+// The first request stands; one made while the run already ends (its
+// program's task ended or ends, it stalled, or it was stopped) changes
+// nothing.
+void AskStop(int code) {
+  if (gStopping || gAppEnded || (gAppTask && gAppTask->ending)) return;
+  gStopping = true;
+  gStopAsked = true;
+  gStopCode = code;
 }
 
 void NoteRunning(Task* t) {
@@ -153,7 +170,7 @@ void TaskThreadMain(Task* t) {
       cmd.push_back('\0');
       code = t->module->winMain(t->hInstance, t->hPrevInstance, cmd.data(), t->nCmdShow);
     } catch (const TaskUnwind&) {
-      code = t->exiting ? t->exitCode : WIN16_EXIT_STALLED;
+      code = t->exiting ? t->exitCode : ForcedCode();
     } catch (const std::exception& e) {
       std::fprintf(stderr, "win16: task %s ended by an error: %s\n", t->module->name.c_str(), e.what());
       code = 1;
@@ -163,8 +180,9 @@ void TaskThreadMain(Task* t) {
     }
   } else {
     t->forced = true;
-    code = WIN16_EXIT_STALLED;
+    code = ForcedCode();
   }
+  t->ending = true;
   try {
     EndTask(t, code);
   } catch (const TaskUnwind&) {
@@ -368,13 +386,34 @@ BOOL WINAPI IsTask(HTASK htask) { return TaskFromHandle(htask) != nullptr; }
 void Win16ExitTask(int exitCode) {
   Task* self = tCurrent;
   if (!self) {
+    // The host thread (before, after or between the tasks' turns) ends the
+    // process; the DOS layer's handles are closed first so that what was
+    // written, staged bytes included, is on the disk.
     std::fprintf(stderr, "win16: Win16ExitTask called outside a task\n");
+    std::fflush(stdout);
     std::fflush(stderr);
+    DosReset();
     std::_Exit(exitCode & 0xFF);
   }
   self->exiting = true;
   self->exitCode = exitCode;
   throw TaskUnwind{};
+}
+
+void Win16StopRun(int code) {
+  if (!gInRun) {
+    std::fprintf(stderr, "win16: Win16StopRun called outside a run\n");
+    return;
+  }
+  AskStop(code);
+  // A task that asks ends at once, as every other task will; one that is
+  // already ending (a window procedure called while its windows are
+  // destroyed) finishes its end.
+  Task* self = tCurrent;
+  if (self && !self->exiting && !self->ending) {
+    self->forced = true;
+    throw TaskUnwind{};
+  }
 }
 
 int Win16Usage::Total() const {
@@ -448,7 +487,8 @@ int Win16Run(const char* moduleName, const char* cmdLine, int nCmdShow) {
   }
   gInRun = true;
   gStopping = false;
-  gStalled = false;
+  gStopAsked = false;
+  gStopCode = 0;
   gStallMessage.clear();
   gAppEnded = false;
   gAppExit = 0;
@@ -480,6 +520,7 @@ int Win16Run(const char* moduleName, const char* cmdLine, int nCmdShow) {
       for (Task* t : gTasks) polling = polling || t->state == TaskState::Polling;
       Win16IdleResult r = WIN16_IDLE_NOTHING_MORE;
       if (gIdleHook) r = gIdleHook(Win16IdleInfo{polling, Win16ClockNow()});
+      if (gStopping) continue;  // the hook stopped the run
       next = PickReady();
       if (!next) {
         if (polling) {
@@ -489,10 +530,9 @@ int Win16Run(const char* moduleName, const char* cmdLine, int nCmdShow) {
           }
           next = PickReady();
         } else if (r == WIN16_IDLE_NOTHING_MORE) {
-          gStalled = true;
           gStallMessage = DescribeStall();
           std::fprintf(stderr, "%s\n", gStallMessage.c_str());
-          gStopping = true;
+          AskStop(WIN16_EXIT_STALLED);
           continue;
         } else {
           continue;
@@ -506,7 +546,7 @@ int Win16Run(const char* moduleName, const char* cmdLine, int nCmdShow) {
   gInRun = false;
   gStopping = false;
   gAppTask = nullptr;
-  return gStalled ? WIN16_EXIT_STALLED : gAppExit;
+  return gStopAsked ? gStopCode : gAppExit;
 }
 
 void Win16Reset() {

@@ -83,6 +83,7 @@ struct Task {
   bool yielded = false;
   int exitCode = 0;
   bool exiting = false;   // Win16ExitTask under way
+  bool ending = false;    // its end (windows destroyed, memory freed) under way
   bool forced = false;    // ended by the environment
   Win16Usage usage;
   std::map<FARPROC, int> procInstances;

@@ -1,13 +1,15 @@
 // Scripts driving a program in-process: every command against a small
 // program with a window, a button and a status line; a wait that times
-// out; a click on a control that is not there; and the headless run that
-// stops when nothing more will come.
+// out; a click on a control that is not there; a failure that stops the
+// host's run; and the headless run that stops when nothing more will come.
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "png_reader.h"
 #include "win16/display.h"
+#include "win16/dos.h"
 #include "win16/gdi.h"
 #include "win16/script.h"
 #include "win16/win16test.h"
@@ -166,6 +168,50 @@ TEST_F(ScriptRunTest, AClickOnAMissingControlFails) {
   ::testing::internal::GetCapturedStderr();
   EXPECT_NE(win16::ScriptFailure().find("t.scr:2: click: no control \"Cancel\""), std::string::npos)
       << win16::ScriptFailure();
+}
+
+// Through the host entry a failed script stops the run: the program's task
+// is ended as at the end of a run, the file it was writing is closed with
+// every byte written before the failure on the disk, and the program's exit
+// code is the script's.
+TEST_F(ScriptRunTest, AFailedScriptStopsTheHostRunWithItsCodeAndKeepsWhatWasWritten) {
+  char tmpl[] = "/tmp/win16scriptXXXXXX";
+  std::string dir = mkdtemp(tmpl);
+  std::string script = dir + "/fail.scr";
+  FILE* f = std::fopen(script.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("wait \"Sample Setup\"\nwait \"Finished\" 1\nkey ESCAPE\n", f);
+  std::fclose(f);
+  Win16RegisterModuleFn("WRITER", [](HINSTANCE hinst, HINSTANCE prev, LPSTR cmd, int show) {
+    int h = dos_creat("C:\\SETUP.LOG");
+    EXPECT_GE(h, 0);
+    dos_write(h, "copied 3 files\r\n", 16);  // left open while the program waits
+    return SampleProgram(hinst, prev, cmd, show);
+  });
+  std::vector<std::pair<const char*, std::string>> vars = {{"WIN16_DISPLAY", "headless"}, {"WIN16_SHELL", "none"},
+                                                           {"WIN16_DRIVE_C", dir},        {"WIN16_SCRIPT", script},
+                                                           {"WIN16_SCREEN", "640x480"}};
+  for (auto& [name, value] : vars) setenv(name, value.c_str(), 1);
+  char arg0[] = "writer";
+  char* argv[] = {arg0};
+  ::testing::internal::CaptureStderr();
+  int rc = Win16HostMain(1, argv, "WRITER");
+  std::string err = ::testing::internal::GetCapturedStderr();
+  for (auto& var : vars) unsetenv(var.first);
+  win16::SetScriptFailureExits(false);
+  EXPECT_EQ(rc, win16::kExitScriptFailed);
+  EXPECT_NE(err.find("fail.scr:2: wait \"Finished\" timed out after 1 s"), std::string::npos) << err;
+  EXPECT_TRUE(seen.keys.empty());  // the rest of the script did not run
+  ASSERT_EQ(Win16EndedTasks().size(), 1u);
+  EXPECT_TRUE(Win16EndedTasks()[0].endedByEnvironment);
+  EXPECT_EQ(Win16EndedTasks()[0].exitCode, win16::kExitScriptFailed);
+  f = std::fopen((dir + "/SETUP.LOG").c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  char buf[64] = {};
+  std::size_t n = std::fread(buf, 1, sizeof buf, f);
+  std::fclose(f);
+  EXPECT_EQ(std::string(buf, n), "copied 3 files\r\n");
+  std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 // Headless, a program that waits for input after the script has ended (or

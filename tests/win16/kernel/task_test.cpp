@@ -1,7 +1,9 @@
 // Tasks and modules: WinExec and the first yield, unknown modules, module
-// file names and exports, the runtime exit, stalls and the scheduler's
-// fixed order.
+// file names and exports, the runtime exit, stalls, stopped runs and the
+// scheduler's fixed order.
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include "win16/dosmount.h"
@@ -103,6 +105,104 @@ TEST_F(TaskTest, TaskThatWaitsForInputThatNeverComesStopsTheRunNamingItsWindow) 
   EXPECT_TRUE(Win16EndedTasks()[0].endedByEnvironment);
   // The environment is usable again after a stall.
   EXPECT_EQ(0, RunTask([] {}));
+}
+
+// A run stopped with Win16StopRun, from the idle hook (where the script
+// runner runs) or from a task, ends every task as the end of a run does and
+// returns the code; the environment runs again afterwards.
+TEST_F(TaskTest, AStoppedRunEndsEveryTaskAndReturnsTheCode) {
+  static bool fromTask = false;
+  static HWND windows[2];
+  static int idleCalls = 0;
+  Win16RegisterModuleFn("CHILD", [](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
+    RegisterLogged(hinst, "ChildWin");
+    windows[1] = CreateWindow("ChildWin", "Child", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, 0, 0, hinst, nullptr);
+    if (fromTask) {
+      Yield();  // the program's task is back in its message loop
+      Win16StopRun(42);
+      ADD_FAILURE() << "the task went on after it stopped the run";
+    }
+    MSG m;
+    while (GetMessage(&m, 0, 0, 0)) DispatchMessage(&m);
+    ADD_FAILURE() << "the child's GetMessage returned";
+    return 0;
+  });
+  for (bool task : {false, true}) {
+    SCOPED_TRACE(task ? "from a task" : "from the idle hook");
+    Win16Reset();
+    fromTask = task;
+    idleCalls = 0;
+    windows[0] = windows[1] = 0;
+    // Outside a run a stop does nothing: the next run is not stopped by it.
+    ::testing::internal::CaptureStderr();
+    Win16StopRun(9);
+    EXPECT_NE(std::string::npos, ::testing::internal::GetCapturedStderr().find("outside a run"));
+    Win16SetIdleHook([](const Win16IdleInfo&) {
+      // Both tasks wait for input; the first stop stands.
+      ++idleCalls;
+      if (!fromTask) {
+        Win16StopRun(42);
+        Win16StopRun(43);
+      }
+      return WIN16_IDLE_CONTINUE;
+    });
+    int rc = RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
+      RegisterLogged(hinst, "Waiter");
+      windows[0] = CreateWindow("Waiter", "Setup", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, 0, 0, hinst, nullptr);
+      GlobalAlloc(GHND, 16);
+      WinExec("CHILD", SW_SHOWNORMAL);
+      MSG m;
+      while (GetMessage(&m, 0, 0, 0)) DispatchMessage(&m);
+      ADD_FAILURE() << "GetMessage returned";
+      return 0;
+    });
+    EXPECT_EQ(42, rc);
+    if (!task) {
+      EXPECT_EQ(1, idleCalls);  // the tasks ended right after the hook
+    }
+    EXPECT_EQ(0u, GetNumTasks());
+    EXPECT_EQ("", Win16StallMessage());
+    const std::vector<Win16TaskReport>& reports = Win16EndedTasks();
+    ASSERT_EQ(2u, reports.size());
+    std::map<std::string, std::string> left;
+    for (const Win16TaskReport& r : reports) {
+      EXPECT_EQ(42, r.exitCode) << r.module;
+      EXPECT_TRUE(r.endedByEnvironment) << r.module;
+      EXPECT_FALSE(IsTask(r.task)) << r.module;
+      left[r.module] = r.leftovers.Describe();
+    }
+    EXPECT_EQ((std::map<std::string, std::string>{{"TEST", "1 window, 1 class, 1 global block"},
+                                                  {"CHILD", "1 window, 1 class"}}),
+              left);
+    EXPECT_FALSE(IsWindow(windows[0]));
+    EXPECT_FALSE(IsWindow(windows[1]));
+    Win16SetIdleHook(nullptr);
+    EXPECT_EQ(5, RunTask([] { return 5; }));
+  }
+}
+
+// Writes a new file on a drive at root without closing it, then ends the
+// process from the host thread.
+void WriteThenExit(const std::string& root) {
+  DosMount('C', root);
+  int h = dos_creat("C:\\OUT.TXT");
+  dos_write(h, "written before the exit", 23);
+  Win16ExitTask(3);
+}
+
+// Ending the process from the host thread closes the DOS layer's handles
+// first: bytes still gathered for a new file reach the disk.
+TEST_F(TaskTest, AnExitOutsideATaskLeavesWhatWasWrittenOnTheDisk) {
+  char tmpl[] = "/tmp/win16exitXXXXXX";
+  std::string root = mkdtemp(tmpl);
+  EXPECT_EXIT(WriteThenExit(root), ::testing::ExitedWithCode(3), "outside a task");
+  FILE* f = std::fopen((root + "/OUT.TXT").c_str(), "rb");
+  ASSERT_NE(nullptr, f);
+  char buf[64] = {};
+  std::size_t n = std::fread(buf, 1, sizeof buf, f);
+  std::fclose(f);
+  EXPECT_EQ("written before the exit", std::string(buf, n));
+  std::system(("rm -rf '" + root + "'").c_str());
 }
 
 // A polling task sees the clock advance while it waits, and the idle hook

@@ -70,9 +70,20 @@ void Win16UnregisterModules();
 // Starts the module's task with the command line and show state and runs
 // every task until that one ends; tasks still running then are ended too.
 // Returns the task's WinMain result (or its Win16ExitTask code), -1 when the
-// module is not registered, or WIN16_EXIT_STALLED after a stall, which is
-// reported on standard error naming the window each task waits at.
+// module is not registered, the code given to Win16StopRun, or
+// WIN16_EXIT_STALLED after a stall, which is reported on standard error
+// naming the window each task waits at.
 int Win16Run(const char* moduleName, const char* cmdLine, int nCmdShow);
+// Stops the run: Win16Run ends every task as it ends those left when the
+// program's task ends (each one unwound from where it waits, its windows
+// destroyed without calling their procedures, what it held freed and
+// reported in Win16EndedTasks with this code) and returns code. Called from
+// the idle hook it returns, and the tasks end once the hook has returned;
+// called from a task, that task ends at once (unless it is already ending:
+// then it finishes its end). A stop asked for while the run already ends
+// (its program's task ended, it stalled, or it was stopped) keeps the code
+// the run ends with. Outside a run it does nothing but say so.
+void Win16StopRun(int code);
 // Starts a further module before or during a run (as WinExec does, without
 // waiting). Returns the instance, or 0.
 HINSTANCE Win16StartModule(const char* moduleName, const char* cmdLine, int nCmdShow);
@@ -194,7 +205,10 @@ void Win16FailAllocations(int skip, int count = 1);
 // WIN16_DRIVE_x, WIN16_SCRIPT and WIN16_SHELL, mounts the drives (A: is the
 // program's folder), starts the shell and the application module with the
 // program's arguments as command line, and returns the exit code for main
-// (the low 8 bits of WinMain's result, or WIN16_EXIT_STALLED).
+// (the low 8 bits of WinMain's result or of the code the run was stopped
+// with, such as a failed script's, or WIN16_EXIT_STALLED). The DOS layer is
+// reset after the run, so every handle left open is closed and what was
+// written to it is on the disk.
 int Win16HostMain(int argc, char** argv, const char* appModule);
 
 // What the host entry hands to the display and script code.

@@ -82,9 +82,10 @@ void RunScript(const Script& script, bool headless);
 // naming the script's line.
 ScriptStatus GetScriptStatus();
 const std::string& ScriptFailure();
-// With exit set, a failing script ends the program at once with
-// kExitScriptFailed after its message (what the host entry wants); without
-// it the script stops and the run goes on without input (for tests).
+// With exit set, a failing script stops the run after its message
+// (Win16StopRun): every task is ended and Win16Run returns kExitScriptFailed,
+// which the host entry makes the program's exit code. Without it the script
+// stops and the run goes on without input (for tests).
 void SetScriptFailureExits(bool exit);
 
 // The display's part of the host entry: shows the screen on the backend
