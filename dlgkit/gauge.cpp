@@ -18,28 +18,15 @@ static HGLOBAL BuildGaugeTemplate(const GAUGEDIALOGPARAMS FAR* params) {
   HGLOBAL h = DlgTemplateCreate(GAUGE_DIALOG_STYLE, 20, 39, 206, 78, "", "", params->caption, 8,
                                 "MS Sans Serif");
   if (!h) return 0;
-  struct {
-    INT16 x, y, cx, cy;
-    WORD id;
-    DWORD style;
-    LPCSTR cls;
-    LPCSTR text;
-  } const items[] = {
+  const DLGITEMSPEC items[] = {
       {7, 6, 192, 8, IDC_GAUGE_LINE1, params->staticStyle, "STATIC", ""},
       {7, 19, 192, 8, IDC_GAUGE_LINE2, params->staticStyle, "STATIC", ""},
       {7, 38, 192, 14, IDC_GAUGE_METER, WS_BORDER, METER_CLASS, ""},
       {78, 58, 50, 14, IDCANCEL, WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON, "BUTTON",
        params->buttonLabel},
   };
-  for (const auto& item : items) {
-    HGLOBAL grown = DlgTemplateAddItem(h, item.x, item.y, item.cx, item.cy, item.id, item.style,
-                                       item.cls, item.text, 0, nullptr);
-    if (!grown) {
-      GlobalFree(h);
-      return 0;
-    }
-    h = grown;
-  }
+  h = DlgTemplateAddItems(h, items, INT16(sizeof(items) / sizeof(items[0])));
+  if (!h) return 0;
   DlgTemplateFinish(h);
   return h;
 }

@@ -39,28 +39,15 @@ static HGLOBAL BuildInputTemplate(const INPUTDIALOGPARAMS FAR* params) {
   HGLOBAL h = DlgTemplateCreate(INPUT_DIALOG_STYLE, 20, 39, 206, 61, "", "", params->caption, 8,
                                 "MS Sans Serif");
   if (!h) return 0;
-  struct {
-    INT16 x, y, cx, cy;
-    WORD id;
-    DWORD style;
-    LPCSTR cls;
-    LPCSTR text;
-  } const items[] = {
+  const DLGITEMSPEC items[] = {
       {10, 6, 187, 12, IDC_INPUT_PROMPT, WS_GROUP | SS_LEFT, "STATIC", params->prompt},
       {10, 20, 187, 12, IDC_INPUT_EDIT, DWORD(params->editStyle | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL),
        "EDIT", ""},
       {40, 40, 50, 14, IDOK, WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON, "BUTTON", okLabel},
       {111, 40, 50, 14, IDCANCEL, WS_GROUP | WS_TABSTOP | BS_PUSHBUTTON, "BUTTON", cancelLabel},
   };
-  for (const auto& item : items) {
-    HGLOBAL grown = DlgTemplateAddItem(h, item.x, item.y, item.cx, item.cy, item.id, item.style,
-                                       item.cls, item.text, 0, nullptr);
-    if (!grown) {
-      GlobalFree(h);
-      return 0;
-    }
-    h = grown;
-  }
+  h = DlgTemplateAddItems(h, items, INT16(sizeof(items) / sizeof(items[0])));
+  if (!h) return 0;
   DlgTemplateFinish(h);
   return h;
 }

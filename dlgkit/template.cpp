@@ -97,6 +97,20 @@ HGLOBAL DlgTemplateAddItem(HGLOBAL hTemplate, INT16 x, INT16 y, INT16 cx, INT16 
   return grown;
 }
 
+HGLOBAL DlgTemplateAddItems(HGLOBAL hTemplate, const DLGITEMSPEC FAR* items, INT16 count) {
+  for (INT16 i = 0; i < count; ++i) {
+    const DLGITEMSPEC& item = items[i];
+    HGLOBAL grown = DlgTemplateAddItem(hTemplate, item.x, item.y, item.cx, item.cy, item.id, item.style,
+                                       item.className, item.text, 0, nullptr);
+    if (!grown) {
+      GlobalFree(hTemplate);
+      return 0;
+    }
+    hTemplate = grown;
+  }
+  return hTemplate;
+}
+
 void DlgTemplateFinish(HGLOBAL hTemplate) {
   BYTE* base = static_cast<BYTE*>(GlobalLock(hTemplate));
   if (!base) return;

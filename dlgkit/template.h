@@ -28,6 +28,19 @@ HGLOBAL DlgTemplateAddItem(HGLOBAL hTemplate, INT16 x, INT16 y, INT16 cx, INT16 
                            WORD id, DWORD style, LPCSTR className, LPCSTR text,
                            BYTE dataCount, const void FAR* data);
 
+// One control of a table handed to DlgTemplateAddItems (no creation data).
+struct DLGITEMSPEC {
+  INT16 x, y, cx, cy;
+  WORD id;
+  DWORD style;
+  LPCSTR className;
+  LPCSTR text;
+};
+
+// Adds count controls in order. Returns the handle of the grown block; 0
+// when one cannot be added, the block then freed.
+HGLOBAL DlgTemplateAddItems(HGLOBAL hTemplate, const DLGITEMSPEC FAR* items, INT16 count);
+
 // Drops the running length: the block then begins with the dialog style.
 // The block keeps its size; no item may be added afterwards.
 void DlgTemplateFinish(HGLOBAL hTemplate);

@@ -136,6 +136,39 @@ TEST_F(TemplateBuilder, FailedAllocationsLeaveNothingOrTheBlockAsItWas) {
   });
 }
 
+TEST_F(TemplateBuilder, ATableOfItemsIsAddedInOrderOrTheBlockIsFreed) {
+  w16test::RunTask([] {
+    const DLGITEMSPEC items[] = {
+        {10, 6, 187, 12, 100, WS_GROUP, "STATIC", "Hi"},
+        {1, 2, 3, 4, 5, 0x00010000, "BUTTON", "OK"},
+    };
+    HGLOBAL one = DlgTemplateCreate(0, 0, 0, 1, 1, "", "", "A", 0, "");
+    ASSERT_NE(one, 0);
+    for (const DLGITEMSPEC& item : items) {
+      one = DlgTemplateAddItem(one, item.x, item.y, item.cx, item.cy, item.id, item.style, item.className,
+                               item.text, 0, nullptr);
+      ASSERT_NE(one, 0);
+    }
+    HGLOBAL table = DlgTemplateCreate(0, 0, 0, 1, 1, "", "", "A", 0, "");
+    ASSERT_NE(table, 0);
+    table = DlgTemplateAddItems(table, items, 2);
+    ASSERT_NE(table, 0);
+    EXPECT_EQ(BlockBytes(table), BlockBytes(one)) << "the same bytes as adding each item by itself";
+    EXPECT_EQ(GlobalFree(one), 0);
+    EXPECT_EQ(GlobalFree(table), 0);
+
+    // The second item would pass 64 KB: nothing stays allocated.
+    const std::string tooLong(0xFFFF, 'x');
+    const DLGITEMSPEC refused[] = {items[0], {0, 0, 1, 1, 1, 0, "STATIC", tooLong.c_str()}};
+    HGLOBAL h = DlgTemplateCreate(0, 0, 0, 1, 1, "", "", "A", 0, "");
+    ASSERT_NE(h, 0);
+    EXPECT_EQ(DlgTemplateAddItems(h, refused, 2), 0);
+    Win16Usage usage;
+    ASSERT_TRUE(Win16TaskUsage(GetCurrentTask(), &usage));
+    EXPECT_EQ(usage.count[WIN16_RES_GLOBAL_BLOCKS], 0);
+  });
+}
+
 TEST_F(TemplateBuilder, ATemplateIsRefusedRatherThanPassing64KB) {
   w16test::RunTask([] {
     std::string text(250, 'x');

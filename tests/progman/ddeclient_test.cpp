@@ -51,6 +51,19 @@ class DdeClient : public w16test::Win16Test {
     }
   }
 
+  // Registers TSERVER with behaviour b, starts it, and runs body in the
+  // client's task with a conversation opened with it; the client window goes
+  // afterwards unless body destroyed it.
+  void Converse(const ddetest::Behaviour& b, const std::function<void(HWND)>& body) {
+    ddetest::RegisterServer("TSERVER", b);
+    RunClient({"TSERVER"}, [&](HINSTANCE hinst) {
+      HWND client = Open(hinst);
+      ASSERT_NE(client, 0);
+      body(client);
+      if (IsWindow(client)) DestroyWindow(client);
+    });
+  }
+
   static HWND Open(HINSTANCE hinst, const char* application = "TSERVER") {
     ATOM a = GlobalAddAtom(application);
     ATOM t = GlobalAddAtom("TOPIC");
@@ -73,10 +86,7 @@ class DdeClient : public w16test::Win16Test {
 };
 
 TEST_F(DdeClient, ARunningServerIsFoundWithOneBroadcast) {
-  ddetest::RegisterServer("TSERVER");
-  RunClient({"TSERVER"}, [](HINSTANCE hinst) {
-    HWND client = Open(hinst);
-    ASSERT_NE(client, 0);
+  Converse(ddetest::Behaviour{}, [](HWND client) {
     EXPECT_EQ(Server(client), ddetest::Servers()["TSERVER"].window);
     EXPECT_EQ(Execute(client, "[One()]"), 1);
     EXPECT_TRUE(DestroyWindow(client));
@@ -135,15 +145,11 @@ TEST_F(DdeClient, OfTwoServersTheFirstIsThePartnerAndTheSecondIsToldToLeave) {
 TEST_F(DdeClient, ExecuteAnswersFollowTheAcknowledgementsFackBit) {
   ddetest::Behaviour b;
   b.ackStatus = {WORD(DDE_FACK | 3), 0, DDE_FBUSY, DDE_FACK};
-  ddetest::RegisterServer("TSERVER", b);
-  RunClient({"TSERVER"}, [](HINSTANCE hinst) {
-    HWND client = Open(hinst);
-    ASSERT_NE(client, 0);
+  Converse(b, [](HWND client) {
     EXPECT_EQ(Execute(client, "[A]"), 1);
     EXPECT_EQ(Execute(client, "[B]"), 0) << "refused";
     EXPECT_EQ(Execute(client, "[C]"), 0) << "busy counts as a refusal";
     EXPECT_EQ(Execute(client, "[D]"), 1) << "the conversation stays open";
-    DestroyWindow(client);
   });
   EXPECT_EQ(ddetest::Servers()["TSERVER"].executes, 4);
 }
@@ -151,10 +157,7 @@ TEST_F(DdeClient, ExecuteAnswersFollowTheAcknowledgementsFackBit) {
 TEST_F(DdeClient, AServerThatEndsTheConversationEndsTheWaitAndLaterRequests) {
   ddetest::Behaviour b;
   b.terminateOnExecute = true;
-  ddetest::RegisterServer("TSERVER", b);
-  RunClient({"TSERVER"}, [](HINSTANCE hinst) {
-    HWND client = Open(hinst);
-    ASSERT_NE(client, 0);
+  Converse(b, [](HWND client) {
     DWORD start = GetTickCount();
     EXPECT_EQ(Execute(client, "[A]"), 0);
     EXPECT_LT(GetTickCount() - start, DWORD(DDE_EXECUTE_TIMEOUT)) << "the terminate ended the wait";
@@ -172,16 +175,12 @@ TEST_F(DdeClient, AServerThatEndsTheConversationEndsTheWaitAndLaterRequests) {
 TEST_F(DdeClient, AServerThatNeverAnswersAnExecuteIsGivenUpAfterTheTimeLimit) {
   ddetest::Behaviour b;
   b.silentOnExecute = true;
-  ddetest::RegisterServer("TSERVER", b);
-  RunClient({"TSERVER"}, [](HINSTANCE hinst) {
-    HWND client = Open(hinst);
-    ASSERT_NE(client, 0);
+  Converse(b, [](HWND client) {
     DWORD start = GetTickCount();
     EXPECT_EQ(Execute(client, "[A]"), 0);
     EXPECT_GE(GetTickCount() - start, DWORD(DDE_EXECUTE_TIMEOUT));
     EXPECT_EQ(Server(client), 0) << "the conversation is over";
     EXPECT_EQ(Execute(client, "[B]"), 0);
-    DestroyWindow(client);
   });
   EXPECT_EQ(ddetest::Servers()["TSERVER"].executes, 1);
   EXPECT_EQ(ddetest::Servers()["TSERVER"].terminates, 1);
@@ -190,10 +189,7 @@ TEST_F(DdeClient, AServerThatNeverAnswersAnExecuteIsGivenUpAfterTheTimeLimit) {
 TEST_F(DdeClient, DestructionWaitsAtMostTheTimeLimitForTheServersTerminate) {
   ddetest::Behaviour b;
   b.answerTerminate = false;
-  ddetest::RegisterServer("TSERVER", b);
-  RunClient({"TSERVER"}, [](HINSTANCE hinst) {
-    HWND client = Open(hinst);
-    ASSERT_NE(client, 0);
+  Converse(b, [](HWND client) {
     DWORD start = GetTickCount();
     EXPECT_TRUE(DestroyWindow(client));
     DWORD waited = GetTickCount() - start;
@@ -204,10 +200,7 @@ TEST_F(DdeClient, DestructionWaitsAtMostTheTimeLimitForTheServersTerminate) {
 }
 
 TEST_F(DdeClient, DataFromAnyoneButThePartnerIsReleased) {
-  ddetest::RegisterServer("TSERVER");
-  RunClient({"TSERVER"}, [](HINSTANCE hinst) {
-    HWND client = Open(hinst);
-    ASSERT_NE(client, 0);
+  Converse(ddetest::Behaviour{}, [](HWND client) {
     HWND server = Server(client);
     struct Row {
       const char* what;
@@ -232,7 +225,6 @@ TEST_F(DdeClient, DataFromAnyoneButThePartnerIsReleased) {
         }
       }
     }
-    DestroyWindow(client);
   });
 }
 
@@ -241,10 +233,7 @@ TEST_F(DdeClient, DataFromAnyoneButThePartnerIsReleased) {
 TEST_F(DdeClient, ALateAcknowledgementChangesNothing) {
   ddetest::Behaviour b;
   b.terminateOnExecute = true;
-  ddetest::RegisterServer("TSERVER", b);
-  RunClient({"TSERVER"}, [](HINSTANCE hinst) {
-    HWND client = Open(hinst);
-    ASSERT_NE(client, 0);
+  Converse(b, [](HWND client) {
     HWND server = Server(client);
     EXPECT_EQ(Execute(client, "[A]"), 0);
     ASSERT_EQ(Server(client), 0);
@@ -253,7 +242,6 @@ TEST_F(DdeClient, ALateAcknowledgementChangesNothing) {
     while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
     EXPECT_EQ(Server(client), 0);
     EXPECT_EQ(Execute(client, "[B]"), 0);
-    DestroyWindow(client);
   });
   EXPECT_EQ(ddetest::Servers()["TSERVER"].executes, 1);
 }

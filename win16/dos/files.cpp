@@ -159,6 +159,16 @@ int Release(Handle& h) {
   return result;
 }
 
+// Resolves the path of a file that must exist: 0, or the DOS error for a
+// path that names no file (access denied) or a bad or missing name.
+int ResolveExistingFile(const char* path, Target& t) {
+  int err = ResolveTarget(path, t);
+  if (err != 0) return err;
+  if (!t.hasName) return DOSERR_ACCESS_DENIED;
+  if (t.badName || !t.exists) return DOSERR_FILE_NOT_FOUND;
+  return 0;
+}
+
 }  // namespace
 
 int HandleFd(int handle) {
@@ -195,10 +205,8 @@ using namespace dosfs;
 int dos_open_read(const char* path) {
   try {
     Target t;
-    int err = ResolveTarget(path, t);
+    int err = ResolveExistingFile(path, t);
     if (err != 0) return Fail(err);
-    if (!t.hasName) return Fail(DOSERR_ACCESS_DENIED);
-    if (t.badName || !t.exists) return Fail(DOSERR_FILE_NOT_FOUND);
     int number = FreeNumber();
     if (number < 0) return Fail(DOSERR_TOO_MANY_OPEN);
     int fd = OpenExisting(t, false);
@@ -355,10 +363,8 @@ int dos_close(int handle) {
 int dos_unlink(const char* path) {
   try {
     Target t;
-    int err = ResolveTarget(path, t);
+    int err = ResolveExistingFile(path, t);
     if (err != 0) return Fail(err);
-    if (!t.hasName) return Fail(DOSERR_ACCESS_DENIED);
-    if (t.badName || !t.exists) return Fail(DOSERR_FILE_NOT_FOUND);
     if (t.blocked || t.type == DT_DIR) return Fail(DOSERR_ACCESS_DENIED);
     const Drive& drive = DriveAt(t.drive);
     struct stat st {};

@@ -192,6 +192,23 @@ void Forget(std::unordered_map<std::string, std::unique_ptr<CachedFolder>>::iter
   g_folders.erase(it);
 }
 
+// Brings a cached folder's record up to date after this layer changed the
+// folder: `change` edits the record (false when it could not), then the
+// record takes the folder's new state. A folder not cached is left alone; a
+// record that cannot be brought up to date is dropped, to be read afresh.
+template <typename Change>
+void UpdateCachedFolder(int dirFd, const std::string& rel, const std::string& key, Change change) {
+  auto it = g_folders.find(key);
+  if (it == g_folders.end()) return;
+  struct stat st {};
+  if (StatFolder(dirFd, rel, &st) != 0 || !change(it->second->folder)) {
+    Forget(it);
+    return;
+  }
+  TakeState(it->second->folder, st);
+  it->second->unsettled = false;
+}
+
 }  // namespace
 
 Folder* FolderGet(int dirFd, const std::string& rel, const std::string& key) {
@@ -230,43 +247,28 @@ Folder* FolderGet(int dirFd, const std::string& rel, const std::string& key) {
 
 void FolderAdded(int dirFd, const std::string& rel, const std::string& key,
                  const std::string& dosName, const std::string& hostName, unsigned char type) {
-  auto it = g_folders.find(key);
-  if (it == g_folders.end()) return;
-  struct stat st {};
-  if (StatFolder(dirFd, rel, &st) != 0) {
-    Forget(it);
-    return;
-  }
-  Folder& folder = it->second->folder;
-  try {
-    if (folder.byDos.emplace(dosName, FolderEntry{hostName, type}).second) ++g_entries;
-    folder.dosOfHost[hostName] = dosName;
-  } catch (...) {
-    Forget(it);  // half recorded: read the folder afresh next time
-    return;
-  }
-  TakeState(folder, st);
-  it->second->unsettled = false;
+  UpdateCachedFolder(dirFd, rel, key, [&](Folder& folder) {
+    try {
+      if (folder.byDos.emplace(dosName, FolderEntry{hostName, type}).second) ++g_entries;
+      folder.dosOfHost[hostName] = dosName;
+    } catch (...) {
+      return false;  // half recorded: read the folder afresh next time
+    }
+    return true;
+  });
 }
 
 void FolderRemoved(int dirFd, const std::string& rel, const std::string& key,
                    const std::string& dosName) {
-  auto it = g_folders.find(key);
-  if (it == g_folders.end()) return;
-  struct stat st {};
-  if (StatFolder(dirFd, rel, &st) != 0) {
-    Forget(it);
-    return;
-  }
-  Folder& folder = it->second->folder;
-  auto entry = folder.byDos.find(dosName);
-  if (entry != folder.byDos.end()) {
-    folder.dosOfHost.erase(entry->second.host);
-    folder.byDos.erase(entry);
-    --g_entries;
-  }
-  TakeState(folder, st);
-  it->second->unsettled = false;
+  UpdateCachedFolder(dirFd, rel, key, [&](Folder& folder) {
+    auto entry = folder.byDos.find(dosName);
+    if (entry != folder.byDos.end()) {
+      folder.dosOfHost.erase(entry->second.host);
+      folder.byDos.erase(entry);
+      --g_entries;
+    }
+    return true;
+  });
 }
 
 void FolderCacheClear() {

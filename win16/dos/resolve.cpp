@@ -297,6 +297,20 @@ int ResolveTarget(const char* path, Target& t) {
 
 using namespace dosfs;
 
+namespace {
+
+// Splits a host path, its trailing slashes dropped (path), into its folder
+// ("." when it names none) and its last name.
+void SplitHostPath(const std::string& hostPath, std::string& path, std::string& folder, std::string& name) {
+  path = hostPath;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  std::size_t slash = path.rfind('/');
+  folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  name = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
 std::string DosResolve(const char* dosPath) { return DosResolveEntry(dosPath, nullptr); }
 
 std::string DosResolveEntry(const char* dosPath, bool* exists) {
@@ -315,11 +329,8 @@ std::string DosResolveEntry(const char* dosPath, bool* exists) {
 
 std::string DosNameOfHost(const std::string& hostPath) {
   try {
-    std::string path = hostPath;
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    std::size_t slash = path.rfind('/');
-    std::string folderPath = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string path, folderPath, name;
+    SplitHostPath(hostPath, path, folderPath, name);
     if (name.empty() || name == "." || name == "..") return "";
     char real[PATH_MAX];
     if (realpath(folderPath.c_str(), real) == nullptr) return "";
@@ -334,11 +345,8 @@ std::string DosNameOfHost(const std::string& hostPath) {
 
 std::string DosPathOfHost(const std::string& hostPath) {
   try {
-    std::string path = hostPath;
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    std::size_t slash = path.rfind('/');
-    std::string folderPath = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string path, folderPath, name;
+    SplitHostPath(hostPath, path, folderPath, name);
     char real[PATH_MAX];
     std::string full;
     if (name.empty() || name == "." || name == "..") {

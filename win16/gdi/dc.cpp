@@ -68,72 +68,76 @@ namespace {
 
 DWORD PackPoint(int x, int y) { return static_cast<DWORD>(MAKELONG(x, y)); }
 
+// Gives one attribute of a device context a new value and returns the one it
+// had; `unknown` when there is no such context.
+template <typename T>
+T ExchangeAttribute(HDC hdc, T DcRecord::*field, T value, T unknown) {
+  DcRecord* dc = LookupDc(hdc);
+  if (!dc) return unknown;
+  T old = dc->*field;
+  dc->*field = value;
+  return old;
+}
+
+// One attribute of a device context; 0 when there is no such context.
+template <typename T>
+T ReadAttribute(HDC hdc, T DcRecord::*field) {
+  DcRecord* dc = LookupDc(hdc);
+  return dc ? dc->*field : T(0);
+}
+
+// A point kept in a device context, packed x low, y high; 0 when there is
+// no such context.
+DWORD ReadPoint(HDC hdc, int DcRecord::*x, int DcRecord::*y) {
+  DcRecord* dc = LookupDc(hdc);
+  return dc ? PackPoint(dc->*x, dc->*y) : 0;
+}
+
+// Narrows the clip region by a rectangle in logical coordinates with `op`
+// (intersect or subtract); the region's kind after, ERROR for no context.
+int NarrowClip(HDC hdc, void (ClipRects::*op)(int, int, int, int), int left, int top, int right,
+               int bottom) {
+  DcRecord* dc = LookupDc(hdc);
+  if (!dc) return ERROR;
+  (dc->clip.*op)(dc->orgX + left, dc->orgY + top, dc->orgX + right, dc->orgY + bottom);
+  dc->appClip = true;
+  return dc->clip.Kind();
+}
+
 }  // namespace
 
 COLORREF SetTextColor(HDC hdc, COLORREF color) {
-  DcRecord* dc = LookupDc(hdc);
-  if (!dc) return 0x80000000;
-  COLORREF old = dc->textColor;
-  dc->textColor = color & 0x00FFFFFF;
-  return old;
+  return ExchangeAttribute(hdc, &DcRecord::textColor, COLORREF(color & 0x00FFFFFF), COLORREF(0x80000000));
 }
 
-COLORREF GetTextColor(HDC hdc) {
-  DcRecord* dc = LookupDc(hdc);
-  return dc ? dc->textColor : 0;
-}
+COLORREF GetTextColor(HDC hdc) { return ReadAttribute(hdc, &DcRecord::textColor); }
 
 COLORREF SetBkColor(HDC hdc, COLORREF color) {
-  DcRecord* dc = LookupDc(hdc);
-  if (!dc) return 0x80000000;
-  COLORREF old = dc->bkColor;
-  dc->bkColor = color & 0x00FFFFFF;
-  return old;
+  return ExchangeAttribute(hdc, &DcRecord::bkColor, COLORREF(color & 0x00FFFFFF), COLORREF(0x80000000));
 }
 
-COLORREF GetBkColor(HDC hdc) {
-  DcRecord* dc = LookupDc(hdc);
-  return dc ? dc->bkColor : 0;
-}
+COLORREF GetBkColor(HDC hdc) { return ReadAttribute(hdc, &DcRecord::bkColor); }
 
 int SetBkMode(HDC hdc, int mode) {
-  DcRecord* dc = LookupDc(hdc);
-  if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
-  int old = dc->bkMode;
-  dc->bkMode = mode;
-  return old;
+  if (mode != TRANSPARENT && mode != OPAQUE) return 0;
+  return ExchangeAttribute(hdc, &DcRecord::bkMode, mode, 0);
 }
 
-int GetBkMode(HDC hdc) {
-  DcRecord* dc = LookupDc(hdc);
-  return dc ? dc->bkMode : 0;
-}
+int GetBkMode(HDC hdc) { return ReadAttribute(hdc, &DcRecord::bkMode); }
 
 UINT SetTextAlign(HDC hdc, UINT align) {
-  DcRecord* dc = LookupDc(hdc);
-  if (!dc) return 0;
-  UINT old = dc->textAlign;
-  dc->textAlign = align & (TA_UPDATECP | TA_CENTER | TA_BASELINE);
-  return old;
+  UINT kept = UINT(align & (TA_UPDATECP | TA_CENTER | TA_BASELINE));
+  return ExchangeAttribute(hdc, &DcRecord::textAlign, kept, UINT(0));
 }
 
-UINT GetTextAlign(HDC hdc) {
-  DcRecord* dc = LookupDc(hdc);
-  return dc ? dc->textAlign : 0;
-}
+UINT GetTextAlign(HDC hdc) { return ReadAttribute(hdc, &DcRecord::textAlign); }
 
 int SetROP2(HDC hdc, int rop) {
-  DcRecord* dc = LookupDc(hdc);
-  if (!dc || rop < R2_BLACK || rop > R2_WHITE) return 0;
-  int old = dc->rop2;
-  dc->rop2 = rop;
-  return old;
+  if (rop < R2_BLACK || rop > R2_WHITE) return 0;
+  return ExchangeAttribute(hdc, &DcRecord::rop2, rop, 0);
 }
 
-int GetROP2(HDC hdc) {
-  DcRecord* dc = LookupDc(hdc);
-  return dc ? dc->rop2 : 0;
-}
+int GetROP2(HDC hdc) { return ReadAttribute(hdc, &DcRecord::rop2); }
 
 DWORD SetBrushOrg(HDC hdc, int x, int y) {
   DcRecord* dc = LookupDc(hdc);
@@ -144,35 +148,18 @@ DWORD SetBrushOrg(HDC hdc, int x, int y) {
   return old;
 }
 
-DWORD GetBrushOrg(HDC hdc) {
-  DcRecord* dc = LookupDc(hdc);
-  return dc ? PackPoint(dc->brushOrgX, dc->brushOrgY) : 0;
-}
+DWORD GetBrushOrg(HDC hdc) { return ReadPoint(hdc, &DcRecord::brushOrgX, &DcRecord::brushOrgY); }
 
-DWORD GetDCOrg(HDC hdc) {
-  DcRecord* dc = LookupDc(hdc);
-  return dc ? PackPoint(dc->orgX, dc->orgY) : 0;
-}
+DWORD GetDCOrg(HDC hdc) { return ReadPoint(hdc, &DcRecord::orgX, &DcRecord::orgY); }
 
-DWORD GetCurrentPosition(HDC hdc) {
-  DcRecord* dc = LookupDc(hdc);
-  return dc ? PackPoint(dc->curX, dc->curY) : 0;
-}
+DWORD GetCurrentPosition(HDC hdc) { return ReadPoint(hdc, &DcRecord::curX, &DcRecord::curY); }
 
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
-  DcRecord* dc = LookupDc(hdc);
-  if (!dc) return ERROR;
-  dc->clip.Intersect(dc->orgX + left, dc->orgY + top, dc->orgX + right, dc->orgY + bottom);
-  dc->appClip = true;
-  return dc->clip.Kind();
+  return NarrowClip(hdc, &ClipRects::Intersect, left, top, right, bottom);
 }
 
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
-  DcRecord* dc = LookupDc(hdc);
-  if (!dc) return ERROR;
-  dc->clip.Subtract(dc->orgX + left, dc->orgY + top, dc->orgX + right, dc->orgY + bottom);
-  dc->appClip = true;
-  return dc->clip.Kind();
+  return NarrowClip(hdc, &ClipRects::Subtract, left, top, right, bottom);
 }
 
 int GetClipBox(HDC hdc, LPRECT rect) {

@@ -72,4 +72,31 @@ void NotifyParent(HWND hwnd, WORD code) {
   if (parent) SendMessage(parent, WM_COMMAND, WPARAM(GetDlgCtrlID(hwnd)), MAKELONG(hwnd, code));
 }
 
+bool ControlCommonMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, int fontOffset, LRESULT* result) {
+  switch (msg) {
+    case WM_ERASEBKGND:
+      *result = 1;  // the painting covers every pixel
+      return true;
+    case WM_SETTEXT:
+      DefWindowProc(hwnd, msg, wParam, lParam);
+      RedrawNow(hwnd);
+      *result = TRUE;
+      return true;
+    case WM_ENABLE:
+      RedrawNow(hwnd);
+      *result = 0;
+      return true;
+    case WM_SETFONT:
+      SetWindowWord(hwnd, fontOffset, WORD(wParam));
+      if (lParam) RedrawNow(hwnd);
+      *result = 0;
+      return true;
+    case WM_GETFONT:
+      *result = GetWindowWord(hwnd, fontOffset);
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace win16

@@ -47,5 +47,10 @@ HBRUSH ControlColor(HWND hwnd, HDC hdc, int type);
 void RedrawNow(HWND hwnd);
 // WM_COMMAND to the parent with the control's id and a notification code.
 void NotifyParent(HWND hwnd, WORD code);
+// The messages the button and the static control answer alike: erasing left
+// to the painting, a new text or enabled state repainted at once, and the font
+// kept in the window word at fontOffset. Returns false for any other message;
+// otherwise true with the message's result in *result.
+bool ControlCommonMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, int fontOffset, LRESULT* result);
 
 }  // namespace win16

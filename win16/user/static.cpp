@@ -124,27 +124,14 @@ void Paint(HWND h) {
 
 // The static control's window procedure.
 LRESULT CALLBACK StaticWndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (ControlCommonMessage(h, msg, wParam, lParam, kFontOffset, &result)) return result;
   switch (msg) {
     case WM_GETDLGCODE:
       return DLGC_STATIC;
     case WM_PAINT:
       Paint(h);
       return 0;
-    case WM_ERASEBKGND:
-      return 1;  // the painting covers every pixel
-    case WM_SETTEXT:
-      DefWindowProc(h, msg, wParam, lParam);
-      RedrawNow(h);
-      return TRUE;
-    case WM_ENABLE:
-      RedrawNow(h);
-      return 0;
-    case WM_SETFONT:
-      SetWindowWord(h, kFontOffset, WORD(wParam));
-      if (lParam) RedrawNow(h);
-      return 0;
-    case WM_GETFONT:
-      return GetWindowWord(h, kFontOffset);
     default:
       return DefWindowProc(h, msg, wParam, lParam);
   }

@@ -52,6 +52,26 @@ bool Has(win16::InputKind kind, int x, int y, UINT vk) {
   return false;
 }
 
+// What these tests need and this machine lacks (Xvfb, xdotool), as the
+// reason to skip; "" when both are there.
+std::string MissingTool() {
+  if (Xvfb::Find().empty()) return "Xvfb is not installed (scripts/setup installs it); skipping";
+  std::string version;
+  if (RunProgram({"xdotool", "--version"}, &version) != 0) {
+    return "xdotool is not installed (scripts/setup installs it); skipping";
+  }
+  return "";
+}
+
+// Starts x at 800 by 600 and makes it the display SDL opens its window on.
+::testing::AssertionResult StartDisplay(Xvfb& x) {
+  std::string error;
+  if (!x.Start(800, 600, &error)) return ::testing::AssertionFailure() << error;
+  setenv("DISPLAY", x.Display().c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  return ::testing::AssertionSuccess();
+}
+
 // Reads "X=..." and "Y=..." from xdotool's --shell output.
 int Field(const std::string& text, const std::string& name) {
   std::size_t at = text.find(name + "=");
@@ -64,15 +84,9 @@ TEST(WindowBackend, ShowsTheScreenAndTurnsHostInputIntoEvents) {
 #ifndef WIN16_HAVE_SDL
   GTEST_SKIP() << "built without SDL2: there is no window backend to test";
 #else
-  if (Xvfb::Find().empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it); skipping";
-  std::string xdotool;
-  if (RunProgram({"xdotool", "--version"}, &xdotool) != 0)
-    GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it); skipping";
+  if (std::string missing = MissingTool(); !missing.empty()) GTEST_SKIP() << missing;
   Xvfb x;
-  std::string error;
-  ASSERT_TRUE(x.Start(800, 600, &error)) << error;
-  setenv("DISPLAY", x.Display().c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
+  ASSERT_TRUE(StartDisplay(x));
 
   // A scene with something at known places.
   ASSERT_EQ(win16::ConfigureScreen("640x480"), 0);
@@ -235,15 +249,9 @@ TEST(WindowBackend, AWindowGetsAClickAndAKeyFromTheHost) {
 #ifndef WIN16_HAVE_SDL
   GTEST_SKIP() << "built without SDL2: there is no window backend to test";
 #else
-  if (Xvfb::Find().empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it); skipping";
-  std::string version;
-  if (RunProgram({"xdotool", "--version"}, &version) != 0)
-    GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it); skipping";
+  if (std::string missing = MissingTool(); !missing.empty()) GTEST_SKIP() << missing;
   Xvfb x;
-  std::string error;
-  ASSERT_TRUE(x.Start(800, 600, &error)) << error;
-  setenv("DISPLAY", x.Display().c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
+  ASSERT_TRUE(StartDisplay(x));
   readyFile = ::testing::TempDir() + "backend_ready_" + std::to_string(getpid());
   xDisplay = x.Display();
   std::remove(readyFile.c_str());
