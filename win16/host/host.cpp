@@ -13,8 +13,13 @@
 #include <cstring>
 #include <string>
 
+#include "win16/clock.h"
+#include "win16/displayhooks.h"
 #include "win16/dosmount.h"
-#include "win16/hostctl.h"
+#include "win16/hostmain.h"
+#include "win16/module.h"
+#include "win16/run.h"
+#include "win16/screenstate.h"
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include <deque>
 
 #include "user/queue.h"
+#include "win16/clock.h"
+#include "win16/inject.h"
 
 namespace win16 {
 

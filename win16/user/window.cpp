@@ -10,6 +10,7 @@
 #include "kernel/handles.h"
 #include "user/controls.h"
 #include "user/queue.h"
+#include "win16/accounting.h"
 
 namespace win16 {
 
