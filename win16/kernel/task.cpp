@@ -40,7 +40,8 @@ HandlePool gTaskHandles(0x0400, 0x07F8, 8);
 HandlePool gInstanceHandles(0x0800, 0x0FF8, 8);
 std::function<Win16IdleResult(const Win16IdleInfo&)> gIdleHook;
 std::vector<Win16TaskReport> gReports;
-std::vector<std::function<void(HTASK)>> gEndHooks;
+std::vector<LayerHooks> gLayers;  // lowest layer first
+bool gStarted = false;
 thread_local Task* tCurrent = nullptr;
 
 // Passes the baton from the calling thread to next (nullptr: the host).
@@ -124,17 +125,26 @@ void Reschedule(Task* self) {
 
 std::string WindowDescription(HWND hwnd);
 
-// Ends a task on its own thread: frees what it holds, reports leftovers.
-void EndTask(Task* t, int code) {
-  t->exitCode = code;
-  UserTransferOnEnd(t);
-  Win16Usage held = t->usage;
-  for (auto& hook : gEndHooks) hook(t->htask);
-  UserTaskEnded(t, t->forced);
+// Frees what a task that ends holds: each layer's part, lowest first, then
+// the kernel's own.
+void ReleaseTask(Task* t, bool forced) {
+  for (const LayerHooks& layer : gLayers) {
+    if (layer.taskEnded) layer.taskEnded(t, forced);
+  }
   ProcInstanceTaskEnded(t);
   LocalHeapTaskEnded(t);
   GlobalTaskEnded(t);
   AtomTaskEnded(t);
+}
+
+// Ends a task on its own thread: frees what it holds, reports leftovers.
+void EndTask(Task* t, int code) {
+  t->exitCode = code;
+  for (const LayerHooks& layer : gLayers) {
+    if (layer.taskEnding) layer.taskEnding(t);
+  }
+  Win16Usage held = t->usage;
+  ReleaseTask(t, t->forced);
   // What the task itself still held when it ended, before the environment
   // freed it (windows destroyed at the end count as left behind).
   Win16TaskReport report;
@@ -192,10 +202,7 @@ void TaskThreadMain(Task* t) {
     // A procedure called while the task ended tried to wait during the end
     // of the run; what is left is freed without it.
     t->forced = true;
-    UserTaskEnded(t, true);
-    LocalHeapTaskEnded(t);
-    GlobalTaskEnded(t);
-    AtomTaskEnded(t);
+    ReleaseTask(t, true);
   }
   t->state = TaskState::Ended;
   for (std::size_t i = 0; i < gTasks.size(); ++i) {
@@ -458,7 +465,13 @@ void Win16Account(HTASK htask, Win16Resource kind, int delta) {
   Account(TaskFromHandle(htask), kind, delta);
 }
 
-void Win16OnTaskEnd(std::function<void(HTASK)> cleanup) { gEndHooks.push_back(std::move(cleanup)); }
+namespace win16 {
+
+void AddLayerHooks(const LayerHooks& hooks) { gLayers.push_back(hooks); }
+
+void MarkStarted() { gStarted = true; }
+
+}  // namespace win16
 
 void Win16SetIdleHook(std::function<Win16IdleResult(const Win16IdleInfo&)> hook) {
   gIdleHook = std::move(hook);
@@ -481,6 +494,10 @@ HINSTANCE Win16StartModule(const char* moduleName, const char* cmdLine, int nCmd
 int Win16Run(const char* moduleName, const char* cmdLine, int nCmdShow) {
   if (gInRun || tCurrent) {
     std::fprintf(stderr, "win16: Win16Run called during a run\n");
+    return -1;
+  }
+  if (!gStarted) {
+    std::fprintf(stderr, "win16: Win16Run called before Win16Startup\n");
     return -1;
   }
   Module* m = ModuleFind(moduleName);
@@ -557,7 +574,9 @@ void Win16Reset() {
     std::fprintf(stderr, "win16: Win16Reset called during a run\n");
     return;
   }
-  UserReset();
+  for (const LayerHooks& layer : gLayers) {
+    if (layer.reset) layer.reset();
+  }
   GlobalReset();
   LocalReset();
   AtomReset();

@@ -3,7 +3,6 @@
 // how the parts of the environment charge and free what they hand out.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,7 +38,5 @@ struct Win16TaskReport {
 // Every task that ended since the last Win16Reset, in order of ending.
 const std::vector<Win16TaskReport>& Win16EndedTasks();
 // For other parts of the environment (GDI objects): charge or credit the
-// task with a resource, and be told when a task ends to free what it holds
-// of yours (called before the task's leftovers are counted).
+// task with a resource.
 void Win16Account(HTASK htask, Win16Resource kind, int delta);
-void Win16OnTaskEnd(std::function<void(HTASK)> cleanup);

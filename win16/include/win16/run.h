@@ -19,6 +19,11 @@
 
 #include "win16/kernel.h"
 
+// Starts the environment: joins its layers (GDI, USER) to the kernel's task
+// ends and resets. Called once before the first run (Win16HostMain does);
+// further calls do nothing.
+void Win16Startup();
+
 // Exit code of a run that stopped because every task waits for input that
 // will never come.
 #define WIN16_EXIT_STALLED 125
@@ -26,7 +31,8 @@
 // Starts the module's task with the command line and show state and runs
 // every task until that one ends; tasks still running then are ended too.
 // Returns the task's WinMain result (or its Win16ExitTask code), -1 when the
-// module is not registered, the code given to Win16StopRun, or
+// module is not registered or the environment was not started, the code
+// given to Win16StopRun, or
 // WIN16_EXIT_STALLED after a stall, which is reported on standard error
 // naming the window each task waits at.
 int Win16Run(const char* moduleName, const char* cmdLine, int nCmdShow);

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "win16/displayhooks.h"
+#include "win16/hostsettings.h"
 #include "win16/run.h"
 
 namespace win16 {
