@@ -347,3 +347,9 @@ bool LoadProduct(const std::string& path, Product* p) {
   CheckStrings(c, *p, listed ? &shipped : nullptr);
   return c.problems == 0;
 }
+
+const char* ProductStringKey(int role) {
+  for (const StringKey& k : kStringKeys)
+    if (k.role == role) return k.key;
+  return "";
+}
