@@ -414,7 +414,8 @@ int main(int argc, char** argv) {
   }
   SetupStringTable.count = SETUP_STRING_COUNT;
 
-  setenv("WIN16_DISPLAY", "headless", 1);
+  AllocExitProc = Win16ExitTask;
+  Win16Startup();
   Win16SetScreenSize(width, height);
   Win16RegisterModuleFn("INSFIT", FitMain);
   int rc = Win16Run("INSFIT", "", SW_SHOWMAXIMIZED);
