@@ -148,6 +148,25 @@ TEST_F(Install, ADestinationLongerThan65CharactersIsRefused) {
   ExpectInstalled(C(dir));
 }
 
+// Whatever destination the prompt accepts, the group gets every item: the
+// longest one, and one with the parentheses a DOS name may hold.
+TEST_F(Install, EveryDestinationThePromptTakesGetsTheWholeGroup) {
+  std::string longest = "C:";
+  for (char c : std::string("ABCDEFG")) longest += "\\" + std::string(8, c);
+  ASSERT_EQ(longest.size(), 65u);
+  for (const std::string& destination : {longest, std::string("C:\\MY(1)")}) {
+    SCOPED_TRACE(destination);
+    std::filesystem::remove_all(C("WINDOWS"));
+    RunResult r = Run(kPrompt + "key DELETE\ntype \"" + destination + "\"\nkey RETURN\n" + kFinish);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string group = ReadWhole(C("WINDOWS/MARLINNO.GRP"));
+    EXPECT_NE(group.find("Title=Marlin Notepad 2.1\r\nCommand=" + destination + "\\MNP.EXE\r\n"),
+              std::string::npos) << group;
+    EXPECT_NE(group.find("Title=Quick Tour\r\nCommand=" + destination + "\\QTOUR.EXE\r\n"),
+              std::string::npos) << group;
+  }
+}
+
 TEST_F(Install, ADamagedPackageIsReportedWithItsPath) {
   // The third file's data (QTOUR.EXE) loses one byte's worth of truth.
   std::string installer = ReadWhole(E2E_INSTALLER);
