@@ -44,6 +44,9 @@ const StringKey kStringKeys[] = {
     {"message.mkdir", S_MSG_MKDIR},
     {"message.open", S_MSG_OPEN},
     {"message.extract", S_MSG_EXTRACT},
+    {"message.write", S_MSG_WRITE},
+    {"message.create", S_MSG_CREATE},
+    {"message.toolong", S_NOTE_TOO_LONG},
 };
 
 // The limits of the texts the installer copies into fixed buffers.
@@ -217,6 +220,25 @@ void CheckStrings(Checker& c, const Product& p, const std::set<std::string>* shi
   CheckMessage(c, p, S_MSG_MKDIR, "message.mkdir", 1, PRODUCT_MAX_DESTINATION);
   CheckMessage(c, p, S_MSG_OPEN, "message.open", 1, PRODUCT_MAX_PACKAGE_PATH);
   CheckMessage(c, p, S_MSG_EXTRACT, "message.extract", 1, PRODUCT_MAX_PACKAGE_PATH);
+  CheckMessage(c, p, S_MSG_WRITE, "message.write", 1, PRODUCT_MAX_FILE_PATH);
+  CheckMessage(c, p, S_MSG_CREATE, "message.create", 1, PRODUCT_MAX_FILE_PATH);
+  // The note follows the directory message in one box, which must hold both
+  // with the longest path the prompt hands back.
+  int before = c.problems;
+  CheckMessage(c, p, S_NOTE_TOO_LONG, "message.toolong", 0, 0);
+  if (c.problems == before) {
+    int strings, literals;
+    std::string other;
+    std::string joined = p.text[S_MSG_MKDIR] + p.text[S_NOTE_TOO_LONG];
+    ScanConversions(joined, &strings, &literals, &other);
+    std::size_t shown = joined.size() - static_cast<std::size_t>(literals) -
+                        2 * static_cast<std::size_t>(strings) + PRODUCT_MAX_ENTERED;
+    if (shown > PRODUCT_MESSAGE_BUFFER - 1)
+      c.At(p.line[S_NOTE_TOO_LONG], "message.toolong",
+           "behind message.mkdir the message can reach %zu characters, more than the %d its "
+           "box holds",
+           shown, PRODUCT_MESSAGE_BUFFER - 1);
+  }
 }
 
 // Keys whose texts are messages, or never shown, may span lines.
