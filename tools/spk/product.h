@@ -31,3 +31,7 @@ struct Product {
 // "spk: strings: FILE:LINE: KEY: what" (without LINE when the key is
 // missing); returns false when there was one.
 bool LoadProduct(const std::string& path, Product* product);
+
+// The key of [strings] that gives setup string role ("button.ok" for the
+// two labels), or "" for a role no key gives.
+const char* ProductStringKey(int role);

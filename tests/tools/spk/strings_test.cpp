@@ -208,6 +208,33 @@ TEST_F(Strings, RefusesEachKindOfBadProductFile) {
   }
 }
 
+// Missing and unknown keys do not hide the bad values: one run names every
+// problem, and nothing about the texts that are missing.
+TEST_F(Strings, OneRunNamesMissingKeysUnknownKeysAndBadValues) {
+  std::string text = Apply(SampleProduct(), {{Edit::Remove, "footer", ""},
+                                             {Edit::Remove, "item1.file", ""},
+                                             {Edit::Remove, "button.cancel", ""},
+                                             {Edit::AddToStrings, "", "titel = Marlin"},
+                                             {Edit::Set, "title", Repeat('t', 100)},
+                                             {Edit::Set, "group", "Marlin, Notes"},
+                                             {Edit::Set, "message.mkdir", "No directory."}});
+  WriteWhole(P("product.ini"), text);
+  RunResult r = Spk({"strings", P("product.ini"), "-o", P("out.cpp")});
+  EXPECT_EQ(r.status, 2);
+  const char* wanted[] = {"footer: missing in [strings]",
+                          "item1.file: missing in [strings]",
+                          "button.cancel: missing in [strings]",
+                          "titel: unknown key in [strings]",
+                          "title: 100 characters, more than the 99",
+                          "group: a group name may not hold",
+                          "message.mkdir: needs exactly one %s, found 0"};
+  for (const char* w : wanted) EXPECT_NE(r.err.find(w), std::string::npos) << w << "\n" << r.err;
+  EXPECT_EQ(static_cast<std::size_t>(std::count(r.err.begin(), r.err.end(), '\n')),
+            std::size(wanted))
+      << r.err;
+  EXPECT_FALSE(std::filesystem::exists(root_ / "out.cpp"));
+}
+
 TEST_F(Strings, SeededTablesRepeatAndFreshKeysDiffer) {
   WriteWhole(P("product.ini"), SampleProduct());
   auto run = [&](const std::vector<std::string>& extra, const char* out) {
