@@ -31,10 +31,7 @@ void HeadlessPresent(const std::uint32_t*, int, int, const RECT&) {
 
 void HeadlessPoll(void (*)(const InputEvent&)) {}
 
-bool HeadlessShowsFrames() {
-  const char* dir = std::getenv("WIN16_HEADLESS_FRAMES");
-  return dir && *dir;
-}
+bool HeadlessShowsFrames() { return !framesFolder.empty(); }
 
 }  // namespace
 
