@@ -327,6 +327,17 @@ TEST_F(Install, WithoutAPackageTheSeparateFileIsNamedAndThenUsed) {
   ExpectInstalled(C("APPS/MARLIN"));
 }
 
+// A run whose script fails while a message box shows ends with the
+// script's exit code, leaving nothing of the installer's behind (the
+// sanitizer build's leak check would make it 1 otherwise).
+TEST_F(Install, AScriptThatFailsAtAMessageStopsTheRunWithItsCode) {
+  Place(E2E_PROGRAM);  // no package: the package-open message comes
+  RunResult r = Run(kPrompt + "key RETURN\nwait-text \"Setup could not open the package file\"\n"
+                    "wait-text \"The installation finished.\" 1\n");
+  EXPECT_EQ(r.status, 124) << r.err;
+  EXPECT_EQ(r.err.find("leak"), std::string::npos) << r.err;
+}
+
 TEST_F(Install, ProgramManagerIsStartedWhenItDoesNotRun) {
   RunResult r = Run(kPrompt + "key RETURN\n" + kFinish, {{"WIN16_SHELL", "none"}});
   ASSERT_EQ(r.status, 0) << r.err;
