@@ -338,6 +338,18 @@ TEST_F(Install, AScriptThatFailsAtAMessageStopsTheRunWithItsCode) {
   EXPECT_EQ(r.err.find("leak"), std::string::npos) << r.err;
 }
 
+// An installed file that is another name of a file outside the drive is
+// replaced; the file outside keeps its content.
+TEST_F(Install, AFileHardLinkedFromOutsideIsReplacedNotWrittenThrough) {
+  WriteWhole(root_ / "victim.txt", "untouched");
+  std::filesystem::create_directories(C("APPS/MARLIN"));
+  ASSERT_EQ(link((root_ / "victim.txt").c_str(), C("APPS/MARLIN/README.TXT").c_str()), 0);
+  RunResult r = Run(kPrompt + "key RETURN\n" + kFinish);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadWhole(root_ / "victim.txt"), "untouched");
+  ExpectInstalled(C("APPS/MARLIN"));
+}
+
 TEST_F(Install, ProgramManagerIsStartedWhenItDoesNotRun) {
   RunResult r = Run(kPrompt + "key RETURN\n" + kFinish, {{"WIN16_SHELL", "none"}});
   ASSERT_EQ(r.status, 0) << r.err;
