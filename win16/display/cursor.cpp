@@ -4,7 +4,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "display/screen.h"
+#include "gdi/screen.h"
 #include "display/cursor.h"
 #include "win16/display.h"
 #include "win16/hostctl.h"

@@ -54,6 +54,29 @@ void ExposeScreen(const RECT& area);
 void InvalidateWhole(Window* w);
 bool NeedsPaint(const Window* w);
 
+// --- windc.cpp
+// DefWindowProc's drawing work: WM_PAINT (BeginPaint, EndPaint), WM_NCPAINT,
+// WM_ERASEBKGND (the class brush), WM_ICONERASEBKGND, WM_CTLCOLOR (system
+// colours and brush), and for WM_NCACTIVATE and WM_SETTEXT the caption drawn
+// again at once. Returns true when it handled the message, with the result
+// in *result (ignored for WM_NCACTIVATE and WM_SETTEXT, whose results
+// DefWindowProc gives). Called after DefWindowProc has done its own part of
+// the message (the text set).
+bool DefPaint(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
+// Part of the desktop (screen coordinates) came into view: it shows the
+// background colour.
+void DesktopExposed(const Region& area);
+// A window is about to go: its device contexts go, and its caption state.
+void PaintWindowGone(HWND hwnd);
+
+// --- metrics.cpp
+// A solid brush of a system colour (COLOR_*), made once and never deleted;
+// 0 for an index that names no colour.
+HBRUSH SysColorBrush(int index);
+// The brush a window class names: a brush handle, or a system colour
+// index + 1 as Windows allows for class backgrounds.
+HBRUSH ClassBrush(HBRUSH brush);
+
 // --- winpos.cpp
 // Sets a window's rectangles from a window rectangle in screen coordinates,
 // computing the client rectangle with WM_NCCALCSIZE; children move along.
