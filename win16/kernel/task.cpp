@@ -36,6 +36,7 @@ std::string gStallMessage;
 HandlePool gTaskHandles(0x0400, 0x07F8, 8);
 HandlePool gInstanceHandles(0x0800, 0x0FF8, 8);
 std::function<Win16IdleResult(const Win16IdleInfo&)> gIdleHook;
+std::function<bool(const Win16IdleInfo&)> gPollHook;
 std::vector<Win16TaskReport> gReports;
 std::vector<LayerHooks> gLayers;  // lowest layer first
 bool gStarted = false;
@@ -95,6 +96,18 @@ void NoteRunning(Task* t) {
   }
 }
 
+// Whether a task that polls while no other task can run hands the baton to
+// the host thread. The poll hook, when there is one, decides, and lets the
+// time pass that the turn would have let pass; without it, an idle hook
+// is called on every such poll, and without either the clock moves on by
+// the 10 ms of an idle turn that nothing waits for.
+bool HostTurnWanted() {
+  if (gPollHook) return gPollHook(Win16IdleInfo{true, Win16ClockNow()});
+  if (gIdleHook) return true;
+  Win16ClockAdvance(10);
+  return false;
+}
+
 // Gives up the baton from the running task (whose state says why) to the
 // next ready task or the host, and returns when this task runs again.
 void Reschedule(Task* self) {
@@ -106,6 +119,15 @@ void Reschedule(Task* self) {
     }
   }
   Task* next = PickReady();
+  if (!next && self->state == TaskState::Polling && !HostTurnWanted()) {
+    // Nothing else can run and the host has nothing to do: the poll is an
+    // idle turn taken without the host, and the polling tasks go on in
+    // their round-robin order, this one keeping the baton when it is alone.
+    for (Task* t : gTasks) {
+      if (t->state == TaskState::Polling) t->state = TaskState::Ready;
+    }
+    next = PickReady();
+  }
   if (next == self) {
     self->state = TaskState::Running;
     return;
@@ -474,6 +496,8 @@ void Win16SetIdleHook(std::function<Win16IdleResult(const Win16IdleInfo&)> hook)
   gIdleHook = std::move(hook);
 }
 
+void Win16SetPollHook(std::function<bool(const Win16IdleInfo&)> hook) { gPollHook = std::move(hook); }
+
 bool Win16TaskWaitsForInput(HTASK htask) {
   Task* t = TaskFromHandle(htask);
   return t && t->state == TaskState::Blocked && t->waitsForInput;
@@ -583,6 +607,7 @@ void Win16Reset() {
   gTaskHandles.Reset();
   gInstanceHandles.Reset();
   gIdleHook = nullptr;
+  gPollHook = nullptr;
   gStallMessage.clear();
   gLastIndex = 0;
 }

@@ -114,6 +114,15 @@ enum Win16IdleResult {
 // hook says nothing more will come, polling tasks see the clock advance by
 // 10 ms per idle turn, and a run in which every task waits stops (stall).
 void Win16SetIdleHook(std::function<Win16IdleResult(const Win16IdleInfo&)> hook);
+// Called on the thread of a task that polls (PeekMessage on an empty queue,
+// Yield) when no other task can run, instead of handing the baton to the
+// host thread for an idle turn: true asks for that turn (the idle hook then
+// runs on the host thread); false lets the polling tasks go on, and the hook
+// itself lets pass the time that the turn would have let pass. The other
+// tasks are stopped while it runs, as for the idle hook; it must not call a
+// window procedure or stop the run. With no poll hook every such poll is an
+// idle turn.
+void Win16SetPollHook(std::function<bool(const Win16IdleInfo&)> hook);
 
 // True when the task waits in GetMessage or WaitMessage with nothing for it
 // to take (the script runner's "waits for input").
