@@ -3,7 +3,7 @@
 
 #include "gdi/screen.h"
 #include "win16/display.h"
-#include "win16/hostctl.h"
+#include "win16/screenstate.h"
 
 namespace win16 {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gdi/fonts.h"
-#include "win16/hostctl.h"
+#include "win16/accounting.h"
 
 namespace win16::gdi {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "win16/hostctl.h"
+#include "win16/screenstate.h"
 
 namespace win16 {
 

@@ -7,6 +7,7 @@
 #include "gdi/screen.h"
 #include "user/nonclient.h"
 #include "user/queue.h"
+#include "win16/accounting.h"
 
 namespace win16 {
 

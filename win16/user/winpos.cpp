@@ -6,6 +6,7 @@
 
 #include "gdi/screen.h"
 #include "user/queue.h"
+#include "win16/screenstate.h"
 
 namespace win16 {
 

@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "display/session.h"
 #include "png_reader.h"
 #include "win16/display.h"
 #include "win16/dos.h"
 #include "win16/gdi.h"
 #include "win16/script.h"
+#include "win16/hostmain.h"
 #include "win16/win16test.h"
 
 using namespace w16test;

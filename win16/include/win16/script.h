@@ -20,7 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "win16/hostctl.h"
+#include "win16/hostsettings.h"
+#include "win16/run.h"
 
 namespace win16 {
 
@@ -87,11 +88,5 @@ const std::string& ScriptFailure();
 // which the host entry makes the program's exit code. Without it the script
 // stops and the run goes on without input (for tests).
 void SetScriptFailureExits(bool exit);
-
-// The display's part of the host entry: shows the screen on the backend
-// WIN16_DISPLAY chose, loads WIN16_SCRIPT and runs it. Installed as the
-// host's display hooks when the program starts.
-bool StartHostDisplay(const Win16DisplaySettings& settings);
-void StopHostDisplay();
 
 }  // namespace win16
