@@ -8,7 +8,7 @@ namespace win16::gdi {
 HTASK CurrentGdiTask() { return GetCurrentTask(); }
 
 void GdiStartup() {
-  AddLayerHooks(LayerHooks{nullptr, [](Task* t, bool) { ReleaseTaskObjects(t->htask); }, nullptr});
+  AddLayerHooks(LayerHooks{nullptr, [](Task* t, bool) { ReleaseTaskObjects(t->htask); }, nullptr, nullptr});
 }
 
 }  // namespace win16::gdi

@@ -16,7 +16,6 @@
 
 #include "kernel/handles.h"
 #include "win16/dosmount.h"
-#include "user/window.h"
 
 namespace win16 {
 
@@ -145,8 +144,6 @@ void Reschedule(Task* self) {
   }
 }
 
-std::string WindowDescription(HWND hwnd);
-
 // Frees what a task that ends holds: each layer's part, lowest first, then
 // the kernel's own.
 void ReleaseTask(Task* t, bool forced) {
@@ -243,37 +240,20 @@ void TaskThreadMain(Task* t) {
   PassBaton(next);
 }
 
-// The stall report: one line per task naming the window it waits at.
-std::string DescribeStall() {
+// The stall report: one line per task naming what it waits in and, as the
+// layers above tell, where (USER: the window).
+std::string StallReport() {
   std::string msg = "win16: stopped: every task waits for input that will never come";
   for (Task* t : gTasks) {
     msg += "\n  task ";
     msg += t->module ? t->module->name : "?";
     msg += " waits in ";
     msg += t->waitWhat.empty() ? "a wait" : t->waitWhat;
-    HWND w = t->waitHwnd;
-    if (!w) w = GetActiveWindow();
-    if (w && GetWindowTask(w) != t->htask) w = 0;
-    if (!w) {
-      // the task's topmost visible top-level window
-      for (HWND c : WinChildren(WinDesktop())) {
-        if (GetWindowTask(c) == t->htask && IsWindowVisible(c)) {
-          w = c;
-          break;
-        }
-      }
+    for (const LayerHooks& layer : gLayers) {
+      if (layer.describeWait) msg += layer.describeWait(t);
     }
-    msg += w ? " at window " + WindowDescription(w) : std::string(" with no window");
   }
   return msg;
-}
-
-// Read from the window record: the stall is reported on the host thread,
-// where no window procedure may run.
-std::string WindowDescription(HWND hwnd) {
-  const Window* w = WinGet(hwnd);
-  if (!w) return "(gone)";
-  return "\"" + w->text + "\" (class " + (w->cls ? w->cls->name : std::string("?")) + ")";
 }
 
 void JoinDead() {
@@ -574,7 +554,7 @@ int Win16Run(const char* moduleName, const char* cmdLine, int nCmdShow) {
           }
           next = PickReady();
         } else if (r == WIN16_IDLE_NOTHING_MORE) {
-          gStallMessage = DescribeStall();
+          gStallMessage = StallReport();
           std::fprintf(stderr, "%s\n", gStallMessage.c_str());
           AskStop(WIN16_EXIT_STALLED);
           continue;

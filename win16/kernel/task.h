@@ -145,6 +145,9 @@ struct LayerHooks {
   void (*taskEnded)(Task* t, bool forced);
   // Forgets everything of the layer, for Win16Reset.
   void (*reset)();
+  // For the stall report, on the host thread: where the task waits, as a
+  // phrase that follows "waits in GetMessage" (USER: " at window ...").
+  std::string (*describeWait)(Task* t);
 };
 void AddLayerHooks(const LayerHooks& hooks);
 // Marks the environment as started (every layer's hooks added); Win16Run

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "kernel/task.h"
 #include "user/window.h"
@@ -118,6 +119,11 @@ std::vector<Window*> AllWindows();
 // --- hook.cpp
 void HookTaskEnded(Task* t);
 void HookReset();
+
+// --- stall.cpp
+// For the stall report: " at window \"Caption\" (class NAME)" or " with no
+// window".
+std::string DescribeWait(Task* t);
 
 // --- cursor.cpp
 void CursorReset();

@@ -51,6 +51,6 @@ void UserReset() {
 
 }  // namespace
 
-void UserStartup() { AddLayerHooks(LayerHooks{UserTaskEnding, UserTaskEnded, UserReset}); }
+void UserStartup() { AddLayerHooks(LayerHooks{UserTaskEnding, UserTaskEnded, UserReset, DescribeWait}); }
 
 }  // namespace win16
