@@ -110,6 +110,25 @@ bool HostTurnWanted() {
   return false;
 }
 
+// A task that is to wait or that runs again while the run ends (a stop was
+// asked for, or its program's task ended) unwinds from there, unless it is
+// leaving through Win16ExitTask already.
+void UnwindIfStopping(Task* self) {
+  if (gStopping && !self->exiting) {
+    self->forced = true;
+    throw TaskUnwind{};
+  }
+}
+
+// Passes the baton from the running task to next (nullptr: the host) and
+// returns when the task runs again.
+void SwitchTo(Task* self, Task* next) {
+  PassBaton(next);
+  AwaitBaton(self);
+  self->state = TaskState::Running;
+  UnwindIfStopping(self);
+}
+
 // Gives up the baton from the running task (whose state says why) to the
 // next ready task or the host, and returns when this task runs again.
 void Reschedule(Task* self) {
@@ -135,13 +154,7 @@ void Reschedule(Task* self) {
     return;
   }
   if (next) NoteRunning(next);
-  PassBaton(next);
-  AwaitBaton(self);
-  self->state = TaskState::Running;
-  if (gStopping && !self->exiting) {
-    self->forced = true;
-    throw TaskUnwind{};
-  }
+  SwitchTo(self, next);
 }
 
 // Frees what a task that ends holds: each layer's part, lowest first, then
@@ -259,6 +272,9 @@ std::string StallReport() {
 void JoinDead() {
   for (Task* t : gDead) {
     if (t->thread.joinable()) t->thread.join();
+    for (const LayerHooks& layer : gLayers) {
+      if (layer.taskFreed) layer.taskFreed(t);
+    }
     delete t;
   }
   gDead.clear();
@@ -303,10 +319,7 @@ void TaskWake(Task* t) {
 void TaskBlock(const char* what, HWND hwnd, bool waitsForInput) {
   Task* self = tCurrent;
   if (!self) return;
-  if (gStopping && !self->exiting) {
-    self->forced = true;
-    throw TaskUnwind{};
-  }
+  UnwindIfStopping(self);
   self->state = TaskState::Blocked;
   self->waitWhat = what;
   self->waitHwnd = hwnd;
@@ -318,10 +331,7 @@ void TaskBlock(const char* what, HWND hwnd, bool waitsForInput) {
 void TaskPoll() {
   Task* self = tCurrent;
   if (!self) return;
-  if (gStopping && !self->exiting) {
-    self->forced = true;
-    throw TaskUnwind{};
-  }
+  UnwindIfStopping(self);
   self->state = TaskState::Polling;
   self->waitWhat = "PeekMessage";
   self->waitHwnd = 0;
@@ -333,13 +343,7 @@ void TaskHandTo(Task* t) {
   if (!self || !t || t == self) return;
   self->state = TaskState::Ready;
   NoteRunning(t);
-  PassBaton(t);
-  AwaitBaton(self);
-  self->state = TaskState::Running;
-  if (gStopping && !self->exiting) {
-    self->forced = true;
-    throw TaskUnwind{};
-  }
+  SwitchTo(self, t);
 }
 
 Task* TaskCreate(Module* m, const char* cmdLine, int nCmdShow) {
@@ -370,6 +374,9 @@ Task* TaskCreate(Module* m, const char* cmdLine, int nCmdShow) {
     static WORD nextModule = 0x0200;
     m->hModule = nextModule;
     nextModule = WORD(nextModule >= 0x03F8 ? 0x0200 : nextModule + 8);
+  }
+  for (const LayerHooks& layer : gLayers) {
+    if (layer.taskCreated) layer.taskCreated(t);
   }
   gTasks.push_back(t);
   t->thread = std::thread(TaskThreadMain, t);

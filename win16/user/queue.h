@@ -3,6 +3,7 @@
 // the task-end and reset steps.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <string>
 
@@ -10,6 +11,30 @@
 #include "user/window.h"
 
 namespace win16 {
+
+// A message sent from one task to a window of another, until answered.
+struct SentMessage {
+  Task* sender = nullptr;
+  HWND hwnd = 0;
+  UINT msg = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+  LRESULT result = 0;
+  bool done = false;
+};
+
+// USER's state of a task, reached through Task::user.
+struct TaskUserState {
+  std::deque<MSG> posted;
+  std::deque<SentMessage*> sentIn;        // sent to this task, not yet served
+  std::vector<SentMessage*> serving;      // being served, innermost last
+  bool quit = false;
+  int quitCode = 0;
+  DWORD lastTime = 0;                     // GetMessageTime
+  DWORD lastPos = 0;                      // GetMessagePos
+  UINT changedBits = 0;                   // QS_ bits new since GetQueueStatus
+  std::vector<HOOKPROC> msgFilterHooks;   // WH_MSGFILTER chain, first first
+};
 
 // --- message.cpp
 // Waits, serving messages sent to this task, until pred() holds. On the host
