@@ -339,7 +339,10 @@ TEST_F(Install, TheUnattendedScriptInstallsOrEndsWith124) {
   ExpectInstalled(C("TOOLS/MN"));
 
   Place(E2E_PROGRAM);  // without its package: the open error comes instead
-  r = Run(script);
+  // The failed wait ends the installer's task where it waits, inside its
+  // message box: the box's text buffer, freed when the box returns, stays
+  // with the ending process, which a leak check would report.
+  r = Run(script, {{"ASAN_OPTIONS", "detect_leaks=0"}});
   EXPECT_EQ(r.status, 124);
   EXPECT_NE(r.err.find("wait-text \"The installation finished.\" timed out"), std::string::npos)
       << r.err;

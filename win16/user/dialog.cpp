@@ -214,6 +214,17 @@ int DialogRunModal(HWND dlg, HWND hwndOwner, UINT msgFilter) {
   DialogRecord* rec = DialogGet(dlg);
   if (!rec) return -1;
   rec->modal = &run;
+  // The record must not keep pointing at this run once it is over, also
+  // when the task is unwound from inside the loop (a run that stops ends
+  // its tasks where they wait): the dialog is destroyed after that.
+  struct ForgetRun {
+    HWND dlg;
+    ModalRun* run;
+    ~ForgetRun() {
+      DialogRecord* r = DialogGet(dlg);
+      if (r && r->modal == run) r->modal = nullptr;
+    }
+  } forget{dlg, &run};
   run.ended = rec->ended;
   run.result = rec->result;
   Window* ownerTop = hwndOwner ? WinTopLevel(WinGet(hwndOwner)) : nullptr;
