@@ -204,10 +204,14 @@ function(ins_add_installer name)
 
   # NAME_preview: the installer's screens as PNG files in OUTPUT_DIR/preview
   # (prompt, copying, done, and the messages mkdir, open and extract).
+  set(spkFile ${spk})
+  if(TARGET ${spk})
+    set(spkFile $<TARGET_FILE:${spk}>)
+  endif()
   add_custom_target(${name}_preview
     COMMAND ${CMAKE_COMMAND} -DINSTALLER=${installer} -DPROGRAM=${stripped}
       -DPACKAGE=${package} -DSCRIPTS=${previewScripts} -DOUT=${I_OUTPUT_DIR}/preview
-      -DSPK=$<TARGET_FILE:${spk}> -P ${_INS_CMAKE_DIR}/InsPreview.cmake
+      -DSPK=${spkFile} -P ${_INS_CMAKE_DIR}/InsPreview.cmake
     DEPENDS ${installer} ${package} ${fitStamp}
     COMMENT "Preview of ${name}'s screens in ${I_OUTPUT_DIR}/preview"
     VERBATIM)
