@@ -98,6 +98,46 @@ void ListStrikes(Fonts& f) {
   });
 }
 
+// Loads a configuration given as text into config; false when it is refused.
+bool LoadConfig(FcConfig* config, const std::string& xml) {
+  return FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.c_str()), FcTrue) == FcTrue;
+}
+
+// The configuration the environment starts with, instead of parsing the
+// machine's whole one (dozens of files) on every start: the usual font
+// folders and the caches fc-cache keeps for them, bitmap fonts rejected as
+// the usual configuration does. Names and substitutes are chosen here, in
+// FindFace, not by the configuration's rules.
+const char kOwnConfig[] =
+    "<?xml version=\"1.0\"?><fontconfig>"
+    "<dir>/usr/share/fonts</dir><dir>/usr/local/share/fonts</dir>"
+    "<dir prefix=\"xdg\">fonts</dir><dir>~/.fonts</dir>"
+    "<cachedir>/var/cache/fontconfig</cachedir><cachedir prefix=\"xdg\">fontconfig</cachedir>"
+    "<cachedir>~/.fontconfig</cachedir>"
+    "<selectfont><rejectfont><pattern><patelt name=\"scalable\"><bool>false</bool></patelt>"
+    "</pattern></rejectfont></selectfont>"
+    "</fontconfig>";
+
+bool HasScalableFont(FcConfig* config) {
+  FcFontSet* set = FcConfigGetFonts(config, FcSetSystem);
+  for (int i = 0; set && i < set->nfont; ++i) {
+    FcBool scalable = FcFalse;
+    if (FcPatternGetBool(set->fonts[i], FC_SCALABLE, 0, &scalable) == FcResultMatch && scalable) return true;
+  }
+  return false;
+}
+
+// The folder of Windows bitmap fonts joins the configuration, and its fonts
+// are accepted even where the configuration rejects bitmap fonts.
+void AddBitmapFolder(FcConfig* config) {
+  const char* dir = std::getenv("WIN16_BITMAP_FONT_DIR");
+  if (!dir || !*dir) dir = kBitmapFontDir;
+  if (!IsDirectory(dir)) return;
+  LoadConfig(config, "<?xml version=\"1.0\"?><fontconfig><dir>" + std::string(dir) +
+                         "</dir><selectfont><acceptfont><pattern><patelt name=\"fontformat\"><string>Windows "
+                         "FNT</string></patelt></pattern></acceptfont></selectfont></fontconfig>");
+}
+
 void Start() {
   Fonts& f = F();
   if (f.started) return;
@@ -107,23 +147,26 @@ void Start() {
     std::fprintf(stderr, "win16: FreeType could not start; text will not be drawn\n");
     return;
   }
-  f.config = FcInitLoadConfig();
+  f.config = FcConfigCreate();
+  bool own = f.config && LoadConfig(f.config, kOwnConfig);
+  if (own) {
+    AddBitmapFolder(f.config);
+    FcConfigBuildFonts(f.config);
+    own = HasScalableFont(f.config);
+  }
+  if (!own) {
+    // Fonts kept where only the machine's configuration knows them.
+    if (f.config) FcConfigDestroy(f.config);
+    f.config = FcInitLoadConfig();
+    if (f.config) {
+      AddBitmapFolder(f.config);
+      FcConfigBuildFonts(f.config);
+    }
+  }
   if (!f.config) {
     std::fprintf(stderr, "win16: fontconfig could not start; text will not be drawn\n");
     return;
   }
-  const char* dir = std::getenv("WIN16_BITMAP_FONT_DIR");
-  if (!dir || !*dir) dir = kBitmapFontDir;
-  if (IsDirectory(dir)) {
-    // The folder joins the configuration, and its Windows bitmap fonts are
-    // accepted even where the machine's configuration rejects bitmap fonts.
-    std::string xml =
-        "<?xml version=\"1.0\"?><fontconfig><dir>" + std::string(dir) +
-        "</dir><selectfont><acceptfont><pattern><patelt name=\"fontformat\"><string>Windows "
-        "FNT</string></patelt></pattern></acceptfont></selectfont></fontconfig>";
-    FcConfigParseAndLoadFromMemory(f.config, reinterpret_cast<const FcChar8*>(xml.c_str()), FcTrue);
-  }
-  FcConfigBuildFonts(f.config);
   ListStrikes(f);
 }
 
