@@ -40,6 +40,7 @@ struct Fonts {
   FT_Library lib = nullptr;
   FcConfig* config = nullptr;
   std::vector<Strike> strikes;
+  std::set<std::string> listed;  // families whose strikes are listed, lower case
   std::vector<std::unique_ptr<FaceFile>> faces;
   std::set<std::string> warned;
 };
@@ -65,11 +66,14 @@ bool IsDirectory(const char* path) {
   return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Lists the VGA-resolution, Windows-character-set bitmap fonts of the folder.
-void ListStrikes(Fonts& f) {
+// Adds the VGA-resolution, Windows-character-set bitmap fonts of a family
+// to the strikes, the first time the family is asked for: only its own
+// files are opened to read their headers.
+void ListStrikes(Fonts& f, const std::string& family) {
+  if (!f.listed.insert(Lower(family)).second) return;
   FcPattern* pat = FcPatternCreate();
   FcPatternAddString(pat, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("Windows FNT"));
-  FcObjectSet* os = FcObjectSetBuild(FC_FILE, FC_INDEX, nullptr);
+  FcObjectSet* os = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, nullptr);
   FcFontSet* set = FcFontList(f.config, pat, os);
   FcObjectSetDestroy(os);
   FcPatternDestroy(pat);
@@ -78,6 +82,11 @@ void ListStrikes(Fonts& f) {
     FcChar8* file = nullptr;
     int index = 0;
     if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+    bool named = false;
+    FcChar8* fam = nullptr;
+    for (int k = 0; !named && FcPatternGetString(set->fonts[i], FC_FAMILY, k, &fam) == FcResultMatch; ++k)
+      named = SameName(reinterpret_cast<const char*>(fam), family);
+    if (!named) continue;
     FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
     FT_Face face;
     if (FT_New_Face(f.lib, reinterpret_cast<const char*>(file), index, &face)) continue;
@@ -167,7 +176,6 @@ void Start() {
     std::fprintf(stderr, "win16: fontconfig could not start; text will not be drawn\n");
     return;
   }
-  ListStrikes(f);
 }
 
 FaceFile* OpenFace(const std::string& path, int index, bool bitmap, bool bold, bool italic,
@@ -232,6 +240,7 @@ FaceFile* FindStrike(const std::string& family, const LOGFONT& lf) {
   // The largest size not above the request; the smallest when all are above.
   const Strike* below = nullptr;
   const Strike* above = nullptr;
+  ListStrikes(F(), family);
   for (const Strike& s : F().strikes) {
     if (!SameName(s.family, family)) continue;
     int m = measure(s);
@@ -326,6 +335,7 @@ void Fonts::Close() {
   for (auto& face : faces) FT_Done_Face(face->ft);
   faces.clear();
   strikes.clear();
+  listed.clear();
   if (config) {
     FcConfigDestroy(config);
     FcFini();
