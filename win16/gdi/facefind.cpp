@@ -1,4 +1,5 @@
 #include "gdi/facefind.h"
+#include "gdi/startup.h"
 
 #include <fontconfig/fontconfig.h>
 #include FT_WINFONTS_H
@@ -17,9 +18,10 @@ namespace win16::gdi {
 
 namespace {
 
-// Where Debian's fonts-wine package puts its Windows bitmap fonts.
-// WIN16_BITMAP_FONT_DIR names another folder.
+// Where Debian's fonts-wine package puts its Windows bitmap fonts, unless
+// the host names another folder (WIN16_BITMAP_FONT_DIR).
 constexpr const char* kBitmapFontDir = "/usr/share/wine/fonts";
+std::string gBitmapFontDir = kBitmapFontDir;
 
 // One size of a Windows bitmap font, as its FNT header describes it.
 struct Strike {
@@ -139,8 +141,7 @@ bool HasScalableFont(FcConfig* config) {
 // The folder of Windows bitmap fonts joins the configuration, and its fonts
 // are accepted even where the configuration rejects bitmap fonts.
 void AddBitmapFolder(FcConfig* config) {
-  const char* dir = std::getenv("WIN16_BITMAP_FONT_DIR");
-  if (!dir || !*dir) dir = kBitmapFontDir;
+  const char* dir = gBitmapFontDir.c_str();
   if (!IsDirectory(dir)) return;
   LoadConfig(config, "<?xml version=\"1.0\"?><fontconfig><dir>" + std::string(dir) +
                          "</dir><selectfont><acceptfont><pattern><patelt name=\"fontformat\"><string>Windows "
@@ -295,6 +296,10 @@ FaceFile* FindScalable(const std::string& family, const LOGFONT& lf, bool exact)
 }
 
 }  // namespace
+
+void SetBitmapFontFolder(const char* folder) {
+  gBitmapFontDir = (folder && *folder) ? folder : kBitmapFontDir;
+}
 
 FT_Library FontLibrary() {
   Start();
