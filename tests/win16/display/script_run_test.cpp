@@ -309,7 +309,7 @@ bool Mapped(const char* library) {
 // 0 when it ran and no window library is mapped.
 void HeadlessRunThenExit(const win16::Script& script) {
   win16::CloseDisplay();
-  Win16DisplaySettings settings{"headless", 640, 480, ""};
+  Win16DisplaySettings settings{"headless", 640, 480, "", true, ""};
   bool started = win16::StartHostDisplay(settings);
   win16::RunScript(script, true);
   int rc = Win16Run("SAMPLE", "", SW_SHOWNORMAL);
