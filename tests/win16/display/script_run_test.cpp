@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "display/session.h"
 #include "png_reader.h"
 #include "win16/display.h"
 #include "win16/dos.h"
