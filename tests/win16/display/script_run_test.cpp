@@ -315,7 +315,7 @@ void HeadlessRunThenExit(const win16::Script& script) {
   win16::RunScript(script, true);
   int rc = Win16Run("SAMPLE", "", SW_SHOWNORMAL);
   win16::StopHostDisplay();
-  std::exit(started && rc == 7 && !Mapped("libSDL2") ? 0 : 1);
+  std::_Exit(started && rc == 7 && !Mapped("libSDL2") ? 0 : 1);
 }
 
 // The window backend's libraries are loaded only when a window is opened:

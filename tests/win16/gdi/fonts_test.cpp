@@ -187,7 +187,8 @@ TEST_F(FontsTest, FacesAreFoundWithoutTheMachinesConfiguration) {
     Use(Font("MS Sans Serif", 13));
     std::string bitmap = Face();
     std::fprintf(stderr, "faces: %s, %s\n", scalable.c_str(), bitmap.c_str());
-    std::exit(scalable == "Liberation Sans" && bitmap == "MS Sans Serif" ? 0 : 1);
+    // Out at once: the fixture is not torn down in this process.
+    std::_Exit(scalable == "Liberation Sans" && bitmap == "MS Sans Serif" ? 0 : 1);
   };
   EXPECT_EXIT(faces(), ::testing::ExitedWithCode(0), "faces: Liberation Sans, MS Sans Serif");
   std::remove(conf.c_str());
