@@ -6,7 +6,7 @@
 
 #include "app/mainwnd.h"
 #include "app/setupstr.h"
-#include "dlgkit/alloc.h"
+#include "base/alloc.h"
 #include "dlgkit/filter.h"
 #include "dlgkit/gauge.h"
 #include "dlgkit/helpers.h"
@@ -14,6 +14,22 @@
 #include "package/dirchain.h"
 #include "package/extract.h"
 #include "progman/group.h"
+
+// The table points at the setup-string pointers rather than at the texts,
+// so that it reads each string as it is after start-up has descrambled it.
+#define ITEM_ENTRY(file, title) {&SetupStringTable.text[file], &SetupStringTable.text[title]}
+
+static char kEmptyText[] = "";
+static char* const kEmpty = kEmptyText;
+
+const PROGMANITEMENTRY ProgmanItemTable[PROGMAN_MAX_ITEMS + 1] = {
+    ITEM_ENTRY(S_ITEM1_FILE, S_ITEM1_FILE + 1),
+    ITEM_ENTRY(S_ITEM1_FILE + 2, S_ITEM1_FILE + 3),
+    ITEM_ENTRY(S_ITEM1_FILE + 4, S_ITEM1_FILE + 5),
+    ITEM_ENTRY(S_ITEM1_FILE + 6, S_ITEM1_FILE + 7),
+    ITEM_ENTRY(S_ITEM1_FILE + 8, S_ITEM1_FILE + 9),
+    {&kEmpty, &kEmpty},
+};
 
 // Added to the directory-creation message when the path entered is longer
 // than a destination can be.
@@ -84,7 +100,8 @@ INT16 InstallSequence(HWND hwnd) {
   if (!InstallSettings.succeeded) return 1;
 
   SetWaitCursor();
-  BuildProgmanItems(&ProgmanGroup, InstallSettings.destination);
+  BuildProgmanItems(&ProgmanGroup, SETUP_STRING(S_GROUP), ProgmanItemTable,
+                    InstallSettings.destination);
   CreateProgmanGroup(AppInstance, &ProgmanGroup);
   SetArrowCursor();
   BringWindowToTop(hwnd);

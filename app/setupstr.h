@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "base/instance.h"
+
 #define SETUP_STRING_COUNT 26
 
 // Three parallel arrays and a count. Each text is followed by one NUL that
@@ -59,8 +61,8 @@ struct INSTALLSETTINGS {
   std::uint32_t packageOffset;
 };
 
-// One per instance of the installer (dlgkit/instance.h).
-extern thread_local INSTALLSETTINGS InstallSettings;
+// One per instance of the installer.
+extern INSTANCE_DATA INSTALLSETTINGS InstallSettings;
 
 // Undoes the stored form in place: rotates the length bytes right by one,
 // then XORs them with the key repeated from its first byte. An empty key

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "dlgkit/alloc.h"
+#include "base/alloc.h"
 #include "package/crc32.h"
 #include "win16/dos.h"
 
