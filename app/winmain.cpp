@@ -21,7 +21,6 @@ int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR, int nCmd
     SetupStringsPlain = true;
   }
   PackageSetProductId(SetupProductId);
-  Crc32InitTable();
   InitSettings(&InstallSettings);
   AppInstance = hInstance;
 

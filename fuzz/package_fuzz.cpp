@@ -43,7 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   DosMount('A', (root / "in").string());
   DosMount('C', (root / "out").string());
   dos_chdrive(3);
-  Crc32InitTable();
 
   int h = dos_open_read("A:\\FUZZ.PKG");
   if (h < 0) std::abort();

@@ -101,7 +101,6 @@ int ExtractPackageEx(int handle, char* packagePath, const char* prefix, Progress
   static const ExtractOptions kNone = {};
   const ExtractOptions& opt = options ? *options : kNone;
 
-  Crc32InitTable();
   int result = PKG_OK;
   UpperCaseInPlace(packagePath);
 

@@ -44,7 +44,6 @@ static void Put32(unsigned char* p, std::uint32_t v) {
 std::uint32_t PackageTrailerCheck(std::uint32_t offset) {
   unsigned char bytes[4];
   Put32(bytes, offset);
-  Crc32InitTable();
   std::uint32_t reg = CRC32_INITIAL;
   Crc32Update(reg, bytes, 4);
   return reg;

@@ -335,7 +335,6 @@ TEST_F(ExtractTest, EmbeddedPackageIsReadAtItsOffset) {
   WriteHost("a/INSTALL.EXE", file);
   int h = dos_open_read("A:\\INSTALL.EXE");
   ASSERT_GE(h, 0);
-  Crc32InitTable();
   std::uint32_t offset = 0;
   ASSERT_EQ(ReadPackageTrailer(h, offset), 1);
   EXPECT_EQ(offset, 0xB412u);
@@ -347,7 +346,6 @@ TEST_F(ExtractTest, EmbeddedPackageIsReadAtItsOffset) {
 }
 
 TEST_F(ExtractTest, TrailersThatAreNotValid) {
-  Crc32InitTable();
   std::vector<unsigned char> good;
   AppendTrailer(good, 0xB412);
   struct Case {

@@ -21,7 +21,6 @@ struct TestEntry {
 };
 
 inline std::uint32_t TestCrc(const std::vector<unsigned char>& data) {
-  Crc32InitTable();
   return Crc32Bytewise(Crc32Table, CRC32_INITIAL, data.data(), data.size());
 }
 

@@ -53,7 +53,6 @@ int OpenPackage(const std::string& file, const std::string& wantId, ReadablePack
   }
   pkg->fileSize = dos_lseek(pkg->handle, 0, DOS_SEEK_END);
 
-  Crc32InitTable();
   std::uint32_t offset = 0;
   if (ReadPackageTrailer(pkg->handle, offset)) {
     pkg->embedded = true;

@@ -34,7 +34,6 @@ bool PackageWriterOpen(PackageWriter* w, const std::string& path, const char* pr
   }
   w->count = 0;
   w->size = PACKAGE_HEADER_SIZE;
-  Crc32InitTable();
   return true;
 }
 
