@@ -17,10 +17,14 @@ namespace {
 
 // Frames are presented at most this often (about 60 a second).
 constexpr auto kFrameInterval = std::chrono::microseconds(16667);
+// A backend with host input is asked for it at least this often while the
+// tasks work.
+constexpr auto kInputInterval = std::chrono::milliseconds(8);
 
 struct Display {
   const DisplayBackend* backend = nullptr;
   std::chrono::steady_clock::time_point lastPresent{};
+  std::chrono::steady_clock::time_point lastPoll{};
   bool pending = false;
   RECT pendingRect{0, 0, 0, 0};
   std::vector<std::uint32_t> composed;
@@ -166,7 +170,17 @@ bool DisplayPending() {
 
 void PollDisplay() {
   Display& d = D();
-  if (d.backend) d.backend->poll(DeliverInput);
+  if (!d.backend) return;
+  d.lastPoll = std::chrono::steady_clock::now();
+  d.backend->poll(DeliverInput);
+}
+
+bool DisplayWantsTurn() {
+  Display& d = D();
+  if (!d.backend) return false;
+  auto now = std::chrono::steady_clock::now();
+  if (d.backend->takesInput && now - d.lastPoll >= kInputInterval) return true;
+  return now - d.lastPresent >= kFrameInterval && d.backend->showsFrames() && DisplayPending();
 }
 
 void CloseDisplay() {

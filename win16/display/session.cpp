@@ -1,6 +1,8 @@
 // The display's part of the host entry: the screen at the chosen size with
 // the desktop painted, the backend opened, and the script (WIN16_SCRIPT)
 // run between the tasks' turns.
+#include "display/session.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -56,17 +58,4 @@ void StopHostDisplay() {
   CloseDisplay();
 }
 
-namespace {
-// The host entry finds the display through its hooks.
-const bool kHooked = (Win16SetDisplayHooks(Win16DisplayHooks{
-                          [](const Win16DisplaySettings& s) { return StartHostDisplay(s); },
-                          [] { StopHostDisplay(); }}),
-                      true);
-}  // namespace
-
 }  // namespace win16
-
-// Linked into every program of the environment (see display/CMakeLists.txt).
-extern "C" {
-int win16_display_session = 1;
-}

@@ -13,12 +13,11 @@
 #include <cstring>
 #include <string>
 
+#include "display/session.h"
 #include "win16/dosmount.h"
 #include "win16/hostctl.h"
 
 namespace {
-
-Win16DisplayHooks gDisplay{nullptr, nullptr};
 
 const char* Env(const char* name) {
   const char* v = std::getenv(name);
@@ -68,9 +67,8 @@ bool ParseScreen(const char* text, int* w, int* h) {
 
 }  // namespace
 
-void Win16SetDisplayHooks(const Win16DisplayHooks& hooks) { gDisplay = hooks; }
-
 int Win16HostMain(int argc, char** argv, const char* appModule) {
+  Win16Startup();
   if (!Win16IsModuleRegistered(appModule)) {
     std::fprintf(stderr, "win16: the program's module %s is not registered\n", appModule ? appModule : "(null)");
     return 2;
@@ -163,11 +161,7 @@ int Win16HostMain(int argc, char** argv, const char* appModule) {
   } else {
     Win16ClockSetVirtual(0);
   }
-  if (gDisplay.start && !gDisplay.start(settings)) return 2;
-  if (!gDisplay.start && !settings.script.empty()) {
-    std::fprintf(stderr, "win16: WIN16_SCRIPT is set, but this program has no script runner\n");
-    return 2;
-  }
+  if (!win16::StartHostDisplay(settings)) return 2;
 
   if (shell == "progman") {
     if (Win16IsModuleRegistered("PROGMAN")) {
@@ -183,7 +177,7 @@ int Win16HostMain(int argc, char** argv, const char* appModule) {
     cmdLine += argv[i];
   }
   int rc = Win16Run(appModule, cmdLine.c_str(), SW_SHOWNORMAL);
-  if (gDisplay.stop) gDisplay.stop();
+  win16::StopHostDisplay();
   DosReset();
   if (rc == -1) return 2;
   if (rc == WIN16_EXIT_STALLED) return rc;

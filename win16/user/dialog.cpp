@@ -20,16 +20,6 @@ std::unordered_map<HWND, std::unique_ptr<DialogRecord>> gDialogs;
 // innermost creation last).
 std::vector<std::unique_ptr<DialogRecord>> gCreating;
 
-// The task whose dialogs' fonts the environment frees when it ends: the
-// dialog manager forgets them then, so nothing is deleted twice.
-const bool kTaskEndHook = (Win16OnTaskEnd([](HTASK htask) {
-                             for (auto& [h, rec] : gDialogs) {
-                               Window* w = WinGet(h);
-                               if (w && w->task == htask) rec->font = 0;
-                             }
-                           }),
-                           true);
-
 // Turns dialog units into pixels (base 0: the values are pixels already).
 int UnitsX(int v, int baseX) { return baseX ? v * baseX / 4 : v; }
 int UnitsY(int v, int baseY) { return baseY ? v * baseY / 8 : v; }
@@ -133,6 +123,13 @@ void DialogRelease(HWND hwnd) {
   gDialogs.erase(it);
   if (rec->modal && !rec->modal->ended) rec->modal->ended = true;
   if (rec->ownsFont && rec->font) DialogFontDelete(rec->font);
+}
+
+void DialogsTaskEnded(HTASK htask) {
+  for (auto& [h, rec] : gDialogs) {
+    Window* w = WinGet(h);
+    if (w && w->task == htask) rec->font = 0;
+  }
 }
 
 void DialogsReset() {

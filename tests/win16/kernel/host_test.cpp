@@ -85,7 +85,7 @@ TEST_F(HostTest, BadSettingsEndTheProgramWithExitCodeTwo) {
       {"WIN16_SHELL", "explorer"},
       {"WIN16_DRIVE_C", "/no/such/folder"},
       {"WIN16_DRIVE_D", "/no/such/folder"},
-      {"WIN16_SCRIPT", "/tmp/script.txt"},  // no script runner in this program
+      {"WIN16_SCRIPT", "/no/such/script.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.var) + "=" + c.value);

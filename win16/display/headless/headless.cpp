@@ -32,6 +32,11 @@ void HeadlessPresent(const std::uint32_t*, int, int, const RECT&) {
 
 void HeadlessPoll(void (*)(const InputEvent&)) {}
 
+bool HeadlessShowsFrames() {
+  const char* dir = std::getenv("WIN16_HEADLESS_FRAMES");
+  return dir && *dir;
+}
+
 }  // namespace
 
 const DisplayBackend kHeadlessBackend = {
@@ -39,6 +44,8 @@ const DisplayBackend kHeadlessBackend = {
     HeadlessOpen, HeadlessClose,
     HeadlessPresent,
     HeadlessPoll,
+    false,
+    HeadlessShowsFrames,
 };
 
 }  // namespace win16

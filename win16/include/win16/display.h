@@ -47,6 +47,11 @@ void PresentDisplay(bool force);
 bool DisplayPending();
 // Reads the backend's pending host input and delivers it as InputEvents.
 void PollDisplay();
+// Whether the display wants the host thread's turn now while the tasks
+// work: the window's input has not been read for a while, or a frame that
+// is shown somewhere is due. Asked between the tasks' polls; reads the
+// clock and the screen's changes, calls nothing of the backend.
+bool DisplayWantsTurn();
 void CloseDisplay();
 
 // ---------------------------------------------------------------------------

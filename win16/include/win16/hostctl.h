@@ -63,6 +63,11 @@ void Win16UnregisterModules();
 // ---------------------------------------------------------------------------
 // Running
 
+// Starts the environment: joins its layers (GDI, USER) to the kernel's task
+// ends and resets. Called once before the first run (Win16HostMain does);
+// further calls do nothing.
+void Win16Startup();
+
 // Exit code of a run that stopped because every task waits for input that
 // will never come.
 #define WIN16_EXIT_STALLED 125
@@ -70,7 +75,7 @@ void Win16UnregisterModules();
 // Starts the module's task with the command line and show state and runs
 // every task until that one ends; tasks still running then are ended too.
 // Returns the task's WinMain result (or its Win16ExitTask code), -1 when the
-// module is not registered, the code given to Win16StopRun, or
+// module is not registered or the environment was not started, the code given to Win16StopRun, or
 // WIN16_EXIT_STALLED after a stall, which is reported on standard error
 // naming the window each task waits at.
 int Win16Run(const char* moduleName, const char* cmdLine, int nCmdShow);
@@ -109,6 +114,15 @@ enum Win16IdleResult {
 // hook says nothing more will come, polling tasks see the clock advance by
 // 10 ms per idle turn, and a run in which every task waits stops (stall).
 void Win16SetIdleHook(std::function<Win16IdleResult(const Win16IdleInfo&)> hook);
+// Called on the thread of a task that polls (PeekMessage on an empty queue,
+// Yield) when no other task can run, instead of handing the baton to the
+// host thread for an idle turn: true asks for that turn (the idle hook then
+// runs on the host thread); false lets the polling tasks go on, and the hook
+// itself lets pass the time that the turn would have let pass. The other
+// tasks are stopped while it runs, as for the idle hook; it must not call a
+// window procedure or stop the run. With no poll hook every such poll is an
+// idle turn.
+void Win16SetPollHook(std::function<bool(const Win16IdleInfo&)> hook);
 
 // True when the task waits in GetMessage or WaitMessage with nothing for it
 // to take (the script runner's "waits for input").
@@ -189,10 +203,8 @@ struct Win16TaskReport {
 // Every task that ended since the last Win16Reset, in order of ending.
 const std::vector<Win16TaskReport>& Win16EndedTasks();
 // For other parts of the environment (GDI objects): charge or credit the
-// task with a resource, and be told when a task ends to free what it holds
-// of yours (called before the task's leftovers are counted).
+// task with a resource.
 void Win16Account(HTASK htask, Win16Resource kind, int delta);
-void Win16OnTaskEnd(std::function<void(HTASK)> cleanup);
 
 // ---------------------------------------------------------------------------
 // Test controls
@@ -211,19 +223,13 @@ void Win16FailAllocations(int skip, int count = 1);
 // written to it is on the disk.
 int Win16HostMain(int argc, char** argv, const char* appModule);
 
-// What the host entry hands to the display and script code.
+// What the host entry hands to the display and script code: the display
+// starts once the screen size is set and before any task runs (a failure
+// ends the program with exit code 2, the message being the display's), and
+// stops after the run.
 struct Win16DisplaySettings {
   std::string display;  // "window" or "headless"
   int width;
   int height;
   std::string script;   // script file, or ""
 };
-// Set by the display code (before Win16HostMain): start is called once the
-// screen size is set and before any task runs; returning false ends the
-// program with exit code 2 (the message is the display code's). stop is
-// called after the run.
-struct Win16DisplayHooks {
-  bool (*start)(const Win16DisplaySettings& settings);
-  void (*stop)();
-};
-void Win16SetDisplayHooks(const Win16DisplayHooks& hooks);
