@@ -8,7 +8,7 @@
 #include "package/crc32.h"
 #include "package/format.h"
 #include "progman/ddeclient.h"
-#include "win16/hostctl.h"
+#include "win16/module.h"
 
 // The setup strings belong to the program, not to an instance: every copy
 // that runs reads the same table, so only the first one descrambles it.

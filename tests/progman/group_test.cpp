@@ -2,6 +2,9 @@
 // commands sent and their order, refusals, commands that do not fit, and
 // Program Manager's window during the conversation.
 #include "progman/group.h"
+#include "win16/accounting.h"
+#include "win16/allocfail.h"
+#include "win16/run.h"
 
 #include <gtest/gtest.h>
 

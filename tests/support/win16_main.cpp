@@ -2,7 +2,7 @@
 // starts, as a program's host entry starts it, before the tests run.
 #include <gtest/gtest.h>
 
-#include "win16/hostctl.h"
+#include "win16/run.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

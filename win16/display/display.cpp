@@ -9,7 +9,7 @@
 #include "display/backend.h"
 #include "display/cursor.h"
 #include "display/screen.h"
-#include "win16/hostctl.h"
+#include "win16/inject.h"
 
 namespace win16 {
 

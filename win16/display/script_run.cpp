@@ -9,7 +9,11 @@
 
 #include "display/keys.h"
 #include "user/window.h"
+#include "win16/clock.h"
 #include "win16/display.h"
+#include "win16/inject.h"
+#include "win16/run.h"
+#include "win16/screenstate.h"
 #include "win16/script.h"
 
 namespace win16 {

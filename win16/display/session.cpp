@@ -8,6 +8,7 @@
 #include <string>
 
 #include "win16/display.h"
+#include "win16/user.h"
 #include "win16/script.h"
 
 namespace win16 {

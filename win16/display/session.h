@@ -3,7 +3,7 @@
 // run, and the backend closed after it.
 #pragma once
 
-#include "win16/hostctl.h"
+#include "win16/hostsettings.h"
 
 namespace win16 {
 

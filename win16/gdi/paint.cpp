@@ -8,7 +8,7 @@
 #include "gdi/nonclient.h"
 #include "gdi/objects.h"
 #include "user/window.h"
-#include "win16/hostctl.h"
+#include "win16/accounting.h"
 
 namespace win16::gdi {
 

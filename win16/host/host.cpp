@@ -14,8 +14,12 @@
 #include <string>
 
 #include "display/session.h"
+#include "win16/clock.h"
 #include "win16/dosmount.h"
-#include "win16/hostctl.h"
+#include "win16/hostmain.h"
+#include "win16/module.h"
+#include "win16/run.h"
+#include "win16/screenstate.h"
 
 namespace {
 

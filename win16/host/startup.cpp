@@ -5,7 +5,7 @@
 #include "gdi/startup.h"
 #include "kernel/task.h"
 #include "user/startup.h"
-#include "win16/hostctl.h"
+#include "win16/run.h"
 
 void Win16Startup() {
   static bool started = false;

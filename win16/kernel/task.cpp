@@ -5,6 +5,9 @@
 // robin in order of creation among the tasks that have a reason to run), so
 // every run gives the same order of events.
 #include "kernel/task.h"
+#include "win16/accounting.h"
+#include "win16/clock.h"
+#include "win16/run.h"
 
 #include <cstdio>
 #include <cstring>

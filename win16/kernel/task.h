@@ -10,8 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include "win16/accounting.h"
 #include "win16/dosmount.h"
-#include "win16/hostctl.h"
+#include "win16/module.h"
+#include "win16/run.h"
 #include "win16/user.h"
 
 namespace win16 {

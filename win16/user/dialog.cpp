@@ -10,6 +10,7 @@
 #include "user/controls.h"
 #include "user/dialog.h"
 #include "user/queue.h"
+#include "win16/accounting.h"
 
 namespace win16 {
 

@@ -14,7 +14,8 @@
 #include "display/screen.h"
 #include "png_reader.h"
 #include "win16/display.h"
-#include "win16/hostctl.h"
+#include "win16/inject.h"
+#include "win16/run.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "win16/dos.h"
 #include "win16/gdi.h"
 #include "win16/script.h"
+#include "win16/hostmain.h"
 #include "win16/win16test.h"
 
 using namespace w16test;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "win16/dosmount.h"
+#include "win16/hostmain.h"
 #include "win16/win16test.h"
 
 using namespace w16test;

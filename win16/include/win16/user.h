@@ -720,7 +720,7 @@ int WINAPI ShowCursor(BOOL fShow);
 #define HELP_MULTIKEY 0x0201
 #define HELP_SETWINPOS 0x0203
 
-// There is no help system: the call is recorded (see hostctl.h) and
+// There is no help system: the call is recorded (see screenstate.h) and
 // answered with FALSE.
 BOOL WINAPI WinHelp(HWND hwnd, LPCSTR lpszHelpFile, UINT fuCommand, DWORD dwData);
 
