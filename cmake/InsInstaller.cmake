@@ -5,7 +5,8 @@
 #   1. spk strings turns the product file into the scrambled setup-string
 #      table (keys seeded from the product file's SHA-256, so the same
 #      product file gives the same table on every build);
-#   2. the installer program (module INS) is linked from that table and the
+#   2. insfit checks that every text fits where the installer shows it, and
+#      the installer program (module INS) is linked from the table and the
 #      STUB target, which provides main() and everything else it runs;
 #   3. spk create makes the separate package, named by package.file, from
 #      every file in the product's files folder (in name order);
@@ -73,6 +74,10 @@ function(ins_add_installer name)
   if(NOT spk)
     set(spk spk)
   endif()
+  set(insfit ${INS_INSFIT})
+  if(NOT insfit)
+    set(insfit insfit)
+  endif()
   if(NOT I_OUTPUT_DIR)
     set(I_OUTPUT_DIR ${CMAKE_CURRENT_BINARY_DIR}/${name})
   endif()
@@ -139,7 +144,18 @@ function(ins_add_installer name)
     COMMENT "Setup strings of ${name}"
     VERBATIM)
 
-  add_executable(${name}_program ${table})
+  # The fit check: every text measured where the installer shows it, with
+  # its own windows and fonts at 640 x 480. A text that does not fit fails
+  # the build with a message that says by how much.
+  set(fitStamp ${work}/fit.stamp)
+  add_custom_command(OUTPUT ${fitStamp}
+    COMMAND ${insfit} "${ini}"
+    COMMAND ${CMAKE_COMMAND} -E touch ${fitStamp}
+    DEPENDS ${insfit} "${ini}"
+    COMMENT "Fit check of ${name}'s texts"
+    VERBATIM)
+
+  add_executable(${name}_program ${table} ${fitStamp})
   target_link_libraries(${name}_program PRIVATE ${I_STUB})
   set_target_properties(${name}_program PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${work})
 

@@ -166,6 +166,51 @@ TEST_F(Install, ADamagedPackageIsReportedWithItsPath) {
   EXPECT_FALSE(std::filesystem::exists(C("WINDOWS/MARLINNO.GRP"))) << "no group";
 }
 
+// A file that cannot be made, or written whole, is a failure named by its
+// path: no completion message and no group.
+TEST_F(Install, AFileThatCannotBeCreatedOrWrittenIsReportedByName) {
+  std::filesystem::create_directories(C("APPS/MARLIN/README.TXT"));  // a folder in the way
+  RunResult r = Run(kPrompt + "key RETURN\n"
+                    "wait-text \"Setup could not create the file C:\\APPS\\MARLIN\\README.TXT.\"\n"
+                    "key RETURN\nwait-gone \"Marlin Notepad 2.1 - Installation\"\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::exists(C("APPS/MARLIN/QTOUR.EXE"))) << "files before it stay";
+  EXPECT_FALSE(std::filesystem::exists(C("APPS/MARLIN/WELCOME.MNP"))) << "nothing after it";
+  EXPECT_FALSE(std::filesystem::exists(C("WINDOWS/MARLINNO.GRP"))) << "no group";
+
+  std::filesystem::remove_all(C("APPS"));
+  fileSizeLimit_ = 100;  // the first file, LICENSE.TXT, has 278 bytes
+  r = Run(kPrompt + "key RETURN\n"
+          "wait-text \"Setup could not write C:\\APPS\\MARLIN\\LICENSE.TXT. The disk may be full.\"\n"
+          "key RETURN\nwait-gone \"Marlin Notepad 2.1 - Installation\"\n");
+  fileSizeLimit_ = -1;
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(C("APPS/MARLIN/MNP.EXE")));
+  EXPECT_FALSE(std::filesystem::exists(C("WINDOWS/MARLINNO.GRP"))) << "no group";
+}
+
+// Installed into its own folder, a separate package that holds entries named
+// like itself and like the installer leaves both as they are.
+TEST_F(Install, ThePackageAndTheInstallerAreNeverOverwrittenByTheirEntries) {
+  Place(E2E_PROGRAM);  // no embedded package: MARLN.PKG beside it is read
+  std::filesystem::create_directories(root_ / "files");
+  WriteWhole(root_ / "files/marln.pkg", "not the package");
+  WriteWhole(root_ / "files/setup", "not the installer");
+  std::filesystem::copy_file(std::filesystem::path(E2E_FILES) / "MNP.EXE", root_ / "files/mnp.exe");
+  RunResult made = RunProgram(SPK_PROGRAM,
+                              {"create", "--id", "VANTROQ4826", P("inst/MARLN.PKG"),
+                               P("files/marln.pkg"), P("files/setup"), P("files/mnp.exe")},
+                              scratch_);
+  ASSERT_EQ(made.status, 0) << made.err;
+  std::string package = ReadWhole(root_ / "inst/MARLN.PKG");
+  std::string program = ReadWhole(root_ / "inst/SETUP");
+  RunResult r = Run(kPrompt + "key DELETE\ntype \"A:\\\"\nkey RETURN\n" + kFinish);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadWhole(root_ / "inst/MARLN.PKG"), package);
+  EXPECT_EQ(ReadWhole(root_ / "inst/SETUP"), program);
+  EXPECT_EQ(ReadWhole(root_ / "inst/MNP.EXE"), ReadWhole(std::filesystem::path(E2E_FILES) / "MNP.EXE"));
+}
+
 TEST_F(Install, WithoutAPackageTheSeparateFileIsNamedAndThenUsed) {
   Place(E2E_PROGRAM);  // the program alone, without its package
   RunResult r = Run(kPrompt + "key RETURN\n"

@@ -46,6 +46,19 @@ foreach(name HERON.TXT README.TXT)
   endif()
 endforeach()
 
+# The fit check runs in the product's build: a prompt too long for its line
+# fails it, naming the key.
+file(READ ${project}/product.ini ini)
+string(REPLACE "prompt = Install Heron Draw to:"
+  "prompt = Choose the directory into which Setup should copy the files of Heron Draw 1.0 now:"
+  ini "${ini}")
+file(WRITE ${project}/product.ini "${ini}")
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${project}/build
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT "${out}${err}" MATCHES "product.ini:[0-9]+: prompt: [0-9]+ characters take")
+  message(FATAL_ERROR "kit_test: a prompt too long for its line was not refused:\n${out}\n${err}")
+endif()
+
 # What the build refuses in a product's files folder, each named: a
 # subfolder (a package is flat) and a folder that is not there.
 function(expect_refusal what edit want)
