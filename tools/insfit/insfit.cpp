@@ -22,7 +22,9 @@
 #include "dlgkit/helpers.h"
 #include "dlgkit/input.h"
 #include "tools/spk/product.h"
-#include "win16/hostctl.h"
+#include "win16/module.h"
+#include "win16/run.h"
+#include "win16/screenstate.h"
 #include "win16/windows.h"
 
 // The installer's table, filled from the product file with every text
