@@ -55,7 +55,6 @@ const StringKey kStringKeys[] = {
 #define GAUGE_LINE 50         // the progress dialog shows 50 characters
 #define DDE_COMMAND 99        // a Program Manager command, 100 bytes
 #define CREATEGROUP_EXTRA 15  // "[CreateGroup(" and ")]"
-#define ADDITEM_EXTRA 12      // "[AddItem(", "," and ")]"
 #define ITEM_FIELD 99         // command line and title fields, 100 bytes
 
 struct Checker {
@@ -185,13 +184,9 @@ void CheckItems(Checker& c, const Product& p, const std::set<std::string>* shipp
     if (title.find_first_of(",()[]\"") != std::string::npos)
       c.At(p.line[titleRole], titleKey,
            "a title may not hold , ( ) [ ] or \" (they break the Program Manager command)");
+    // The installer's AddItem command holds a full command line and a full
+    // title, both quoted, so the field is the only limit.
     CheckMaxLength(c, p, titleRole, titleKey, ITEM_FIELD, "of the item title field");
-    std::size_t command = p.text[S_DESTINATION].size() + 1 + file.size() + title.size() +
-                          ADDITEM_EXTRA;
-    if (command > DDE_COMMAND)
-      c.At(p.line[titleRole], titleKey,
-           "with the default destination the AddItem command has %zu characters, more than %d",
-           command, DDE_COMMAND);
   }
 }
 

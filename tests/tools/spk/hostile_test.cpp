@@ -3,6 +3,8 @@
 // outside the output folder.
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "package/pkgbuild.h"
 #include "spkrun.h"
 
@@ -99,12 +101,13 @@ std::vector<HostileCase> Cases() {
                    {"counts 5 files, but the package holds 2"}, {"A.TXT", "B.TXT"}});
 
   // Embedded behind a stub, the last entry claiming the trailer's bytes.
-  std::vector<unsigned char> stub(100, 'M');
   TestEntry greedy = b;
   greedy.lengthOverride = static_cast<std::int64_t>(b.data.size()) + 8;
   std::vector<unsigned char> pkg = BuildPackage({a, greedy});
-  std::vector<unsigned char> installer = stub;
-  installer.insert(installer.end(), pkg.begin(), pkg.end());
+  // A 100-byte stub, then the package (sized first: GCC 12 at -O3 takes an
+  // insert behind a fresh copy for a write out of bounds).
+  std::vector<unsigned char> installer(100 + pkg.size(), 'M');
+  std::copy(pkg.begin(), pkg.end(), installer.begin() + 100);
   AppendTrailer(installer, 100);
   cases.push_back({"embedded entry running into the trailer", Str(installer), 1, 1, 1,
                    {"B.TXT"}, {"A.TXT", "B.TXT"}});

@@ -951,6 +951,7 @@ DWORD WINAPI GetDialogBaseUnits();
 #define SS_SIMPLE 0x0BL
 #define SS_LEFTNOWORDWRAP 0x0CL
 #define SS_NOPREFIX 0x80L
+#define SS_EDITCONTROL 0x2000L  // a word too wide for the control is broken
 
 // ---------------------------------------------------------------------------
 // Edit controls (single line)
