@@ -171,12 +171,11 @@ TEST_F(Group, TheLongestFieldsAndReservedCharactersReachProgmanWhole) {
   for (char c : std::string("ABCDEFG")) destination += "\\" + std::string(8, c);
   ASSERT_EQ(destination.size(), 65u);
   std::string title = std::string(49, 't') + " " + std::string(49, 'u');
-  SetTestString(S_ITEM1_FILE, "LONGNAME.EXE");
-  SetTestString(S_ITEM1_FILE + 1, title);
+  ItemTable items({"LONGNAME.EXE", title, "QTOUR.EXE", "Quick Tour"});
   RunInstaller(true, [&](HINSTANCE hinst) {
-    BuildProgmanItems(&ProgmanGroup, destination.c_str());
+    BuildProgmanItems(&ProgmanGroup, "Marlin Notepad", items.get(), destination.c_str());
     EXPECT_EQ(CreateProgmanGroup(hinst, &ProgmanGroup), 1);
-    BuildProgmanItems(&ProgmanGroup, "C:\\MY(1)");
+    BuildProgmanItems(&ProgmanGroup, "Marlin Notepad", items.get(), "C:\\MY(1)");
     EXPECT_EQ(CreateProgmanGroup(hinst, &ProgmanGroup), 1);
   });
   ASSERT_EQ(Progman().commands.size(), 6u);
