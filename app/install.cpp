@@ -147,7 +147,8 @@ void ExtractWorkProc(DWORD) {
   if (handle >= 0) {
     if (InstallSettings.embedded)
       dos_lseek(handle, long(InstallSettings.packageOffset), DOS_SEEK_SET);
-    result = ExtractPackage(handle, InstallSettings.packagePath, "", InstallProgressProc, 0);
+    result = ExtractPackage(handle, SetupProductId, InstallSettings.packagePath, "",
+                            InstallProgressProc, 0);
     dos_close(handle);
   }
 

@@ -21,7 +21,7 @@ struct SETUPSTRINGTABLE {
 extern SETUPSTRINGTABLE SetupStringTable;
 
 // The product identifier of the build, generated with the table (spk
-// strings); start-up hands it to PackageSetProductId.
+// strings); extraction accepts only packages that carry it.
 extern const char SetupProductId[];
 
 // Setup string n (0 to 28), plain once start-up has descrambled the table.

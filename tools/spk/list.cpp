@@ -26,17 +26,6 @@ struct ListRow {
   bool duplicate;
 };
 
-struct ListWalk {
-  std::vector<ListRow> rows;
-  EntryTally tally;
-};
-
-void CollectRow(const ExtractEntryReport* report, void* context) {
-  auto* walk = static_cast<ListWalk*>(context);
-  walk->rows.push_back({report->name, *report->header, report->outcome == ENTRY_DUPLICATE});
-  TallyEntry(&walk->tally, report);
-}
-
 }  // namespace
 
 int RunList(int argc, char** argv) {
@@ -55,15 +44,20 @@ int RunList(int argc, char** argv) {
     return rc;
   }
 
-  ListWalk walk;
-  TallyStart(pkg, &walk.tally);
-  const std::vector<ListRow>& rows = walk.rows;
-  const EntryTally& tally = walk.tally;
-  ExtractOptions options = {};
-  options.listOnly = true;
-  options.report = CollectRow;
-  options.context = &walk;
-  int result = ExtractPackageEx(pkg.handle, pkg.dosPath, "", nullptr, 0, &options);
+  // Every entry's header, its data passed over unread.
+  std::vector<ListRow> rows;
+  EntryTally tally;
+  TallyStart(pkg, &tally);
+  EntryNameSet seen;
+  EntryNameSetInit(&seen);
+  bool truncated = false;
+  while (!truncated && PackageNextEntry(&pkg.reader)) {
+    const PackageReader& r = pkg.reader;
+    rows.push_back({r.name, r.entry, RepeatsAnEarlierName(&seen, r.name)});
+    TallyEntry(&tally, r.name, r.entry);
+    truncated = PackageSkipData(&pkg.reader) == 0;
+  }
+  EntryNameSetFree(&seen);
 
   std::printf("Package:  %s\n", Printable(pkg.file).c_str());
   if (pkg.embedded)
@@ -94,7 +88,7 @@ int RunList(int argc, char** argv) {
       rc = SPK_EXIT_DAMAGED;
     }
   }
-  if (result == PKG_SHORT) {
+  if (truncated) {
     SpkError("%s: %s: truncated: the entry's %" PRIu32 " bytes run past the end of the file",
              pkg.file.c_str(), EntryLabel(rows.back().name.c_str()).c_str(),
              rows.back().header.length);

@@ -7,11 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "package/crc32.h"
+#include "package/outputs.h"
 #include "tools/spk/cli.h"
 #include "win16/dosmount.h"
-
-static const char kSignaturePrefix[] = "\x1A" "SPK3.0";
 
 static int Damaged(const ReadablePackage* pkg, const std::string& what) {
   SpkError("%s: %s", pkg->file.c_str(), what.c_str());
@@ -45,6 +43,10 @@ int OpenPackage(const std::string& file, const std::string& wantId, ReadablePack
     return SPK_EXIT_ERROR;
   }
   std::memcpy(pkg->dosPath, dos.c_str(), dos.size() + 1);
+  // Extraction passes over an entry named like the package, as the installer
+  // does with its upper-cased path.
+  for (char* p = pkg->dosPath; *p != '\0'; ++p)
+    if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
   pkg->handle = dos_open_read(pkg->dosPath);
   if (pkg->handle < 0) {
     SpkError("%s: cannot open (DOS error %d)", file.c_str(), dos_lasterror());
@@ -52,9 +54,10 @@ int OpenPackage(const std::string& file, const std::string& wantId, ReadablePack
     return SPK_EXIT_ERROR;
   }
   pkg->fileSize = dos_lseek(pkg->handle, 0, DOS_SEEK_END);
+  DosSourceInit(&pkg->source, pkg->handle);
 
   std::uint32_t offset = 0;
-  if (ReadPackageTrailer(pkg->handle, offset)) {
+  if (PackageReadTrailer(&pkg->source.source, offset)) {
     pkg->embedded = true;
     pkg->offset = offset;
     long area = pkg->fileSize - PACKAGE_TRAILER_SIZE;
@@ -65,32 +68,22 @@ int OpenPackage(const std::string& file, const std::string& wantId, ReadablePack
     }
   }
 
-  RewindPackage(pkg);
-  unsigned char bytes[PACKAGE_HEADER_SIZE];
-  long got = 0;
-  while (got < PACKAGE_HEADER_SIZE) {
-    int n = dos_read(pkg->handle, bytes + got, static_cast<unsigned>(PACKAGE_HEADER_SIZE - got));
-    if (n <= 0) break;
-    got += n;
-  }
-  if (got < PACKAGE_SIGNATURE_SIZE || std::memcmp(bytes, kSignaturePrefix, 7) != 0)
+  pkg->source.source.seek(&pkg->source.source, static_cast<long>(pkg->offset), SOURCE_SEEK_SET);
+  PackageReaderInit(&pkg->reader, &pkg->source.source);
+  if (PackageReadHeader(&pkg->reader, nullptr) != PKG_OK)
     return Damaged(pkg, "not a package (bad signature)");
-  DecodePackageHeader(bytes, &pkg->header);
-  pkg->productId.assign(pkg->header.signature + 7, PACKAGE_PRODUCT_ID_SIZE);
+  const PackageHeader& header = pkg->reader.header;
+  pkg->productId.assign(header.signature + PACKAGE_SIGNATURE_PREFIX_SIZE, PACKAGE_PRODUCT_ID_SIZE);
   for (unsigned char c : pkg->productId)
     if (c < 0x20 || c >= 0x7F)
       return Damaged(pkg, "bad signature: the product identifier '" + Printable(pkg->productId) +
                               "' has unprintable bytes");
-  if (got < PACKAGE_HEADER_SIZE) return Damaged(pkg, "the package ends inside its header");
+  if (pkg->reader.headerBytes < PACKAGE_HEADER_SIZE)
+    return Damaged(pkg, "the package ends inside its header");
   if (!wantId.empty() && wantId != pkg->productId)
     return Damaged(pkg, "the package is for product " + pkg->productId + ", not " + wantId);
-  PackageSetProductId(pkg->productId.c_str());
-  RewindPackage(pkg);
+  pkg->header = header;
   return SPK_EXIT_OK;
-}
-
-void RewindPackage(ReadablePackage* pkg) {
-  dos_lseek(pkg->handle, static_cast<long>(pkg->offset), DOS_SEEK_SET);
 }
 
 void ClosePackage(ReadablePackage* pkg) {
@@ -104,11 +97,11 @@ void TallyStart(const ReadablePackage& pkg, EntryTally* tally) {
   tally->end = pkg.offset + PACKAGE_HEADER_SIZE;
 }
 
-void TallyEntry(EntryTally* tally, const ExtractEntryReport* report) {
+void TallyEntry(EntryTally* tally, const char* name, const PackageEntryHeader& header) {
   ++tally->entries;
-  tally->end += PACKAGE_ENTRY_SIZE + static_cast<std::uint64_t>(report->header->length);
-  tally->dataBytes += report->header->length;
-  tally->lastName = report->name;
+  tally->end += PACKAGE_ENTRY_SIZE + static_cast<std::uint64_t>(header.length);
+  tally->dataBytes += header.length;
+  tally->lastName = name;
 }
 
 int ReportShapeProblems(const ReadablePackage& pkg, const EntryTally& tally) {
@@ -141,6 +134,10 @@ std::string EntryNameProblem(const char* name) {
            "extracted for it";
   if (dos_is_device_name(name)) return "it names a DOS device: nothing is extracted for it";
   return "";
+}
+
+bool RepeatsAnEarlierName(EntryNameSet* seen, const char* name) {
+  return PackageEntryNameIsExtractable(name) && !EntryNameSetAdd(seen, name);
 }
 
 const char kDuplicateProblem[] =

@@ -2,6 +2,8 @@
 // summary. Exit 0 only when every entry is intact and the package whole.
 #include <cinttypes>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "tools/spk/cli.h"
 #include "tools/spk/modes.h"
@@ -20,46 +22,26 @@ static const char kTestHelp[] =
 
 namespace {
 
-struct TestWalk {
-  const ReadablePackage* pkg;
-  EntryTally tally;
-  ProgressBar* bar;
-  std::uint32_t damaged = 0;
-};
-
-// Moves the bar on within an entry: the entries done, this entry's header
-// and the bytes of it read so far.
-void OnCopied(const char* name, std::uint32_t bytes, void* context) {
-  auto* walk = static_cast<TestWalk*>(context);
-  walk->bar->Update(walk->tally.end - walk->pkg->offset + PACKAGE_ENTRY_SIZE + bytes, name);
-}
-
-// Prints the entry's line on stdout and, for a damaged entry, a message
-// naming the file and the entry on stderr.
-void ReportEntry(const ExtractEntryReport* r, void* context) {
-  auto* walk = static_cast<TestWalk*>(context);
-  TallyEntry(&walk->tally, r);
-  walk->bar->Clear();
-  std::string name = EntryLabel(r->name);
+// What reading one entry found: "" when it is intact, else the problem.
+std::string CheckEntry(PackageReader* r, bool duplicate, ProgressBar* bar, std::uint64_t before,
+                       std::vector<unsigned char>* buffer, bool* complete) {
+  long n;
+  while ((n = PackageReadData(r, buffer->data(), static_cast<unsigned>(buffer->size()))) > 0)
+    bar->Update(before + PACKAGE_ENTRY_SIZE + r->dataRead, r->name);
+  *complete = n == 0;
   char problem[160] = "";
-  if (r->copy == COPY_SHORT) {
+  if (!*complete) {
     std::snprintf(problem, sizeof problem,
-                  "truncated: the package ends inside its %" PRIu32 " bytes", r->header->length);
-  } else if (!r->crcMatches) {
+                  "truncated: the package ends inside its %" PRIu32 " bytes", r->entry.length);
+  } else if (!PackageDataIntact(r)) {
     std::snprintf(problem, sizeof problem, "CRC mismatch: stored %08" PRIX32 ", computed %08" PRIX32,
-                  r->header->crc, r->computedCrc);
+                  r->entry.crc, r->crc);
   } else if (!EntryNameProblem(r->name).empty()) {
-    std::snprintf(problem, sizeof problem, "%s", EntryNameProblem(r->name).c_str());
-  } else if (r->outcome == ENTRY_DUPLICATE) {
-    std::snprintf(problem, sizeof problem, "%s", kDuplicateProblem);
+    return EntryNameProblem(r->name);
+  } else if (duplicate) {
+    return kDuplicateProblem;
   }
-  std::printf("%-12s  %s\n", name.c_str(), problem[0] ? problem : "OK");
-  std::fflush(stdout);
-  if (problem[0]) {
-    SpkError("%s: %s: %s", walk->pkg->file.c_str(), name.c_str(), problem);
-    ++walk->damaged;
-  }
-  walk->bar->Update(walk->tally.end - walk->pkg->offset, r->name);
+  return problem;
 }
 
 }  // namespace
@@ -81,27 +63,42 @@ int RunTest(int argc, char** argv) {
   }
 
   ProgressBar bar("testing", static_cast<std::uint64_t>(pkg.fileSize) - pkg.offset);
-  TestWalk walk;
-  walk.pkg = &pkg;
-  walk.bar = &bar;
-  TallyStart(pkg, &walk.tally);
-  ExtractOptions options = {};
-  options.createNothing = true;
-  options.continueAfterBadCrc = true;
-  options.report = ReportEntry;
-  options.copied = OnCopied;
-  options.context = &walk;
-  int result = ExtractPackageEx(pkg.handle, pkg.dosPath, "", nullptr, 0, &options);
+  EntryTally tally;
+  TallyStart(pkg, &tally);
+  EntryNameSet seen;
+  EntryNameSetInit(&seen);
+  std::vector<unsigned char> buffer(30000);
+  std::uint32_t damaged = 0;
+  bool complete = true;
+  // Every entry's data is read and checked, a damaged one named on stderr;
+  // only a package cut inside an entry ends the walk early.
+  while (complete && PackageNextEntry(&pkg.reader)) {
+    PackageReader* r = &pkg.reader;
+    bool duplicate = RepeatsAnEarlierName(&seen, r->name);
+    std::string problem =
+        CheckEntry(r, duplicate, &bar, tally.end - pkg.offset, &buffer, &complete);
+    TallyEntry(&tally, r->name, r->entry);
+    bar.Clear();
+    std::string name = EntryLabel(r->name);
+    std::printf("%-12s  %s\n", name.c_str(), problem.empty() ? "OK" : problem.c_str());
+    std::fflush(stdout);
+    if (!problem.empty()) {
+      SpkError("%s: %s: %s", pkg.file.c_str(), name.c_str(), problem.c_str());
+      ++damaged;
+    }
+    bar.Update(tally.end - pkg.offset, r->name);
+  }
+  EntryNameSetFree(&seen);
   bar.Finish();
 
-  int shape = result == PKG_SHORT ? 0 : ReportShapeProblems(pkg, walk.tally);
-  bool intact = walk.damaged == 0 && shape == 0 && result == PKG_OK;
+  int shape = complete ? ReportShapeProblems(pkg, tally) : 0;
+  bool intact = damaged == 0 && shape == 0 && complete;
   if (intact) {
     std::printf("%s: %" PRIu32 " %s, all intact\n", Printable(pkg.file).c_str(),
-                walk.tally.entries, walk.tally.entries == 1 ? "entry" : "entries");
+                tally.entries, tally.entries == 1 ? "entry" : "entries");
   } else {
     std::printf("%s: %" PRIu32 " of %" PRIu32 " %s damaged%s\n", Printable(pkg.file).c_str(),
-                walk.damaged, walk.tally.entries, walk.tally.entries == 1 ? "entry" : "entries",
+                damaged, tally.entries, tally.entries == 1 ? "entry" : "entries",
                 shape > 0 ? ", and the package's shape is wrong" : "");
   }
   ClosePackage(&pkg);
