@@ -515,6 +515,36 @@ HINSTANCE Win16StartModule(const char* moduleName, const char* cmdLine, int nCmd
   return t ? t->hInstance : 0;
 }
 
+namespace {
+
+// The host thread's turn when no task is ready: the idle hook runs; then
+// polling tasks run again (the clock moved on by 10 ms unless the hook lets
+// time pass), and a run in which every task waits, with nothing more to
+// come, stops as stalled. The task to run next, or null to look again.
+Task* IdleTurn() {
+  bool polling = false;
+  for (Task* t : gTasks) polling = polling || t->state == TaskState::Polling;
+  Win16IdleResult r = WIN16_IDLE_NOTHING_MORE;
+  if (gIdleHook) r = gIdleHook(Win16IdleInfo{polling, Win16ClockNow()});
+  if (gStopping) return nullptr;  // the hook stopped the run
+  if (Task* next = PickReady()) return next;
+  if (polling) {
+    if (r == WIN16_IDLE_NOTHING_MORE || !gIdleHook) Win16ClockAdvance(10);
+    for (Task* t : gTasks) {
+      if (t->state == TaskState::Polling) t->state = TaskState::Ready;
+    }
+    return PickReady();
+  }
+  if (r == WIN16_IDLE_NOTHING_MORE) {
+    gStallMessage = DescribeStall();
+    std::fprintf(stderr, "%s\n", gStallMessage.c_str());
+    AskStop(WIN16_EXIT_STALLED);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 int Win16Run(const char* moduleName, const char* cmdLine, int nCmdShow) {
   if (gInRun || tCurrent) {
     std::fprintf(stderr, "win16: Win16Run called during a run\n");
@@ -559,30 +589,7 @@ int Win16Run(const char* moduleName, const char* cmdLine, int nCmdShow) {
       continue;
     }
     Task* next = PickReady();
-    if (!next) {
-      bool polling = false;
-      for (Task* t : gTasks) polling = polling || t->state == TaskState::Polling;
-      Win16IdleResult r = WIN16_IDLE_NOTHING_MORE;
-      if (gIdleHook) r = gIdleHook(Win16IdleInfo{polling, Win16ClockNow()});
-      if (gStopping) continue;  // the hook stopped the run
-      next = PickReady();
-      if (!next) {
-        if (polling) {
-          if (r == WIN16_IDLE_NOTHING_MORE || !gIdleHook) Win16ClockAdvance(10);
-          for (Task* t : gTasks) {
-            if (t->state == TaskState::Polling) t->state = TaskState::Ready;
-          }
-          next = PickReady();
-        } else if (r == WIN16_IDLE_NOTHING_MORE) {
-          gStallMessage = DescribeStall();
-          std::fprintf(stderr, "%s\n", gStallMessage.c_str());
-          AskStop(WIN16_EXIT_STALLED);
-          continue;
-        } else {
-          continue;
-        }
-      }
-    }
+    if (!next && !(next = IdleTurn())) continue;
     NoteRunning(next);
     PassBaton(next);
   }
