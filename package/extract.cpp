@@ -117,6 +117,7 @@ int ExtractEntries(PackageReader* r, int packageHandle, const char* packagePath,
   static const ExtractOptions kNone = {};
   const ExtractOptions& opt = options ? *options : kNone;
   int result = PKG_OK;
+  bool badCrcSeen = false;
   std::uint16_t index = 0;
   EntryNameSet seen;
   EntryNameSetInit(&seen);
@@ -155,7 +156,8 @@ int ExtractEntries(PackageReader* r, int packageHandle, const char* packagePath,
       // A file that cannot be made is a failure, not an entry passed over.
       result = PKG_CREATEERR;
     } else if (reg != r->entry.crc) {
-      result = PKG_BADCRC;
+      badCrcSeen = true;
+      if (!opt.continueAfterBadCrc) result = PKG_BADCRC;
     }
     if (out >= 0 && !FinishOutput(out, r->entry, report.copy == COPY_DONE) &&
         report.copy == COPY_DONE) {
@@ -166,5 +168,6 @@ int ExtractEntries(PackageReader* r, int packageHandle, const char* packagePath,
     ++index;
   }
   EntryNameSetFree(&seen);
+  if (result == PKG_OK && badCrcSeen) result = PKG_BADCRC;
   return result;
 }

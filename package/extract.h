@@ -83,6 +83,9 @@ struct ExtractOptions {
   // many of its bytes have been read so far (progress within large entries).
   void (*copied)(const char* name, std::uint32_t bytesSoFar, void* context);
   void* context;
+  // Go on after an entry whose CRC does not match (salvage); the result is
+  // PKG_BADCRC all the same once every entry has been dealt with.
+  bool continueAfterBadCrc;
 };
 
 // The loop of ExtractPackage over a reader that has read the package's

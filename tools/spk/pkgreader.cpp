@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cinttypes>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,22 @@
 static int Damaged(const ReadablePackage* pkg, const std::string& what) {
   SpkError("%s: %s", pkg->file.c_str(), what.c_str());
   return SPK_EXIT_DAMAGED;
+}
+
+// Whether the package signature's fixed part starts at offset.
+static bool SignatureAt(ByteSource* source, std::uint32_t offset) {
+  unsigned char bytes[PACKAGE_SIGNATURE_PREFIX_SIZE];
+  if (source->seek(source, static_cast<long>(offset), SOURCE_SEEK_SET) != static_cast<long>(offset))
+    return false;
+  long got = 0;
+  while (got < PACKAGE_SIGNATURE_PREFIX_SIZE) {
+    long n = source->read(source, bytes + got,
+                          static_cast<unsigned>(PACKAGE_SIGNATURE_PREFIX_SIZE - got));
+    if (n <= 0) break;
+    got += n;
+  }
+  return got == PACKAGE_SIGNATURE_PREFIX_SIZE &&
+         std::memcmp(bytes, PACKAGE_SIGNATURE_PREFIX, PACKAGE_SIGNATURE_PREFIX_SIZE) == 0;
 }
 
 int OpenPackage(const std::string& file, const std::string& wantId, ReadablePackage* pkg) {
@@ -57,19 +74,31 @@ int OpenPackage(const std::string& file, const std::string& wantId, ReadablePack
   DosSourceInit(&pkg->source, pkg->handle);
 
   std::uint32_t offset = 0;
-  if (PackageReadTrailer(&pkg->source.source, offset)) {
-    pkg->embedded = true;
-    pkg->offset = offset;
+  ByteSource* source = &pkg->source.source;
+  if (PackageReadTrailer(source, offset)) {
     long area = pkg->fileSize - PACKAGE_TRAILER_SIZE;
-    if (static_cast<long>(offset) > area - PACKAGE_HEADER_SIZE) {
-      return Damaged(pkg, "the trailer gives offset " + std::to_string(offset) +
-                              ", but the file has only " + std::to_string(area) +
-                              " bytes before its trailer");
+    bool inside = static_cast<long>(offset) <= area - PACKAGE_HEADER_SIZE;
+    // The installer looks for a trailer only in its own program; it reads a
+    // separate package from its start, whatever its last 8 bytes are. A
+    // file that starts with a package and whose trailer leads to none is
+    // such a package.
+    if (!(inside && SignatureAt(source, offset)) && SignatureAt(source, 0)) {
+      pkg->strayTrailer = true;
+      pkg->strayOffset = offset;
+      offset = 0;
+    } else {
+      pkg->embedded = true;
+      pkg->offset = offset;
+      if (!inside) {
+        return Damaged(pkg, "the trailer gives offset " + std::to_string(offset) +
+                                ", but the file has only " + std::to_string(area) +
+                                " bytes before its trailer");
+      }
     }
   }
 
-  pkg->source.source.seek(&pkg->source.source, static_cast<long>(pkg->offset), SOURCE_SEEK_SET);
-  PackageReaderInit(&pkg->reader, &pkg->source.source);
+  source->seek(source, static_cast<long>(pkg->offset), SOURCE_SEEK_SET);
+  PackageReaderInit(&pkg->reader, source);
   if (PackageReadHeader(&pkg->reader, nullptr) != PKG_OK)
     return Damaged(pkg, "not a package (bad signature)");
   const PackageHeader& header = pkg->reader.header;
@@ -102,6 +131,7 @@ void TallyEntry(EntryTally* tally, const char* name, const PackageEntryHeader& h
   tally->end += PACKAGE_ENTRY_SIZE + static_cast<std::uint64_t>(header.length);
   tally->dataBytes += header.length;
   tally->lastName = name;
+  tally->lastLength = header.length;
 }
 
 int ReportShapeProblems(const ReadablePackage& pkg, const EntryTally& tally) {
@@ -111,6 +141,12 @@ int ReportShapeProblems(const ReadablePackage& pkg, const EntryTally& tally) {
   if (tally.end > area) {
     SpkError("%s: %s: the entry runs into the trailer", pkg.file.c_str(),
              EntryLabel(tally.lastName.c_str()).c_str());
+    ++problems;
+  } else if (pkg.strayTrailer && area - tally.end == PACKAGE_TRAILER_SIZE) {
+    SpkError("%s: its last 8 bytes are a trailer, but the trailer gives offset %" PRIu32
+             ", where no package starts; read from its start as the installer reads a "
+             "separate package, the file has them left over",
+             pkg.file.c_str(), pkg.strayOffset);
     ++problems;
   } else if (tally.end < area) {
     SpkError("%s: %llu bytes after the last entry: the package ends inside an entry header",

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "gdi/screen.h"
 #include "user/queue.h"
 #include "win16/screenstate.h"
 
@@ -63,17 +64,19 @@ Window* DeepestAt(Window* w, int x, int y, bool skipDisabled) {
   return w;
 }
 
-int gScreenW = 640;
-int gScreenH = 480;
-
 }  // namespace
 
-int ScreenWidth() { return gScreenW; }
-int ScreenHeight() { return gScreenH; }
-void ScreenReset() {
-  gScreenW = 640;
-  gScreenH = 480;
+int ScreenWidth() {
+  int w = 640;
+  Win16GetScreenSize(&w, nullptr);
+  return w;
 }
+int ScreenHeight() {
+  int h = 480;
+  Win16GetScreenSize(nullptr, &h);
+  return h;
+}
+void ScreenReset() { ScreenResetSize(); }
 
 FrameKind WinFrameKind(DWORD style, DWORD exStyle) {
   if (exStyle & WS_EX_DLGMODALFRAME) return FrameKind::DialogFrame;
@@ -130,7 +133,7 @@ void DefaultMinMaxInfo(Window* w, MINMAXINFO* mmi) {
   mmi->ptMaxSize = POINT{INT16(cw + 2 * fx), INT16(ch + 2 * fy)};
   mmi->ptMaxPosition = POINT{INT16(-fx), INT16(-fy)};
   mmi->ptMinTrackSize = POINT{INT16(GetSystemMetrics(SM_CXMINTRACK)), INT16(GetSystemMetrics(SM_CYMINTRACK))};
-  mmi->ptMaxTrackSize = POINT{INT16(gScreenW + 2 * fx), INT16(gScreenH + 2 * fy)};
+  mmi->ptMaxTrackSize = POINT{INT16(ScreenWidth() + 2 * fx), INT16(ScreenHeight() + 2 * fy)};
 }
 
 LRESULT DefaultHitTest(Window* w, int x, int y) {
@@ -265,20 +268,6 @@ Region WinVisibleRegion(const Window* w, bool clientOnly, bool clipChildren) {
 }  // namespace win16
 
 using namespace win16;
-
-void Win16SetScreenSize(int width, int height) {
-  if (width < 320 || height < 200 || width > 4096 || height > 4096) {
-    std::fprintf(stderr, "win16: screen size %dx%d is out of range (320x200 to 4096x4096)\n", width, height);
-    return;
-  }
-  gScreenW = width;
-  gScreenH = height;
-}
-
-void Win16GetScreenSize(int* width, int* height) {
-  if (width) *width = gScreenW;
-  if (height) *height = gScreenH;
-}
 
 namespace {
 
