@@ -5,7 +5,7 @@
 // without anti-aliasing, so the same font gives the same pixels).
 #include <vector>
 
-#include "display/screen.h"
+#include "gdi/screen.h"
 #include "gdi/objects.h"
 #include "tools/spk/spkrun.h"
 #include "win16/display.h"
@@ -24,9 +24,7 @@ enum class Face { System, Dialog };
 
 Mask Render(const std::string& text, Face face) {
   EXPECT_EQ(win16::ConfigureScreen("640x480"), 0);
-  win16::gdi::ClipRects all;
-  all.SetRect(0, 0, 640, 480);
-  HDC dc = win16::gdi::CreateDc(win16::ScreenSurface(), win16::gdi::DcUse::Surface, 0, 0, 0, all);
+  HDC dc = win16::gdi::CreateDc(win16::ScreenSurface(), 0, 0, win16::Region(RECT{0, 0, 640, 480}));
   // The dialogs' font: 8 points of MS Sans Serif at 96 pixels an inch.
   HFONT font = face == Face::Dialog
                    ? CreateFont(-11, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET,
