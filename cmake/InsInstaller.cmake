@@ -98,7 +98,7 @@ function(ins_add_installer name)
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}.dir)
   set(table ${work}/setup_strings.cpp)
   set(package ${I_OUTPUT_DIR}/${packageName})
-  set(installer ${I_OUTPUT_DIR}/${name})
+  set(installer ${I_OUTPUT_DIR}/${name}${CMAKE_EXECUTABLE_SUFFIX})
   file(MAKE_DIRECTORY ${work} ${I_OUTPUT_DIR})
 
   add_custom_command(OUTPUT ${table}

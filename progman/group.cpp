@@ -6,6 +6,7 @@
 
 #include "app/setupstr.h"
 #include "progman/ddeclient.h"
+#include "win16/portable.h"
 
 INSTANCE_DATA PROGMANGROUP ProgmanGroup;
 
@@ -51,7 +52,7 @@ BOOL ProgmanExecute(HWND client, LPCSTR format, ...) {
   char FAR* text = static_cast<char FAR*>(GlobalLock(block));
   std::memcpy(text, command, std::size_t(length) + 1);
   GlobalUnlock(block);
-  LRESULT result = SendMessage(client, WM_DDE_EXECUTE, 0, MAKELPARAM(0, block));
+  LRESULT result = SendMessage(client, WM_DDE_EXECUTE, 0, DdeExecuteParam(block));
   GlobalFree(block);
   return BOOL(LOWORD(result));
 }

@@ -1,0 +1,25 @@
+# The host half of the Windows build. spk runs on the build machine, so a
+# host build of this same tree is made in <build>/host as part of the
+# Windows build; its spk becomes the imported target spk that
+# ins_add_installer runs, and its sample installer is what the comparison
+# test runs in our own environment.
+include(ExternalProject)
+
+set(INS_HOST_BINARY_DIR ${CMAKE_BINARY_DIR}/host)
+set(INS_HOST_SPK ${INS_HOST_BINARY_DIR}/tools/spk/spk)
+set(INS_HOST_SAMPLE ${INS_HOST_BINARY_DIR}/products/sample/sample)
+
+ExternalProject_Add(ins_host
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}
+  BINARY_DIR ${INS_HOST_BINARY_DIR}
+  CMAKE_GENERATOR Ninja
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINS_WERROR=${INS_WERROR}
+  BUILD_COMMAND ${CMAKE_COMMAND} --build ${INS_HOST_BINARY_DIR} --target spk sample
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON
+  BUILD_BYPRODUCTS ${INS_HOST_SPK} ${INS_HOST_SAMPLE}
+  USES_TERMINAL_BUILD ON)
+
+add_executable(spk IMPORTED GLOBAL)
+set_target_properties(spk PROPERTIES IMPORTED_LOCATION ${INS_HOST_SPK})
+add_dependencies(spk ins_host)
