@@ -2,9 +2,11 @@
 // it reports the top-level windows of the desktop with a caption, and the
 // controls of each, one line per window, for the tests to wait on and
 // compare. Line format (tab-separated):
-//   top   HWND  class  caption  visible  enabled  left top right bottom
+//   top   HWND  class  caption  visible  enabled  left top right bottom  clientx clienty
 //   child HWND  class  text     visible  enabled  id  left top right bottom
 // Child rectangles are in the client coordinates of their dialog.
+//   probe close CAPTION   asks every top-level window with this caption to
+//                         close (WM_CLOSE), for windows a test leaves open
 #include <windows.h>
 
 #include <cstdio>
@@ -29,7 +31,11 @@ BOOL CALLBACK EachChild(HWND child, LPARAM lParam) {
   char className[64] = "";
   char text[512] = "";
   GetClassNameA(child, className, sizeof className);
-  GetWindowTextA(child, text, sizeof text);
+  // Another process's control answers WM_GETTEXT; GetWindowText would only
+  // read the window's stored title.
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutA(child, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
+                      SMTO_ABORTIFHUNG, 2000, &copied);
   RECT r;
   GetWindowRect(child, &r);
   MapWindowPoints(HWND_DESKTOP, top, reinterpret_cast<POINT*>(&r), 2);
@@ -48,16 +54,31 @@ BOOL CALLBACK EachTop(HWND hwnd, LPARAM) {
   GetClassNameA(hwnd, className, sizeof className);
   RECT r;
   GetWindowRect(hwnd, &r);
-  std::printf("top\t%p\t%s\t%s\t%d\t%d\t%ld\t%ld\t%ld\t%ld\n", static_cast<void*>(hwnd),
-              className, Clean(caption).c_str(), IsWindowVisible(hwnd) ? 1 : 0,
-              IsWindowEnabled(hwnd) ? 1 : 0, r.left, r.top, r.right, r.bottom);
+  POINT client = {0, 0};
+  ClientToScreen(hwnd, &client);
+  std::printf("top\t%p\t%s\t%s\t%d\t%d\t%ld\t%ld\t%ld\t%ld\t%ld\t%ld\n",
+              static_cast<void*>(hwnd), className, Clean(caption).c_str(),
+              IsWindowVisible(hwnd) ? 1 : 0, IsWindowEnabled(hwnd) ? 1 : 0, r.left, r.top, r.right,
+              r.bottom, client.x, client.y);
   EnumChildWindows(hwnd, EachChild, reinterpret_cast<LPARAM>(hwnd));
+  return TRUE;
+}
+
+BOOL CALLBACK CloseMatching(HWND hwnd, LPARAM lParam) {
+  char caption[256] = "";
+  GetWindowTextA(hwnd, caption, sizeof caption);
+  if (std::string(caption) == reinterpret_cast<const char*>(lParam))
+    PostMessageA(hwnd, WM_CLOSE, 0, 0);
   return TRUE;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "close") {
+    EnumWindows(CloseMatching, reinterpret_cast<LPARAM>(argv[2]));
+    return 0;
+  }
   EnumWindows(EachTop, 0);
   return 0;
 }

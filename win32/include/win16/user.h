@@ -37,3 +37,9 @@ HOOKPROC SetWindowsHook(int idHook, HOOKPROC hkprc);
 #define UnhookWindowsHook PortUnhookWindowsHook
 BOOL PortUnhookWindowsHook(int idHook, HOOKPROC hkprc);
 LRESULT DefHookProc(int code, WPARAM wParam, LPARAM lParam, HOOKPROC* lplpfnNextHook);
+
+// Brings a top-level window to the top and activates it, as the 16-bit call
+// does for the whole screen: in 32-bit Windows only the foreground window
+// takes the keyboard, so the window is made the foreground window as well.
+#define BringWindowToTop PortBringWindowToTop
+BOOL PortBringWindowToTop(HWND hwnd);
