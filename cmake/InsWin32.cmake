@@ -8,16 +8,17 @@ include(ExternalProject)
 set(INS_HOST_BINARY_DIR ${CMAKE_BINARY_DIR}/host)
 set(INS_HOST_SPK ${INS_HOST_BINARY_DIR}/tools/spk/spk)
 set(INS_HOST_SAMPLE ${INS_HOST_BINARY_DIR}/products/sample/sample)
+set(INS_HOST_LAYOUT ${INS_HOST_BINARY_DIR}/tests/wine/dialog_layout.dir/dialog_layout_program)
 
 ExternalProject_Add(ins_host
   SOURCE_DIR ${PROJECT_SOURCE_DIR}
   BINARY_DIR ${INS_HOST_BINARY_DIR}
   CMAKE_GENERATOR Ninja
   CMAKE_ARGS -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINS_WERROR=${INS_WERROR}
-  BUILD_COMMAND ${CMAKE_COMMAND} --build ${INS_HOST_BINARY_DIR} --target spk sample
+  BUILD_COMMAND ${CMAKE_COMMAND} --build ${INS_HOST_BINARY_DIR} --target spk sample dialog_layout_program
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
-  BUILD_BYPRODUCTS ${INS_HOST_SPK} ${INS_HOST_SAMPLE}
+  BUILD_BYPRODUCTS ${INS_HOST_SPK} ${INS_HOST_SAMPLE} ${INS_HOST_LAYOUT}
   USES_TERMINAL_BUILD ON)
 
 add_executable(spk IMPORTED GLOBAL)
