@@ -12,17 +12,28 @@
 void PaintBackdrop(HWND hwnd, HDC hdc) {
   RECT r;
   GetClientRect(hwnd, &r);
-  INT16 h = INT16(r.bottom - r.top);
   PaintGradient(hdc, r.left, r.top, r.right, r.bottom, BACKDROP_BANDS, BACKDROP_TOP,
                 BACKDROP_BOTTOM);
 
+  RECT bannerBox, footerBox;
+  BackdropBoxes(r, &bannerBox, &footerBox);
   LPCSTR banner[2] = {InstallSettings.banner1, InstallSettings.banner2};
-  DrawBannerText(hdc, r.left, r.top, r.right, INT16(h / 3), banner, 2, BANNER_COLOUR, 1, 1);
+  DrawBannerText(hdc, bannerBox.left, bannerBox.top, bannerBox.right, bannerBox.bottom, banner, 2,
+                 BANNER_COLOUR, 1, 1);
 
-  INT16 k = INT16(h / 20);
   LPCSTR footer[1] = {SETUP_STRING(S_FOOTER)};
-  DrawBannerText(hdc, r.left, INT16(r.bottom - 2 * k), r.right, INT16(r.bottom - k), footer, 1,
+  DrawBannerText(hdc, footerBox.left, footerBox.top, footerBox.right, footerBox.bottom, footer, 1,
                  BANNER_COLOUR, 0, 1);
+}
+
+void BackdropBoxes(const RECT& client, RECT* banner, RECT* footer) {
+  INT16 h = INT16(client.bottom - client.top);
+  *banner = client;
+  banner->bottom = INT16(h / 3);
+  INT16 k = INT16(h / 20);
+  *footer = client;
+  footer->top = INT16(client.bottom - 2 * k);
+  footer->bottom = INT16(client.bottom - k);
 }
 
 // One channel of band i of n, from start to end; the quotient truncates
@@ -64,18 +75,20 @@ static INT16 LongestLine(LPCSTR FAR* lines, INT16 count) {
 
 static INT16 Magnitude(INT16 v) { return v < 0 ? INT16(-v) : v; }
 
-void DrawBannerText(HDC hdc, INT16 left, INT16 top, INT16 right, INT16 bottom, LPCSTR FAR* lines,
-                    INT16 count, COLORREF colour, BYTE shadow, BYTE italic) {
-  if (count < 1) return;
-  INT16 mx = INT16(Magnitude(INT16(right - left)) / 10);
-  INT16 my = INT16(Magnitude(INT16(bottom - top)) / 10);
-  left = INT16(left + mx);
-  top = INT16(top + my);
-  right = INT16(right - mx);
-  bottom = INT16(bottom - my);
-  INT16 cx = INT16(left + (right - left) / 2);
-  INT16 widest = INT16(LongestLine(lines, count) + 4);
+// The box less a tenth of its size on each side.
+static void InnerBox(INT16* left, INT16* top, INT16* right, INT16* bottom) {
+  INT16 mx = INT16(Magnitude(INT16(*right - *left)) / 10);
+  INT16 my = INT16(Magnitude(INT16(*bottom - *top)) / 10);
+  *left = INT16(*left + mx);
+  *top = INT16(*top + my);
+  *right = INT16(*right - mx);
+  *bottom = INT16(*bottom - my);
+}
 
+void BannerFont(INT16 left, INT16 top, INT16 right, INT16 bottom, LPCSTR FAR* lines, INT16 count,
+                BYTE italic, LOGFONT* out) {
+  InnerBox(&left, &top, &right, &bottom);
+  INT16 widest = INT16(LongestLine(lines, count) + 4);
   LOGFONT lf = {};
   lf.lfHeight = INT16((bottom - top) / count);
   lf.lfWidth = INT16((right - left) / widest);
@@ -91,6 +104,16 @@ void DrawBannerText(HDC hdc, INT16 left, INT16 top, INT16 right, INT16 bottom, L
   lf.lfQuality = DRAFT_QUALITY;
   lf.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
   std::strcpy(lf.lfFaceName, "Arial");
+  *out = lf;
+}
+
+void DrawBannerText(HDC hdc, INT16 left, INT16 top, INT16 right, INT16 bottom, LPCSTR FAR* lines,
+                    INT16 count, COLORREF colour, BYTE shadow, BYTE italic) {
+  if (count < 1) return;
+  LOGFONT lf;
+  BannerFont(left, top, right, bottom, lines, count, italic, &lf);
+  InnerBox(&left, &top, &right, &bottom);
+  INT16 cx = INT16(left + (right - left) / 2);
 
   HFONT font = CreateFontIndirect(&lf);
   HGDIOBJ previous = SelectObject(hdc, font);

@@ -21,3 +21,13 @@ void PaintGradient(HDC hdc, INT16 left, INT16 top, INT16 right, INT16 bottom, IN
 // TRANSPARENT mode, aligned TA_CENTER | TA_TOP, with colour as text colour.
 void DrawBannerText(HDC hdc, INT16 left, INT16 top, INT16 right, INT16 bottom, LPCSTR FAR* lines,
                     INT16 count, COLORREF colour, BYTE shadow, BYTE italic);
+
+// The boxes of the backdrop in a client rectangle: the banner lines' (the
+// top third) and the footer's (the last tenth but one twentieth).
+void BackdropBoxes(const RECT& client, RECT* banner, RECT* footer);
+
+// The font DrawBannerText draws count lines (count at least 1) with in the
+// box: as tall as the box less its margins allows for count lines, and as
+// wide as fits the longest line and four more characters across it.
+void BannerFont(INT16 left, INT16 top, INT16 right, INT16 bottom, LPCSTR FAR* lines, INT16 count,
+                BYTE italic, LOGFONT* font);

@@ -1,6 +1,7 @@
 #include "app/install.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,13 +12,14 @@
 #include "dlgkit/gauge.h"
 #include "dlgkit/helpers.h"
 #include "dlgkit/input.h"
+#include "dlgkit/instance.h"
 #include "package/dirchain.h"
 #include "package/extract.h"
 #include "progman/group.h"
 
-// Added to the directory-creation message when the path entered is longer
-// than a destination can be.
-static const char kTooLongNote[] = "\n\nA directory path can have at most 65 characters.";
+// The entry extraction was at when it stopped: the progress callback names
+// each file before it is written.
+static INSTANCE_DATA char CurrentEntry[PACKAGE_NAME_FIELD + 1];
 
 INT16 AskDestination(HINSTANCE instance, HWND owner, LPSTR buffer) {
   INPUTDIALOGPARAMS params = {};
@@ -32,13 +34,14 @@ INT16 AskDestination(HINSTANCE instance, HWND owner, LPSTR buffer) {
 }
 
 // Tells the user that the path entered does not fit a destination: the
-// directory-creation message, with the limit added.
+// directory-creation message, with the product's note on the limit added.
 static void ReportTooLong(LPCSTR entry) {
   LPCSTR format = SETUP_STRING(S_MSG_MKDIR);
-  std::size_t size = std::strlen(format) + sizeof kTooLongNote;
+  LPCSTR note = SETUP_STRING(S_NOTE_TOO_LONG);
+  std::size_t size = std::strlen(format) + std::strlen(note) + 1;
   char* withNote = static_cast<char*>(AllocOrExit(std::uint16_t(size)));
   std::strcpy(withNote, format);
-  std::strcat(withNote, kTooLongNote);
+  std::strcat(withNote, note);
   MessageBoxPrintf(InstallSettings.title, withNote, entry);
   std::free(withNote);
 }
@@ -104,12 +107,24 @@ INT16 RunExtraction(HWND owner) {
   return GaugeDialog(AppInstance, owner, &params);
 }
 
+// Shows a message about the file extraction stopped at, named by its path
+// in the destination.
+static void ReportEntryFile(LPCSTR format) {
+  char file[DOS_MAX_PATH];
+  const char* d = InstallSettings.destination;
+  std::size_t n = std::strlen(d);
+  const char* separator = n > 0 && (d[n - 1] == '\\' || d[n - 1] == '/' || d[n - 1] == ':') ? "" : "\\";
+  std::snprintf(file, sizeof file, "%s%s%s", d, separator, CurrentEntry);
+  MessageBoxPrintf(InstallSettings.title, format, file);
+}
+
 void ExtractWorkProc(DWORD) {
   InstallSettings.embedded =
       std::uint8_t(FindEmbeddedPackage(AppInstance, InstallSettings.packageOffset));
   if (InstallSettings.embedded)
     GetModuleFileName(AppInstance, InstallSettings.packagePath, sizeof InstallSettings.packagePath);
 
+  CurrentEntry[0] = '\0';
   int result = PKG_NOFILE;
   int handle = dos_open_read(InstallSettings.packagePath);
   if (handle >= 0) {
@@ -126,6 +141,12 @@ void ExtractWorkProc(DWORD) {
     case PKG_NOFILE:
       MessageBoxPrintf(InstallSettings.title, SETUP_STRING(S_MSG_OPEN), InstallSettings.packagePath);
       break;
+    case PKG_WRITEERR:
+      ReportEntryFile(SETUP_STRING(S_MSG_WRITE));
+      break;
+    case PKG_CREATEERR:
+      ReportEntryFile(SETUP_STRING(S_MSG_CREATE));
+      break;
     default:
       MessageBoxPrintf(InstallSettings.title, SETUP_STRING(S_MSG_EXTRACT),
                        InstallSettings.packagePath);
@@ -135,6 +156,7 @@ void ExtractWorkProc(DWORD) {
 
 std::uint16_t InstallProgressProc(const char* name, std::uint16_t index, std::uint16_t count,
                                   std::uint32_t) {
+  BoundedCopy(CurrentEntry, name, PACKAGE_NAME_FIELD);
   GaugeSetLine1(SETUP_STRING(S_PROGRESS_LINE));
   GaugeSetLine2(name);
   GaugeSetMeter(INT16(index + 1), INT16(count));

@@ -2,7 +2,7 @@
 // in the environment with the settings of the host's environment variables.
 #include "app/mainwnd.h"
 #include "dlgkit/alloc.h"
-#include "win16/hostctl.h"
+#include "win16/hostmain.h"
 #include "win16/shell.h"
 
 int main(int argc, char** argv) {

@@ -6,7 +6,7 @@
 #include "dlgkit/input.h"
 #include "dlgkit/meter.h"
 #include "progman/ddeclient.h"
-#include "win16/hostctl.h"
+#include "win16/module.h"
 
 // The exported procedures by ordinal.
 static const Win16Export InsExports[] = {

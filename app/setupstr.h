@@ -1,11 +1,11 @@
-// The installer's 26 setup strings and its settings record. The strings are
+// The installer's 29 setup strings and its settings record. The strings are
 // product data: each product's build generates SetupStringTable in scrambled
 // form (spk strings); start-up descrambles every entry once, in place.
 #pragma once
 
 #include <cstdint>
 
-#define SETUP_STRING_COUNT 26
+#define SETUP_STRING_COUNT 29
 
 // Three parallel arrays and a count. Each text is followed by one NUL that
 // is not scrambled; an empty key marks a string stored plain.
@@ -22,7 +22,7 @@ extern SETUPSTRINGTABLE SetupStringTable;
 // strings); start-up hands it to PackageSetProductId.
 extern const char SetupProductId[];
 
-// Setup string n (0 to 25), plain once start-up has descrambled the table.
+// Setup string n (0 to 28), plain once start-up has descrambled the table.
 #define SETUP_STRING(n) (SetupStringTable.text[n])
 
 // The roles of the setup strings.
@@ -44,6 +44,9 @@ enum {
   S_MSG_MKDIR = 23,     // one %s: the destination
   S_MSG_OPEN = 24,      // one %s: the package path
   S_MSG_EXTRACT = 25,   // one %s: the package path
+  S_MSG_WRITE = 26,     // one %s: the file that could not be written whole
+  S_MSG_CREATE = 27,    // one %s: the file that could not be created
+  S_NOTE_TOO_LONG = 28, // added to S23 for a destination too long; no conversion
 };
 
 // The settings record: five setup strings copied into fixed fields, and what

@@ -5,21 +5,26 @@
 #   1. spk strings turns the product file into the scrambled setup-string
 #      table (keys seeded from the product file's SHA-256, so the same
 #      product file gives the same table on every build);
-#   2. the installer program (module INS) is linked from that table and the
+#   2. insfit checks that every text fits where the installer shows it, and
+#      the installer program (module INS) is linked from the table and the
 #      STUB target, which provides main() and everything else it runs;
 #   3. spk create makes the separate package, named by package.file, from
 #      every file in the product's files folder (in name order);
-#   4. spk attach appends the package and its trailer to the program.
+#   4. the program is stripped, its debug information kept in NAME.debug;
+#   5. spk attach appends the package and its trailer to the stripped program.
 # OUTPUT_DIR (default: <binary dir>/NAME) receives NAME, the self-extracting
-# installer, and the separate package beside it. DATE (YYYY-MM-DDTHH:MM:SS)
+# installer, NAME.debug and the separate package beside it. DATE (YYYY-MM-DDTHH:MM:SS)
 # gives every entry that date; without it SOURCE_DATE_EPOCH, when set in the
 # build's environment, or the files' own times are used.
 #
 # STUB defaults to the variable INS_INSTALLER_STUB, the installer itself
 # (ins_installer: start-up, dialogs, extraction, the Program Manager group,
 # and the Program Manager stand-in it runs with). The target NAME builds
-# everything; its properties INS_INSTALLER and INS_PACKAGE hold the paths of
-# the two files.
+# everything; its properties INS_INSTALLER, INS_PACKAGE, INS_PROGRAM (the
+# stripped program that was attached) and INS_DEBUG hold the files' paths.
+#
+# In this tree spk is the target spk; a project that found the installed kit
+# (find_package(INS)) gets INS::spk and INS::installer instead.
 
 set(INS_INSTALLER_STUB ins_installer CACHE STRING
     "Target that provides the installer's program around its string table")
@@ -65,6 +70,14 @@ function(ins_add_installer name)
   if(NOT I_STUB)
     set(I_STUB ${INS_INSTALLER_STUB})
   endif()
+  set(spk ${INS_SPK})
+  if(NOT spk)
+    set(spk spk)
+  endif()
+  set(insfit ${INS_INSFIT})
+  if(NOT insfit)
+    set(insfit insfit)
+  endif()
   if(NOT I_OUTPUT_DIR)
     set(I_OUTPUT_DIR ${CMAKE_CURRENT_BINARY_DIR}/${name})
   endif()
@@ -84,10 +97,34 @@ function(ins_add_installer name)
   if(NOT IS_ABSOLUTE "${filesDir}")
     set(filesDir "${productDir}/${filesDir}")
   endif()
-  file(GLOB shipped LIST_DIRECTORIES false CONFIGURE_DEPENDS "${filesDir}/*")
+  if(NOT IS_DIRECTORY "${filesDir}")
+    if(EXISTS "${filesDir}")
+      message(FATAL_ERROR "${ini}: files: ${filesDir} is not a folder")
+    endif()
+    message(FATAL_ERROR "${ini}: files: the folder ${filesDir} does not exist")
+  endif()
+  # A package is one flat folder: a subfolder would be left out, so it is
+  # refused rather than dropped.
+  file(GLOB entries CONFIGURE_DEPENDS "${filesDir}/*")
+  set(shipped)
+  set(subfolders)
+  foreach(entry IN LISTS entries)
+    if(IS_DIRECTORY "${entry}")
+      get_filename_component(sub "${entry}" NAME)
+      list(APPEND subfolders "${sub}")
+    else()
+      list(APPEND shipped "${entry}")
+    endif()
+  endforeach()
+  if(subfolders)
+    list(SORT subfolders)
+    list(JOIN subfolders ", " subList)
+    message(FATAL_ERROR "${ini}: files: ${filesDir} holds the subfolder(s) ${subList}; "
+      "a package is one flat folder of files, so move or remove them")
+  endif()
   list(SORT shipped)
   if(NOT shipped)
-    message(FATAL_ERROR "${ini}: the files folder ${filesDir} holds no files")
+    message(FATAL_ERROR "${ini}: files: the folder ${filesDir} holds no files")
   endif()
 
   # The keys' seed: the first 60 bits of the product file's SHA-256.
@@ -102,12 +139,23 @@ function(ins_add_installer name)
   file(MAKE_DIRECTORY ${work} ${I_OUTPUT_DIR})
 
   add_custom_command(OUTPUT ${table}
-    COMMAND spk strings "${ini}" -o ${table} --seed ${seed}
-    DEPENDS spk "${ini}" ${shipped}
+    COMMAND ${spk} strings "${ini}" -o ${table} --seed ${seed}
+    DEPENDS ${spk} "${ini}" ${shipped}
     COMMENT "Setup strings of ${name}"
     VERBATIM)
 
-  add_executable(${name}_program ${table})
+  # The fit check: every text measured where the installer shows it, with
+  # its own windows and fonts at 640 x 480. A text that does not fit fails
+  # the build with a message that says by how much.
+  set(fitStamp ${work}/fit.stamp)
+  add_custom_command(OUTPUT ${fitStamp}
+    COMMAND ${insfit} "${ini}"
+    COMMAND ${CMAKE_COMMAND} -E touch ${fitStamp}
+    DEPENDS ${insfit} "${ini}"
+    COMMENT "Fit check of ${name}'s texts"
+    VERBATIM)
+
+  add_executable(${name}_program ${table} ${fitStamp})
   target_link_libraries(${name}_program PRIVATE ${I_STUB})
   set_target_properties(${name}_program PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${work})
 
@@ -116,17 +164,41 @@ function(ins_add_installer name)
     set(dateArgs --date ${I_DATE})
   endif()
   add_custom_command(OUTPUT ${package}
-    COMMAND spk create --id ${id} ${dateArgs} ${package} ${shipped}
-    DEPENDS spk ${shipped} "${ini}"
+    COMMAND ${spk} create --id ${id} ${dateArgs} ${package} ${shipped}
+    DEPENDS ${spk} ${shipped} "${ini}"
     COMMENT "Package ${packageName} of ${name}"
     VERBATIM)
 
+  _ins_strip_program(${name}_program ${work}/program ${I_OUTPUT_DIR}/${name}.debug stripped)
+
   add_custom_command(OUTPUT ${installer}
-    COMMAND spk attach $<TARGET_FILE:${name}_program> ${package} -o ${installer}
-    DEPENDS spk ${name}_program ${package}
+    COMMAND ${spk} attach ${stripped} ${package} -o ${installer}
+    DEPENDS ${spk} ${stripped} ${package}
     COMMENT "Installer ${name}"
     VERBATIM)
 
   add_custom_target(${name} ALL DEPENDS ${installer} ${package})
-  set_target_properties(${name} PROPERTIES INS_INSTALLER ${installer} INS_PACKAGE ${package})
+  set_target_properties(${name} PROPERTIES INS_INSTALLER ${installer} INS_PACKAGE ${package}
+    INS_PROGRAM ${stripped} INS_DEBUG ${I_OUTPUT_DIR}/${name}.debug)
+endfunction()
+
+# Writes the program target's file without symbols or debug information to
+# stripped, its debug information to debug, and a link from the one to the
+# other (a debugger finds debug beside the program). Sets out to the file
+# that is attached: the stripped one, or the program itself when the
+# toolchain has no objcopy.
+function(_ins_strip_program target stripped debug out)
+  if(NOT CMAKE_OBJCOPY)
+    message(STATUS "ins_add_installer: no objcopy; ${target} is attached unstripped")
+    set(${out} $<TARGET_FILE:${target}> PARENT_SCOPE)
+    return()
+  endif()
+  add_custom_command(OUTPUT ${stripped} ${debug}
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${target}> ${debug}
+    COMMAND ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=${debug}
+      $<TARGET_FILE:${target}> ${stripped}
+    DEPENDS ${target}
+    COMMENT "Stripping ${target}, its debug information kept in ${debug}"
+    VERBATIM)
+  set(${out} ${stripped} PARENT_SCOPE)
 endfunction()

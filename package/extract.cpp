@@ -6,6 +6,8 @@
 
 #include "dlgkit/alloc.h"
 #include "package/crc32.h"
+#include "package/nameset.h"
+#include "package/outputs.h"
 #include "win16/dos.h"
 
 #define COPY_CHUNK 30000u
@@ -122,6 +124,8 @@ int ExtractPackageEx(int handle, char* packagePath, const char* prefix, Progress
     result = PKG_BADSIG;
   }
 
+  EntryNameSet seen;
+  EntryNameSetInit(&seen);
   while (result == PKG_OK) {
     unsigned char bytes[PACKAGE_ENTRY_SIZE];
     if (ReadFully(handle, bytes, PACKAGE_ENTRY_SIZE) < PACKAGE_ENTRY_SIZE) break;
@@ -144,8 +148,12 @@ int ExtractPackageEx(int handle, char* packagePath, const char* prefix, Progress
 
     if (progress) progress(name, index, fileCount, user);
 
+    // Only names that stand as they are become files, and each one once.
+    bool extractable = PackageEntryNameIsExtractable(name);
+    bool duplicate = extractable && !EntryNameSetAdd(&seen, name);
+
     if (opt.listOnly) {
-      report.outcome = ENTRY_LISTED;
+      report.outcome = duplicate ? ENTRY_DUPLICATE : ENTRY_LISTED;
       report.copy = SkipEntryData(handle, entry.length) ? COPY_DONE : COPY_SHORT;
       if (opt.report) opt.report(&report, opt.context);
       if (report.copy != COPY_DONE) result = PKG_SHORT;
@@ -155,18 +163,27 @@ int ExtractPackageEx(int handle, char* packagePath, const char* prefix, Progress
 
     char outputPath[DOS_MAX_PATH];
     int out = -1;
-    if (opt.createNothing) {
+    if (!extractable) {
+      report.outcome = opt.createNothing ? ENTRY_NOT_WRITTEN : ENTRY_BAD_NAME;
+    } else if (duplicate) {
+      report.outcome = ENTRY_DUPLICATE;
+    } else if (opt.createNothing) {
       report.outcome = ENTRY_NOT_WRITTEN;
-    } else if (!PackageEntryNameIsPlain(name)) {
-      report.outcome = ENTRY_BAD_NAME;
     } else if (std::snprintf(outputPath, sizeof outputPath, "%s%s", prefix, name) >=
                static_cast<int>(sizeof outputPath)) {
       report.outcome = ENTRY_PATH_TOO_LONG;
+    } else if (OutputIsPackageOrProgram(outputPath, handle)) {
+      report.outcome = ENTRY_IS_PACKAGE;
     } else if (opt.mayCreate && !opt.mayCreate(outputPath, &entry, opt.context)) {
       report.outcome = ENTRY_REFUSED;
     } else {
       out = dos_creat(outputPath);
-      report.outcome = out >= 0 ? ENTRY_WRITTEN : ENTRY_NOT_CREATED;
+      if (out >= 0) {
+        report.outcome = ENTRY_WRITTEN;
+      } else {
+        report.createError = dos_lasterror();
+        report.outcome = OutputIsReadOnlyFile(outputPath) ? ENTRY_READ_ONLY : ENTRY_NOT_CREATED;
+      }
     }
 
     std::uint32_t reg = CRC32_INITIAL;
@@ -178,6 +195,9 @@ int ExtractPackageEx(int handle, char* packagePath, const char* prefix, Progress
       result = PKG_SHORT;
     } else if (report.copy == COPY_WRITEFAIL) {
       result = PKG_WRITEERR;
+    } else if (report.outcome == ENTRY_NOT_CREATED || report.outcome == ENTRY_PATH_TOO_LONG) {
+      // A file that cannot be made is a failure, not an entry passed over.
+      result = PKG_CREATEERR;
     } else if (reg != entry.crc) {
       badCrcSeen = true;
       if (!opt.continueAfterBadCrc) result = PKG_BADCRC;
@@ -196,6 +216,7 @@ int ExtractPackageEx(int handle, char* packagePath, const char* prefix, Progress
     if (opt.report) opt.report(&report, opt.context);
     ++index;
   }
+  EntryNameSetFree(&seen);
 
   std::free(signature);
   if (result == PKG_OK && badCrcSeen) result = PKG_BADCRC;

@@ -14,6 +14,7 @@
 #define PKG_OK 4        // every entry read and checked
 #define PKG_SHORT 5     // the package ended, or a read failed, inside an entry's data
 #define PKG_WRITEERR 6  // an output file could not be written whole (a full disk)
+#define PKG_CREATEERR 7 // an entry's output file could not be created
 
 // Called before each extracted file with its name, the number of entries
 // handed to extraction before it, the stored file count and the caller's
@@ -32,7 +33,13 @@ int ReadPackageTrailer(int handle, std::uint32_t& offset);
 // Extracts the package at the handle's position: each entry is written to
 // prefix + name, checked against its CRC and given its DOS date and time.
 // packagePath is upper-cased in place; an entry of that name is passed over.
-// Returns PKG_BADSIG, PKG_BADCRC, PKG_SHORT, PKG_WRITEERR or PKG_OK.
+// So is (with a progress call, its data read and checked) an entry whose
+// name is not an 8.3 name as it stands or a device's (package/outputs.h), a
+// second entry of an earlier entry's name, one whose file would be the
+// package or the running program, and one whose file exists read-only. Any
+// other entry whose file cannot be created ends extraction with
+// PKG_CREATEERR. Returns PKG_BADSIG, PKG_BADCRC, PKG_SHORT, PKG_WRITEERR,
+// PKG_CREATEERR or PKG_OK.
 int ExtractPackage(int handle, char* packagePath, const char* prefix,
                    ProgressProc progress, std::uint32_t user);
 
@@ -48,11 +55,14 @@ int CopyWithCrc(int out, int in, std::uint32_t length, std::uint32_t& reg);
 // What became of one entry, for callers that report per entry.
 enum ExtractOutcome {
   ENTRY_WRITTEN,      // file written and checked
-  ENTRY_PASSED_OVER,  // the entry is the package file itself
-  ENTRY_BAD_NAME,     // the name has a drive or directory part, or is empty, "." or ".."
+  ENTRY_PASSED_OVER,  // the name equals the package path
+  ENTRY_BAD_NAME,     // not an 8.3 name as it stands, or a device's (PackageEntryNameIsExtractable)
+  ENTRY_DUPLICATE,    // an earlier entry has the same name
+  ENTRY_IS_PACKAGE,   // the output file is the package being read or the running program
   ENTRY_PATH_TOO_LONG,// prefix and name do not fit the output path
   ENTRY_REFUSED,      // the caller's mayCreate refused it
-  ENTRY_NOT_CREATED,  // the output file could not be created
+  ENTRY_READ_ONLY,    // the output file exists read-only and is kept
+  ENTRY_NOT_CREATED,  // the output file could not be created (extraction ends)
   ENTRY_NOT_WRITTEN,  // verification only: the data was read and checked
   ENTRY_LISTED,       // listing only: the data was passed over unread
 };
@@ -64,12 +74,14 @@ struct ExtractEntryReport {
   int copy;                         // COPY_DONE, COPY_SHORT or COPY_WRITEFAIL
   std::uint32_t computedCrc;        // register over the bytes read
   bool crcMatches;                  // complete data that gives the stored CRC
+  int createError;                  // the DOS error of a file not created, else 0
 };
 
 // Options for callers beyond the installer (the package tool). All optional.
 struct ExtractOptions {
   // Asked before an output file is created; 0 keeps it from being created
-  // (its data is read through and checked).
+  // (its data is read through and checked). Not asked for an entry passed
+  // over by the rules above.
   int (*mayCreate)(const char* outputPath, const PackageEntryHeader* entry, void* context);
   // Told about every entry once it has been dealt with.
   void (*report)(const ExtractEntryReport* report, void* context);

@@ -38,6 +38,13 @@ void BuildProgmanItems(PROGMANGROUP FAR* group, LPCSTR directory) {
   group->itemCount = n;
 }
 
+BOOL QuoteProgmanArgument(LPSTR out, int size, LPCSTR text) {
+  if (std::strchr(text, '"')) return FALSE;
+  bool quote = std::strpbrk(text, ",()[] \t") != nullptr;
+  int length = std::snprintf(out, std::size_t(size), quote ? "\"%s\"" : "%s", text);
+  return length >= 0 && length < size;
+}
+
 BOOL ProgmanExecute(HWND client, LPCSTR format, ...) {
   char command[PROGMAN_COMMAND_SIZE];
   va_list args;
@@ -70,10 +77,17 @@ BOOL CreateProgmanGroup(HINSTANCE instance, const PROGMANGROUP FAR* group) {
     ShowWindow(progman, SW_RESTORE);
     EnableWindow(progman, FALSE);
   }
-  BOOL result = ProgmanExecute(client, "[CreateGroup(%s)]", group->groupName);
-  for (INT16 i = 0; i < group->itemCount && result == 1; ++i)
-    result = ProgmanExecute(client, "[AddItem(%s,%s)]", group->items[i].commandLine,
-                            group->items[i].title);
+  // A destination may hold parentheses, a title blanks: such arguments go in
+  // quotes, so that each stays one argument of the command.
+  char name[PROGMAN_COMMAND_SIZE];
+  BOOL result = QuoteProgmanArgument(name, sizeof name, group->groupName) &&
+                ProgmanExecute(client, "[CreateGroup(%s)]", name);
+  for (INT16 i = 0; i < group->itemCount && result == 1; ++i) {
+    char commandLine[PROGMAN_ARG_SIZE], title[PROGMAN_ARG_SIZE];
+    result = QuoteProgmanArgument(commandLine, sizeof commandLine, group->items[i].commandLine) &&
+             QuoteProgmanArgument(title, sizeof title, group->items[i].title) &&
+             ProgmanExecute(client, "[AddItem(%s,%s)]", commandLine, title);
+  }
   DestroyWindow(client);
   if (progman && IsWindow(progman)) EnableWindow(progman, TRUE);
   return result;

@@ -7,8 +7,13 @@
 #include "win16/windows.h"
 
 #define PROGMAN_MAX_ITEMS 5
-#define PROGMAN_TEXT_SIZE 100     // an item's command line or title, with its NUL
-#define PROGMAN_COMMAND_SIZE 100  // an execute command, with its NUL
+#define PROGMAN_TEXT_SIZE 100  // an item's command line or title, with its NUL
+// A command argument as sent: a full text field, in quotes when it needs them.
+#define PROGMAN_ARG_SIZE (PROGMAN_TEXT_SIZE + 2)
+// An execute command, with its NUL: "[AddItem(", two full quoted fields, ","
+// and ")]" fit, so every command line the prompt accepts and every title
+// reaches Program Manager whole.
+#define PROGMAN_COMMAND_SIZE (12 + 2 * (PROGMAN_ARG_SIZE - 1) + 1)
 
 // The programs' file names and titles, in pairs; the first empty file name
 // ends the table.
@@ -43,8 +48,15 @@ void BuildProgmanItems(PROGMANGROUP FAR* group, LPCSTR directory);
 // refused (the commands after it are not sent).
 BOOL CreateProgmanGroup(HINSTANCE instance, const PROGMANGROUP FAR* group);
 
+// Copies one command argument into a buffer of size bytes, in double quotes
+// when it holds a character the command syntax reserves (, ( ) [ ] or a
+// blank), as it is otherwise. 0 when it does not fit or holds a double quote,
+// which no argument can carry.
+BOOL QuoteProgmanArgument(LPSTR out, int size, LPCSTR text);
+
 // Formats one command printf-style and sends it as an execute request
 // through the client window. 1 when it was acknowledged positively; 0 when
-// it was refused, or could not be sent: a command longer than 99 characters
+// it was refused, or could not be sent: a command that does not fit the
+// buffer
 // or a block that cannot be allocated.
 BOOL ProgmanExecute(HWND client, LPCSTR format, ...);

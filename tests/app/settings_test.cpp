@@ -13,10 +13,10 @@ static char empty[] = "";
 SETUPSTRINGTABLE SetupStringTable = {
     {s00, s01, s02, s03, s04, empty, empty, empty, empty, empty, empty, empty, empty,
      empty, empty, empty, empty, empty, empty, empty, empty, empty, empty, empty, empty,
-     empty},
+     empty, empty, empty, empty},
     {9, 7, 13, 3, 6},
     {"", "", "k", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
-     "", "", "", ""},
+     "", "", "", "", "", "", ""},
     SETUP_STRING_COUNT};
 
 namespace {

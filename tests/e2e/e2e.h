@@ -2,6 +2,8 @@
 // with a script as its input, drive C: (and others) in a fresh folder.
 #pragma once
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -34,11 +36,27 @@ class InstallerRun : public SpkFixture {
     env.emplace("WIN16_SCRIPT", (root_ / "run.script").string());
     env.emplace("WIN16_SHELL", "progman");
     env.emplace("WIN16_SCREEN", std::nullopt);
+    // A file size limit stands for a full disk: the run's writes beyond it
+    // fail (the signal they would raise is ignored, as the run inherits).
+    struct rlimit saved {};
+    void (*oldHandler)(int) = SIG_DFL;
+    if (fileSizeLimit_ >= 0) {
+      getrlimit(RLIMIT_FSIZE, &saved);
+      oldHandler = signal(SIGXFSZ, SIG_IGN);
+      struct rlimit limit = saved;
+      limit.rlim_cur = static_cast<rlim_t>(fileSizeLimit_);
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
     RunResult r = RunProgram((root_ / "inst/SETUP").string(), {}, scratch_, env);
+    if (fileSizeLimit_ >= 0) {
+      setrlimit(RLIMIT_FSIZE, &saved);
+      signal(SIGXFSZ, oldHandler);
+    }
     EXPECT_EQ(r.err.find("ended leaving"), std::string::npos) << r.err;
     return r;
   }
 
   std::filesystem::path C(const std::string& rel) const { return root_ / "c" / rel; }
+  long fileSizeLimit_ = -1;  // bytes a file of the run may have; -1: no limit
   std::string Shot(const std::string& name) const { return (root_ / name).string(); }
 };

@@ -148,6 +148,106 @@ TEST_F(Install, ADestinationLongerThan65CharactersIsRefused) {
   ExpectInstalled(C(dir));
 }
 
+// Whatever destination the prompt accepts, the group gets every item: the
+// longest one, and one with the parentheses a DOS name may hold.
+TEST_F(Install, EveryDestinationThePromptTakesGetsTheWholeGroup) {
+  std::string longest = "C:";
+  for (char c : std::string("ABCDEFG")) longest += "\\" + std::string(8, c);
+  ASSERT_EQ(longest.size(), 65u);
+  for (const std::string& destination : {longest, std::string("C:\\MY(1)")}) {
+    SCOPED_TRACE(destination);
+    std::filesystem::remove_all(C("WINDOWS"));
+    RunResult r = Run(kPrompt + "key DELETE\ntype \"" + destination + "\"\nkey RETURN\n" + kFinish);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string group = ReadWhole(C("WINDOWS/MARLINNO.GRP"));
+    EXPECT_NE(group.find("Title=Marlin Notepad 2.1\r\nCommand=" + destination + "\\MNP.EXE\r\n"),
+              std::string::npos) << group;
+    EXPECT_NE(group.find("Title=Quick Tour\r\nCommand=" + destination + "\\QTOUR.EXE\r\n"),
+              std::string::npos) << group;
+  }
+}
+
+// A message box found on a screenshot: its white client area, and the
+// lines of text in it above the button.
+struct BoxOnScreen {
+  int left = 0, right = 0, top = 0, bottom = 0;  // the white area, right and bottom exclusive
+  int textLines = 0;
+};
+
+BoxOnScreen FindBox(const PngImage& shot) {
+  const std::uint32_t white = Rgb(255, 255, 255), black = 0, face = Rgb(192, 192, 192);
+  BoxOnScreen box;
+  for (int y = 25; y < shot.height; ++y) {  // the widest white run below the backdrop's caption
+    for (int x = 0; x < shot.width;) {
+      int start = x;
+      while (x < shot.width && shot.At(x, y) == white) ++x;
+      if (x - start > box.right - box.left) box = BoxOnScreen{start, x, y, y + 1, 0};
+      if (x == start) ++x;
+    }
+  }
+  while (box.top > 0 && shot.At(box.left, box.top - 1) == white) --box.top;
+  while (box.bottom < shot.height && shot.At(box.left, box.bottom) == white) ++box.bottom;
+  bool inLine = false;
+  for (int y = box.top; y < box.bottom; ++y) {
+    bool ink = false, button = false;  // the button: its face, or its outline's long black run
+    int run = 0;
+    for (int x = box.left; x < box.right; ++x) {
+      run = shot.At(x, y) == black ? run + 1 : 0;
+      ink = ink || run > 0;
+      button = button || shot.At(x, y) == face || run > 30;
+    }
+    if (button) break;
+    if (ink && !inLine) ++box.textLines;
+    inLine = ink;
+  }
+  return box;
+}
+
+// Message boxes on the screen: as wide as their text needs, the same on a
+// small and a large screen; a long path broken so that all of it shows in
+// a box that stays on the screen.
+TEST_F(Install, MessageBoxesFitTheirText) {
+  std::string longPath = "Q:";
+  for (char c : std::string("ABCDEFG")) longPath += "\\" + std::string(8, c);
+  struct Row {
+    const char* what;
+    const char* screen;
+    std::string script;
+    int lines;
+  };
+  const Row rows[] = {
+      {"the completion message at 640x480", "640x480",
+       kPrompt + "key RETURN\nwait-text \"The installation finished.\" 60\n", 1},
+      {"the completion message at 1024x768", "1024x768",
+       kPrompt + "key RETURN\nwait-text \"The installation finished.\" 60\n", 1},
+      {"a long path", "640x480",
+       kPrompt + "key DELETE\ntype \"" + longPath + "\"\nkey RETURN\nwait-text \"Could not create\"\n", 3},
+  };
+  std::vector<int> widths;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    std::filesystem::remove_all(C("APPS"));
+    std::string shotFile = Shot("box.png");
+    RunResult run = Run(r.script + "shot " + shotFile + "\nkey RETURN\n" +
+                            (r.lines == 3 ? kPrompt + "key ESCAPE\n" : ""),
+                        {{"WIN16_SCREEN", r.screen}});
+    ASSERT_EQ(run.status, 0) << run.err;
+    PngImage shot;
+    ASSERT_TRUE(ReadPng(shotFile, &shot));
+    BoxOnScreen box = FindBox(shot);
+    int width = box.right - box.left;
+    widths.push_back(width);
+    EXPECT_GT(box.left, 0);
+    EXPECT_LT(box.right, shot.width);
+    EXPECT_NEAR(box.left, shot.width - box.right, 2) << "centred";
+    EXPECT_EQ(box.textLines, r.lines);
+    if (r.lines == 1) {
+      EXPECT_LT(width, 300) << "not five eighths of the screen";
+    }
+  }
+  EXPECT_EQ(widths[0], widths[1]);
+}
+
 TEST_F(Install, ADamagedPackageIsReportedWithItsPath) {
   // The third file's data (QTOUR.EXE) loses one byte's worth of truth.
   std::string installer = ReadWhole(E2E_INSTALLER);
@@ -164,6 +264,51 @@ TEST_F(Install, ADamagedPackageIsReportedWithItsPath) {
   EXPECT_TRUE(std::filesystem::exists(C("APPS/MARLIN/MNP.EXE"))) << "files before it stay";
   EXPECT_FALSE(std::filesystem::exists(C("APPS/MARLIN/README.TXT"))) << "nothing after it";
   EXPECT_FALSE(std::filesystem::exists(C("WINDOWS/MARLINNO.GRP"))) << "no group";
+}
+
+// A file that cannot be made, or written whole, is a failure named by its
+// path: no completion message and no group.
+TEST_F(Install, AFileThatCannotBeCreatedOrWrittenIsReportedByName) {
+  std::filesystem::create_directories(C("APPS/MARLIN/README.TXT"));  // a folder in the way
+  RunResult r = Run(kPrompt + "key RETURN\n"
+                    "wait-text \"Setup could not create the file C:\\APPS\\MARLIN\\README.TXT.\"\n"
+                    "key RETURN\nwait-gone \"Marlin Notepad 2.1 - Installation\"\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::exists(C("APPS/MARLIN/QTOUR.EXE"))) << "files before it stay";
+  EXPECT_FALSE(std::filesystem::exists(C("APPS/MARLIN/WELCOME.MNP"))) << "nothing after it";
+  EXPECT_FALSE(std::filesystem::exists(C("WINDOWS/MARLINNO.GRP"))) << "no group";
+
+  std::filesystem::remove_all(C("APPS"));
+  fileSizeLimit_ = 100;  // the first file, LICENSE.TXT, has 278 bytes
+  r = Run(kPrompt + "key RETURN\n"
+          "wait-text \"Setup could not write C:\\APPS\\MARLIN\\LICENSE.TXT. The disk may be full.\"\n"
+          "key RETURN\nwait-gone \"Marlin Notepad 2.1 - Installation\"\n");
+  fileSizeLimit_ = -1;
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(C("APPS/MARLIN/MNP.EXE")));
+  EXPECT_FALSE(std::filesystem::exists(C("WINDOWS/MARLINNO.GRP"))) << "no group";
+}
+
+// Installed into its own folder, a separate package that holds entries named
+// like itself and like the installer leaves both as they are.
+TEST_F(Install, ThePackageAndTheInstallerAreNeverOverwrittenByTheirEntries) {
+  Place(E2E_PROGRAM);  // no embedded package: MARLN.PKG beside it is read
+  std::filesystem::create_directories(root_ / "files");
+  WriteWhole(root_ / "files/marln.pkg", "not the package");
+  WriteWhole(root_ / "files/setup", "not the installer");
+  std::filesystem::copy_file(std::filesystem::path(E2E_FILES) / "MNP.EXE", root_ / "files/mnp.exe");
+  RunResult made = RunProgram(SPK_PROGRAM,
+                              {"create", "--id", "VANTROQ4826", P("inst/MARLN.PKG"),
+                               P("files/marln.pkg"), P("files/setup"), P("files/mnp.exe")},
+                              scratch_);
+  ASSERT_EQ(made.status, 0) << made.err;
+  std::string package = ReadWhole(root_ / "inst/MARLN.PKG");
+  std::string program = ReadWhole(root_ / "inst/SETUP");
+  RunResult r = Run(kPrompt + "key DELETE\ntype \"A:\\\"\nkey RETURN\n" + kFinish);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadWhole(root_ / "inst/MARLN.PKG"), package);
+  EXPECT_EQ(ReadWhole(root_ / "inst/SETUP"), program);
+  EXPECT_EQ(ReadWhole(root_ / "inst/MNP.EXE"), ReadWhole(std::filesystem::path(E2E_FILES) / "MNP.EXE"));
 }
 
 TEST_F(Install, WithoutAPackageTheSeparateFileIsNamedAndThenUsed) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "package/crc32.h"
+#include "package/outputs.h"
 #include "pkgbuild.h"
 #include "support/dosfixture.h"
 
@@ -241,6 +242,106 @@ TEST_F(ExtractTest, NamesWithPathPartsCreateNothing) {
   EXPECT_EQ(calls_.size(), names.size() + 1);
 }
 
+// Only a name that DOS would take as it stands becomes a file, and only
+// once: nothing lands on a file that an earlier entry wrote.
+TEST_F(ExtractTest, NamesThatDosWouldCutOrChangeOrRepeatArePassedOver) {
+  struct Row {
+    const char* name;
+    const char* lands;  // the file it would have landed on
+  } rows[] = {
+      {"README.TXTX", "README.TXT"}, {"README.TXT", "README.TXT"}, {"readme.txt", "README.TXT"},
+      {"ABCDEFGHIJKLM", "ABCDEFGH"}, {"ABCDEFGHI.TXT", "ABCDEFGH.TXT"}, {"A.", "A"},
+      {"A .TXT", "A.TXT"},           {"CON ", "CON"},
+  };
+  std::vector<TestEntry> entries(1);
+  entries[0].name = "README.TXT";
+  entries[0].data = TestBytes(10, 1);
+  for (const Row& row : rows) {
+    TestEntry e;
+    e.name = row.name;
+    e.data = TestBytes(20, static_cast<unsigned>(entries.size() + 1));
+    entries.push_back(e);
+  }
+  ASSERT_EQ(Extract(BuildPackage(entries)), PKG_OK);
+  EXPECT_EQ(ReadHost("c/DEST/README.TXT"), entries[0].data);
+  for (const Row& row : rows) {
+    if (std::string(row.lands) != "README.TXT") {
+      EXPECT_FALSE(HostExists(std::string("c/DEST/") + row.lands)) << row.name;
+    }
+  }
+  EXPECT_EQ(calls_.size(), entries.size());  // each still counts for progress
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Host("c/DEST")),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+// DOS devices are no files: an entry of a device's name is passed over.
+TEST_F(ExtractTest, DeviceNamesArePassedOver) {
+  std::vector<TestEntry> entries;
+  for (const char* n : {"CON", "nul", "Aux.TXT", "PRN.DAT", "COM1", "COM4.X", "LPT1", "LPT3.",
+                        "CLOCK$", "clock$.sys", "LAST.TXT"}) {
+    TestEntry e;
+    e.name = n;
+    e.data = TestBytes(8, static_cast<unsigned>(entries.size()));
+    entries.push_back(e);
+  }
+  ASSERT_EQ(Extract(BuildPackage(entries)), PKG_OK);
+  std::vector<std::string> found;
+  for (auto& p : std::filesystem::directory_iterator(Host("c/DEST")))
+    found.push_back(p.path().filename().string());
+  EXPECT_EQ(found, std::vector<std::string>{"LAST.TXT"});
+}
+
+// An entry whose file would be the package being read, or the running
+// program, is passed over whatever name the file goes by there, so the
+// package is never destroyed while it is read.
+TEST_F(ExtractTest, OutputThatIsThePackageOrTheProgramIsPassedOver) {
+  std::vector<TestEntry> entries(4);
+  entries[0].name = "SETUP.PKG";
+  entries[1].name = "OTHER.PKG";
+  entries[2].name = "INSTALL.EXE";
+  entries[3].name = "AFTER.TXT";
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    entries[i].data = TestBytes(50, static_cast<unsigned>(i + 1));
+  std::vector<unsigned char> bytes = BuildPackage(entries);
+  WriteHost("a/SETUP.PKG", bytes);
+  WriteHost("a/INSTALL.EXE", {'M', 'Z'});
+  // Another name of the package in the destination (a hard link).
+  ASSERT_EQ(link(Host("a/SETUP.PKG").c_str(), Host("a/OTHER.PKG").c_str()), 0);
+  ASSERT_EQ(dos_chdir("A:\\"), 0);
+  ASSERT_EQ(dos_chdrive(1), 0);
+  int program = dos_open_read("A:\\INSTALL.EXE");
+  ASSERT_GE(program, 0);
+  PackageNoteProgramFile(program);
+  dos_close(program);
+  int h = dos_open_read("A:\\SETUP.PKG");
+  ASSERT_GE(h, 0);
+  char path[] = "A:\\SETUP.PKG";  // the entry's plain name never equals the path
+  EXPECT_EQ(ExtractPackage(h, path, "", RecordProgress, 0), PKG_OK);
+  dos_close(h);
+  PackageForgetProgramFile();
+  EXPECT_EQ(ReadHost("a/SETUP.PKG"), bytes);
+  EXPECT_EQ(ReadHost("a/OTHER.PKG"), bytes);
+  EXPECT_EQ(ReadHost("a/INSTALL.EXE"), (std::vector<unsigned char>{'M', 'Z'}));
+  EXPECT_EQ(ReadHost("a/AFTER.TXT"), entries[3].data);
+  EXPECT_EQ(calls_.size(), 4u);
+}
+
+// A new file that cannot be made ends extraction with a failure, while an
+// existing read-only file is kept and extraction goes on.
+TEST_F(ExtractTest, FileThatCannotBeCreatedIsAFailure) {
+  std::filesystem::create_directories(Host("c/DEST/B.TXT"));  // a folder in the way
+  std::vector<TestEntry> entries(3);
+  entries[0].name = "A.TXT";
+  entries[1].name = "B.TXT";
+  entries[2].name = "C.TXT";
+  EXPECT_EQ(Extract(BuildPackage(entries)), PKG_CREATEERR);
+  EXPECT_TRUE(HostExists("c/DEST/A.TXT"));
+  EXPECT_FALSE(HostExists("c/DEST/C.TXT"));
+  ASSERT_EQ(calls_.size(), 2u);
+  EXPECT_EQ(calls_[1].name, "B.TXT");
+}
+
 TEST_F(ExtractTest, NameIsTakenFromItsFieldEvenWithoutNul) {
   std::vector<TestEntry> entries(2);
   entries[0].name = "ABCDEFGH.TXTX";  // all 13 bytes used, no NUL
@@ -317,9 +418,10 @@ TEST_F(ExtractTest, OutputPathThatDoesNotFitIsNotCreated) {
   ASSERT_GE(h, 0);
   std::string prefix = "C:\\DEST\\" + std::string(64, '\\');  // 72 characters
   char path[] = "A:\\SETUP.PKG";
-  EXPECT_EQ(ExtractPackage(h, path, prefix.c_str(), nullptr, 0), PKG_OK);
+  EXPECT_EQ(ExtractPackage(h, path, prefix.c_str(), nullptr, 0), PKG_CREATEERR);
   dos_close(h);
   EXPECT_FALSE(HostExists("c/DEST/LONGNAME.TXT"));
+  EXPECT_FALSE(HostExists("c/DEST/X.TXT"));
 }
 
 TEST_F(ExtractTest, EmbeddedPackageIsReadAtItsOffset) {

@@ -10,8 +10,9 @@
 #include "package/extract.h"
 #include "pkgbuild.h"
 #include "support/dosfixture.h"
-#include "win16/hostctl.h"
 #include "win16/kernel.h"
+#include "win16/module.h"
+#include "win16/run.h"
 
 namespace {
 

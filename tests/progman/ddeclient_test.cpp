@@ -3,6 +3,8 @@
 // a server that ends the conversation or does not answer, and the end of
 // the conversation. Each test checks that the client's task keeps nothing.
 #include "progman/ddeclient.h"
+#include "win16/accounting.h"
+#include "win16/run.h"
 
 #include <gtest/gtest.h>
 

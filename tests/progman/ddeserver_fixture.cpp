@@ -1,4 +1,5 @@
 #include "ddeserver_fixture.h"
+#include "win16/module.h"
 
 namespace ddetest {
 

@@ -2,6 +2,9 @@
 // commands sent and their order, refusals, commands that do not fit, and
 // Program Manager's window during the conversation.
 #include "progman/group.h"
+#include "win16/accounting.h"
+#include "win16/allocfail.h"
+#include "win16/run.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +60,35 @@ TEST(BuildProgmanItems, CutsCommandLinesAndTitlesToTheirFields) {
   EXPECT_EQ(std::strlen(g.items[0].title), 99u);
 }
 
+TEST(QuoteProgmanArgument, QuotesOnlyWhatTheCommandSyntaxReserves) {
+  struct Row {
+    const char* text;
+    const char* sent;  // nullptr: refused
+  };
+  const Row rows[] = {
+      {"C:\\APPS\\MARLIN\\MNP.EXE", "C:\\APPS\\MARLIN\\MNP.EXE"},
+      {"C:\\MY(1)\\MNP.EXE", "\"C:\\MY(1)\\MNP.EXE\""},
+      {"Quick Tour", "\"Quick Tour\""},
+      {"a,b", "\"a,b\""},
+      {"[x]", "\"[x]\""},
+      {"", ""},
+      {"say \"hi\"", nullptr},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    char out[PROGMAN_ARG_SIZE];
+    BOOL ok = QuoteProgmanArgument(out, sizeof out, r.text);
+    EXPECT_EQ(ok, r.sent != nullptr);
+    if (ok) {
+      EXPECT_STREQ(out, r.sent);
+    }
+  }
+  // A full field fits with its quotes, one more character does not.
+  char out[PROGMAN_ARG_SIZE];
+  EXPECT_TRUE(QuoteProgmanArgument(out, sizeof out, (std::string(98, 'x') + " ").c_str()));
+  EXPECT_FALSE(QuoteProgmanArgument(out, sizeof out, (std::string(99, 'x') + " ").c_str()));
+}
+
 class Group : public w16test::Win16Test {
  protected:
   void SetUp() override {
@@ -101,11 +133,34 @@ TEST_F(Group, SendsTheGroupAndItsItemsInOrderWithProgmanDisabled) {
     EXPECT_EQ(GlobalFindAtom("PROGMAN"), 0) << "no atom left";
   });
   EXPECT_EQ(Progman().commands,
-            (std::vector<std::string>{"[CreateGroup(Marlin Notepad)]",
-                                      "[AddItem(C:\\APPS\\MARLIN\\MNP.EXE,Marlin Notepad 2.1)]",
-                                      "[AddItem(C:\\APPS\\MARLIN\\QTOUR.EXE,Quick Tour)]"}));
+            (std::vector<std::string>{"[CreateGroup(\"Marlin Notepad\")]",
+                                      "[AddItem(C:\\APPS\\MARLIN\\MNP.EXE,\"Marlin Notepad 2.1\")]",
+                                      "[AddItem(C:\\APPS\\MARLIN\\QTOUR.EXE,\"Quick Tour\")]"}));
   EXPECT_EQ(Progman().enabledAtExecute, (std::vector<bool>{false, false, false}));
   EXPECT_EQ(Progman().terminates, 1);
+}
+
+TEST_F(Group, TheLongestFieldsAndReservedCharactersReachProgmanWhole) {
+  // The longest destination the prompt takes, the longest 8.3 name and a
+  // title of 99 characters with blanks; a second item in a folder with
+  // parentheses.
+  ddetest::RegisterServer("PROGMAN", behaviour);
+  std::string destination = "C:";
+  for (char c : std::string("ABCDEFG")) destination += "\\" + std::string(8, c);
+  ASSERT_EQ(destination.size(), 65u);
+  std::string title = std::string(49, 't') + " " + std::string(49, 'u');
+  SetTestString(S_ITEM1_FILE, "LONGNAME.EXE");
+  SetTestString(S_ITEM1_FILE + 1, title);
+  RunInstaller(true, [&](HINSTANCE hinst) {
+    BuildProgmanItems(&ProgmanGroup, destination.c_str());
+    EXPECT_EQ(CreateProgmanGroup(hinst, &ProgmanGroup), 1);
+    BuildProgmanItems(&ProgmanGroup, "C:\\MY(1)");
+    EXPECT_EQ(CreateProgmanGroup(hinst, &ProgmanGroup), 1);
+  });
+  ASSERT_EQ(Progman().commands.size(), 6u);
+  EXPECT_EQ(Progman().commands[1],
+            "[AddItem(" + destination + "\\LONGNAME.EXE,\"" + title + "\")]");
+  EXPECT_EQ(Progman().commands[4], "[AddItem(\"C:\\MY(1)\\LONGNAME.EXE\",\"" + title + "\")]");
 }
 
 TEST_F(Group, TheFirstRefusalEndsTheCommands) {
@@ -151,16 +206,17 @@ TEST_F(Group, ACommandThatDoesNotFitOrCannotBeAllocatedIsNotSent) {
     GlobalDeleteAtom(a);
     GlobalDeleteAtom(t);
     ASSERT_NE(client, 0);
-    std::string fits(99 - 2, 'x');
+    std::string fits(PROGMAN_COMMAND_SIZE - 1 - 2, 'x');
     EXPECT_EQ(ProgmanExecute(client, "[%s]", fits.c_str()), 1);
-    std::string tooLong(99 - 1, 'x');
+    std::string tooLong(PROGMAN_COMMAND_SIZE - 1 - 1, 'x');
     EXPECT_EQ(ProgmanExecute(client, "[%s]", tooLong.c_str()), 0);
     Win16FailAllocations(0, 1);
     EXPECT_EQ(ProgmanExecute(client, "[%s]", "short"), 0);
     Win16FailAllocations(0, 0);
     DestroyWindow(client);
   });
-  EXPECT_EQ(Progman().commands, std::vector<std::string>{"[" + std::string(97, 'x') + "]"});
+  EXPECT_EQ(Progman().commands,
+            std::vector<std::string>{"[" + std::string(PROGMAN_COMMAND_SIZE - 3, 'x') + "]"});
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The 26 texts of the sample product (products/sample/product.ini), plain.
+// The 29 texts of the sample product (products/sample/product.ini), plain.
 #pragma once
 
 #include "app/setupstr.h"
@@ -25,4 +25,7 @@ inline const char* const kSampleTexts[SETUP_STRING_COUNT] = {
     "Could not create directory %s",
     "Setup could not open the package file\n%s.",
     "The package %s is damaged or was made for another product.",
+    "Setup could not write %s. The disk may be full.",
+    "Setup could not create the file %s.",
+    "\n\nA directory path can have at most 65 characters.",
 };

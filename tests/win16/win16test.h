@@ -10,8 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "win16/accounting.h"
+#include "win16/allocfail.h"
+#include "win16/clock.h"
 #include "win16/dde.h"
-#include "win16/hostctl.h"
+#include "win16/inject.h"
+#include "win16/module.h"
+#include "win16/run.h"
+#include "win16/screenstate.h"
 #include "win16/windows.h"
 
 namespace w16test {

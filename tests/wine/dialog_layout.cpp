@@ -8,7 +8,8 @@
 #include "app/install.h"
 #include "app/setupstr.h"
 #include "dlgkit/alloc.h"
-#include "win16/hostctl.h"
+#include "win16/hostmain.h"
+#include "win16/module.h"
 #include "win16/windows.h"
 
 static HOOKPROC NextFilter = nullptr;

@@ -28,8 +28,11 @@ static const char kExtractHelp[] =
     "  -q        quiet: do not list the files extracted\n"
     "  --id ID   the package must carry this product identifier\n"
     "\n"
-    "An entry whose name has a drive or directory part is not created and is\n"
-    "named on stderr; nothing is ever written outside DIR.\n"
+    "An entry whose name is not a DOS 8.3 name as it stands (or names a device),\n"
+    "a second entry of an earlier name, and an entry that would overwrite the\n"
+    "package itself are not created and are named on stderr; an existing file is\n"
+    "replaced, never written through a link; nothing is ever written outside DIR.\n"
+    "A file that cannot be created stops the extraction.\n"
     "Exit status: 0 all extracted, 1 damaged or foreign package, 2 usage or I/O\n"
     "error (1 wins when both occur).\n";
 
@@ -60,11 +63,12 @@ const char* DosErrorText(int code) {
   }
 }
 
-// Refuses an output file that exists when -k is given, and one that is the
-// package being read (writing it would destroy the data still to be read).
+// Refuses an output file that exists when -k is given. (The package being
+// read is never overwritten: extraction itself passes over that entry.)
 int MayCreate(const char* outputPath, const PackageEntryHeader*, void* context) {
   auto* walk = static_cast<ExtractWalk*>(context);
   walk->refusal.clear();
+  if (!walk->keep) return 1;
   // A name its folder does not hold needs no look at the host (in a large
   // folder that look is dearer than the create): the layer creates new files
   // exclusively, so nothing that appeared meanwhile can be overwritten.
@@ -72,17 +76,8 @@ int MayCreate(const char* outputPath, const PackageEntryHeader*, void* context) 
   std::string host = DosResolveEntry(outputPath, &exists);
   struct stat st;
   if (host.empty() || !exists || lstat(host.c_str(), &st) != 0) return 1;
-  struct stat target;
-  if (stat(host.c_str(), &target) == 0 && target.st_dev == walk->pkg->dev &&
-      target.st_ino == walk->pkg->ino) {
-    walk->refusal = "not created: it is the package being read";
-    return 0;
-  }
-  if (walk->keep) {
-    walk->refusal = "not created: the file exists (kept, -k)";
-    return 0;
-  }
-  return 1;
+  walk->refusal = "not created: the file exists (kept, -k)";
+  return 0;
 }
 
 // Moves the bar on within an entry: the entries done, this entry's header
@@ -108,27 +103,32 @@ void ReportEntry(const ExtractEntryReport* r, void* context) {
       SpkError("%s: %s: %s", file, name.c_str(), EntryNameProblem(r->name).c_str());
       ++walk->damaged;
       break;
+    case ENTRY_DUPLICATE:
+      SpkError("%s: %s: %s", file, name.c_str(), kDuplicateProblem);
+      ++walk->damaged;
+      break;
+    case ENTRY_IS_PACKAGE:
+      SpkError("%s: %s: not created: it is the package being read", file, name.c_str());
+      ++walk->failed;
+      break;
     case ENTRY_PATH_TOO_LONG:
-      SpkError("%s: %s: not created: the path is too long", file, name.c_str());
+      SpkError("%s: %s: not created: the path is too long; extraction stops", file, name.c_str());
       ++walk->failed;
       break;
     case ENTRY_REFUSED:
       SpkError("%s: %s: %s", file, name.c_str(), walk->refusal.c_str());
       ++walk->failed;
       break;
-    case ENTRY_NOT_CREATED: {
-      // A name DOS cannot hold is the package's fault; anything else is the
-      // output folder's.
-      int code = dos_lasterror();
-      if (!dos_valid_name(r->name)) {
-        SpkError("%s: %s: %s", file, name.c_str(), EntryNameProblem(r->name).c_str());
-        ++walk->damaged;
-      } else {
-        SpkError("%s: %s: cannot create: %s (%d)", file, name.c_str(), DosErrorText(code), code);
-        ++walk->failed;
-      }
+    case ENTRY_READ_ONLY:
+      SpkError("%s: %s: cannot create: access denied: the file is read-only and is kept", file,
+               name.c_str());
+      ++walk->failed;
       break;
-    }
+    case ENTRY_NOT_CREATED:
+      SpkError("%s: %s: cannot create: %s (%d); extraction stops", file, name.c_str(),
+               DosErrorText(r->createError), r->createError);
+      ++walk->failed;
+      break;
     case ENTRY_NOT_WRITTEN:
     case ENTRY_LISTED:
       break;
@@ -220,6 +220,7 @@ int RunExtract(int argc, char** argv) {
   ClosePackage(&pkg);
   if (walk.damaged > 0 || shape > 0 || result == PKG_BADCRC || result == PKG_SHORT)
     return SPK_EXIT_DAMAGED;
-  if (walk.failed > 0 || result == PKG_WRITEERR) return SPK_EXIT_ERROR;
+  if (walk.failed > 0 || result == PKG_WRITEERR || result == PKG_CREATEERR)
+    return SPK_EXIT_ERROR;
   return SPK_EXIT_OK;
 }

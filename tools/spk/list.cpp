@@ -23,6 +23,7 @@ namespace {
 struct ListRow {
   std::string name;
   PackageEntryHeader header;
+  bool duplicate;
 };
 
 struct ListWalk {
@@ -32,7 +33,7 @@ struct ListWalk {
 
 void CollectRow(const ExtractEntryReport* report, void* context) {
   auto* walk = static_cast<ListWalk*>(context);
-  walk->rows.push_back({report->name, *report->header});
+  walk->rows.push_back({report->name, *report->header, report->outcome == ENTRY_DUPLICATE});
   TallyEntry(&walk->tally, report);
 }
 
@@ -86,6 +87,7 @@ int RunList(int argc, char** argv) {
   rc = SPK_EXIT_OK;
   for (const ListRow& row : rows) {
     std::string problem = EntryNameProblem(row.name.c_str());
+    if (problem.empty() && row.duplicate) problem = kDuplicateProblem;
     if (!problem.empty()) {
       SpkError("%s: %s: %s", pkg.file.c_str(), EntryLabel(row.name.c_str()).c_str(),
                problem.c_str());

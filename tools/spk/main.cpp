@@ -17,7 +17,8 @@ static const char kHelp[] =
     "  attach   append a package to a program    spk attach STUB PACKAGE -o OUT\n"
     "  strings  setup strings from a product     spk strings PRODUCT.ini -o FILE.cpp\n"
     "\n"
-    "'spk MODE --help' describes a mode.\n"
+    "'spk MODE --help' describes a mode; 'man spk' describes them all.\n"
+    "'spk --version' prints the version.\n"
     "Exit status: 0 success, 1 a damaged package or a foreign product identifier,\n"
     "2 a usage, I/O or validation error.\n";
 
@@ -30,6 +31,10 @@ int main(int argc, char** argv) {
   if (std::strcmp(mode, "--help") == 0 || std::strcmp(mode, "-h") == 0 ||
       std::strcmp(mode, "help") == 0) {
     std::fputs(kHelp, stdout);
+    return SPK_EXIT_OK;
+  }
+  if (std::strcmp(mode, "--version") == 0 || std::strcmp(mode, "-V") == 0) {
+    std::printf("spk (INS) %s\n", SPK_VERSION);
     return SPK_EXIT_OK;
   }
   static const struct {

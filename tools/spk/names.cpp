@@ -9,13 +9,12 @@ std::string DosFileNameProblem(const std::string& name, bool upperOnly) {
   if (!dos_valid_name(name.c_str(), false)) return "it is not a DOS 8.3 name";
   if (upperOnly && !dos_valid_name(name.c_str(), true)) return "it has lower-case letters";
   // Device names stay devices whatever extension follows them.
-  std::string stem = name.substr(0, name.find('.'));
-  for (char& c : stem)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  static const char* const kDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1",  "COM2",
-                                         "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
-  for (const char* d : kDevices)
-    if (stem == d) return "it names the DOS device " + stem;
+  if (dos_is_device_name(name.c_str())) {
+    std::string stem = name.substr(0, name.find('.'));
+    for (char& c : stem)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return "it names the DOS device " + stem;
+  }
   return "";
 }
 

@@ -138,9 +138,14 @@ std::string EntryNameProblem(const char* name) {
     return "not a plain file name (a drive or directory part, or empty, \".\" or \"..\"): "
            "nothing is extracted for it";
   if (!dos_valid_name(name))
-    return "not a valid DOS file name: nothing is extracted for it";
+    return "not a valid DOS file name as it stands (DOS would cut or change it): nothing is "
+           "extracted for it";
+  if (dos_is_device_name(name)) return "it names a DOS device: nothing is extracted for it";
   return "";
 }
+
+const char kDuplicateProblem[] =
+    "a second entry of this name: nothing is extracted for it (the first one stands)";
 
 std::string EntryLabel(const char* name) {
   if (name[0] == '\0') return "(entry without a name)";

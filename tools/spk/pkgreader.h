@@ -59,8 +59,12 @@ void TallyEntry(EntryTally* tally, const ExtractEntryReport* report);
 int ReportShapeProblems(const ReadablePackage& pkg, const EntryTally& tally);
 
 // "" when an entry's name can name a file the installer creates; otherwise
-// why not (a drive or directory part, "." or "..", not a valid DOS name).
+// why not (a drive or directory part, "." or "..", not a valid DOS 8.3 name
+// as it stands, a device's name).
 std::string EntryNameProblem(const char* name);
+
+// What is wrong with an entry whose name an earlier entry has already.
+extern const char kDuplicateProblem[];
 
 // The entry's name for messages, with unprintable bytes escaped.
 std::string EntryLabel(const char* name);

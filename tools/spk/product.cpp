@@ -44,6 +44,9 @@ const StringKey kStringKeys[] = {
     {"message.mkdir", S_MSG_MKDIR},
     {"message.open", S_MSG_OPEN},
     {"message.extract", S_MSG_EXTRACT},
+    {"message.write", S_MSG_WRITE},
+    {"message.create", S_MSG_CREATE},
+    {"message.toolong", S_NOTE_TOO_LONG},
 };
 
 // The limits of the texts the installer copies into fixed buffers.
@@ -52,15 +55,19 @@ const StringKey kStringKeys[] = {
 #define GAUGE_LINE 50         // the progress dialog shows 50 characters
 #define DDE_COMMAND 99        // a Program Manager command, 100 bytes
 #define CREATEGROUP_EXTRA 15  // "[CreateGroup(" and ")]"
-#define ADDITEM_EXTRA 12      // "[AddItem(", "," and ")]"
 #define ITEM_FIELD 99         // command line and title fields, 100 bytes
 
 struct Checker {
   std::string file;
   int problems = 0;
+  // While the limits are checked, a text that was not given (or could not
+  // be read) has line 0: it has been reported already, and its empty text
+  // is not checked again.
+  bool givenOnly = false;
 
   void At(int line, const std::string& key, const char* format, ...)
       __attribute__((format(printf, 4, 5))) {
+    if (givenOnly && line == 0) return;
     char text[512];
     va_list ap;
     va_start(ap, format);
@@ -152,6 +159,7 @@ void CheckItems(Checker& c, const Product& p, const std::set<std::string>* shipp
     std::string titleKey = "item" + std::to_string(n) + ".title";
     const std::string& file = p.text[fileRole];
     const std::string& title = p.text[titleRole];
+    if (p.line[fileRole] == 0) continue;  // missing or unreadable: reported
     if (file.empty()) {
       if (!title.empty())
         c.At(p.line[titleRole], titleKey, "a title without a file (%s is empty)",
@@ -176,13 +184,9 @@ void CheckItems(Checker& c, const Product& p, const std::set<std::string>* shipp
     if (title.find_first_of(",()[]\"") != std::string::npos)
       c.At(p.line[titleRole], titleKey,
            "a title may not hold , ( ) [ ] or \" (they break the Program Manager command)");
+    // The installer's AddItem command holds a full command line and a full
+    // title, both quoted, so the field is the only limit.
     CheckMaxLength(c, p, titleRole, titleKey, ITEM_FIELD, "of the item title field");
-    std::size_t command = p.text[S_DESTINATION].size() + 1 + file.size() + title.size() +
-                          ADDITEM_EXTRA;
-    if (command > DDE_COMMAND)
-      c.At(p.line[titleRole], titleKey,
-           "with the default destination the AddItem command has %zu characters, more than %d",
-           command, DDE_COMMAND);
   }
 }
 
@@ -222,6 +226,25 @@ void CheckStrings(Checker& c, const Product& p, const std::set<std::string>* shi
   CheckMessage(c, p, S_MSG_MKDIR, "message.mkdir", 1, PRODUCT_MAX_DESTINATION);
   CheckMessage(c, p, S_MSG_OPEN, "message.open", 1, PRODUCT_MAX_PACKAGE_PATH);
   CheckMessage(c, p, S_MSG_EXTRACT, "message.extract", 1, PRODUCT_MAX_PACKAGE_PATH);
+  CheckMessage(c, p, S_MSG_WRITE, "message.write", 1, PRODUCT_MAX_FILE_PATH);
+  CheckMessage(c, p, S_MSG_CREATE, "message.create", 1, PRODUCT_MAX_FILE_PATH);
+  // The note follows the directory message in one box, which must hold both
+  // with the longest path the prompt hands back.
+  int before = c.problems;
+  CheckMessage(c, p, S_NOTE_TOO_LONG, "message.toolong", 0, 0);
+  if (c.problems == before) {
+    int strings, literals;
+    std::string other;
+    std::string joined = p.text[S_MSG_MKDIR] + p.text[S_NOTE_TOO_LONG];
+    ScanConversions(joined, &strings, &literals, &other);
+    std::size_t shown = joined.size() - static_cast<std::size_t>(literals) -
+                        2 * static_cast<std::size_t>(strings) + PRODUCT_MAX_ENTERED;
+    if (shown > PRODUCT_MESSAGE_BUFFER - 1)
+      c.At(p.line[S_NOTE_TOO_LONG], "message.toolong",
+           "behind message.mkdir the message can reach %zu characters, more than the %d its "
+           "box holds",
+           shown, PRODUCT_MESSAGE_BUFFER - 1);
+  }
 }
 
 // Keys whose texts are messages, or never shown, may span lines.
@@ -283,7 +306,6 @@ bool LoadProduct(const std::string& path, Product* p) {
   bool seen[sizeof kStringKeys / sizeof kStringKeys[0]] = {};
   bool haveId = false, haveFiles = false;
   std::string okLabel, cancelLabel;
-  bool textsOk = true;
   for (const IniEntry& e : ini.entries) {
     if (e.section == "product") {
       if (e.key == "id") {
@@ -316,10 +338,7 @@ bool LoadProduct(const std::string& path, Product* p) {
     }
     seen[k] = true;
     std::string text;
-    if (!ConvertText(c, e, &text)) {
-      textsOk = false;
-      continue;
-    }
+    if (!ConvertText(c, e, &text)) continue;
     int role = kStringKeys[k].role;
     if (e.key == "button.ok") {
       okLabel = text;
@@ -334,19 +353,20 @@ bool LoadProduct(const std::string& path, Product* p) {
   }
   if (!haveId) c.At(0, "id", "missing in [product]");
   if (!haveFiles) c.At(0, "files", "missing in [product]");
-  bool allStrings = true;
-  for (std::size_t k = 0; k < sizeof kStringKeys / sizeof kStringKeys[0]; ++k) {
-    if (!seen[k]) {
-      c.At(0, kStringKeys[k].key, "missing in [strings]");
-      allStrings = false;
-    }
-  }
+  for (std::size_t k = 0; k < sizeof kStringKeys / sizeof kStringKeys[0]; ++k)
+    if (!seen[k]) c.At(0, kStringKeys[k].key, "missing in [strings]");
   p->text[S_BUTTONS] = okLabel + "\n" + cancelLabel;
-  // The limits are checked once every text is there and readable.
-  if (allStrings && textsOk) {
-    std::set<std::string> shipped;
-    bool listed = !p->filesDir.empty() && FilesOfFolder(p->filesDir, &shipped);
-    CheckStrings(c, *p, listed ? &shipped : nullptr);
-  }
+  // The limits of every text that was given and read are checked in the
+  // same run, so one run names every problem.
+  std::set<std::string> shipped;
+  bool listed = !p->filesDir.empty() && FilesOfFolder(p->filesDir, &shipped);
+  c.givenOnly = true;
+  CheckStrings(c, *p, listed ? &shipped : nullptr);
   return c.problems == 0;
+}
+
+const char* ProductStringKey(int role) {
+  for (const StringKey& k : kStringKeys)
+    if (k.role == role) return k.key;
+  return "";
 }

@@ -1,5 +1,5 @@
 // Product files: the product identifier, the folder of files to ship and the
-// 26 setup strings by role, checked against every limit the installer
+// 29 setup strings by role, checked against every limit the installer
 // relies on.
 #pragma once
 
@@ -20,6 +20,10 @@ struct Product {
 // (65 characters) and the package path (79).
 #define PRODUCT_MAX_DESTINATION 65
 #define PRODUCT_MAX_PACKAGE_PATH 79
+// A file in the destination (the destination, "\" and an 8.3 name), and a
+// destination as the prompt hands it back, too long to be used (79).
+#define PRODUCT_MAX_FILE_PATH 78
+#define PRODUCT_MAX_ENTERED 79
 // The text buffer of the message box.
 #define PRODUCT_MESSAGE_BUFFER 4000
 
@@ -27,3 +31,7 @@ struct Product {
 // "spk: strings: FILE:LINE: KEY: what" (without LINE when the key is
 // missing); returns false when there was one.
 bool LoadProduct(const std::string& path, Product* product);
+
+// The key of [strings] that gives setup string role ("button.ok" for the
+// two labels), or "" for a role no key gives.
+const char* ProductStringKey(int role);

@@ -92,7 +92,8 @@ const char* const kRoleNames[SETUP_STRING_COUNT] = {
     "item 4 file",    "item 4 title",    "item 5 file",     "item 5 title",
     "footer",         "reserved",        "prompt",          "button labels",
     "progress button", "progress line",  "completion message", "directory error",
-    "package-open error", "extraction error",
+    "package-open error", "extraction error", "write error", "creation error",
+    "destination too long",
 };
 
 std::string Source(const Product& product, const std::string (&stored)[SETUP_STRING_COUNT],

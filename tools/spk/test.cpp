@@ -50,6 +50,8 @@ void ReportEntry(const ExtractEntryReport* r, void* context) {
                   r->header->crc, r->computedCrc);
   } else if (!EntryNameProblem(r->name).empty()) {
     std::snprintf(problem, sizeof problem, "%s", EntryNameProblem(r->name).c_str());
+  } else if (r->outcome == ENTRY_DUPLICATE) {
+    std::snprintf(problem, sizeof problem, "%s", kDuplicateProblem);
   }
   std::printf("%-12s  %s\n", name.c_str(), problem[0] ? problem : "OK");
   std::fflush(stdout);

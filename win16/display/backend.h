@@ -22,6 +22,10 @@ struct DisplayBackend {
   // Input: turns pending host events into InputEvents and hands each to
   // deliver.
   void (*poll)(void (*deliver)(const InputEvent& event));
+  // Whether poll can bring input (a window's user) at any time.
+  bool takesInput;
+  // Whether presented frames are shown or kept anywhere.
+  bool (*showsFrames)();
 };
 
 extern const DisplayBackend kHeadlessBackend;

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <iterator>
 
-#include "display/screen.h"
 #include "display/cursor.h"
+#include "display/screen.h"
 #include "win16/display.h"
-#include "win16/hostctl.h"
+#include "win16/screenstate.h"
 
 namespace win16 {
 

@@ -9,7 +9,7 @@
 #include "display/backend.h"
 #include "display/cursor.h"
 #include "display/screen.h"
-#include "win16/hostctl.h"
+#include "win16/inject.h"
 
 namespace win16 {
 
@@ -17,10 +17,14 @@ namespace {
 
 // Frames are presented at most this often (about 60 a second).
 constexpr auto kFrameInterval = std::chrono::microseconds(16667);
+// A backend with host input is asked for it at least this often while the
+// tasks work.
+constexpr auto kInputInterval = std::chrono::milliseconds(8);
 
 struct Display {
   const DisplayBackend* backend = nullptr;
   std::chrono::steady_clock::time_point lastPresent{};
+  std::chrono::steady_clock::time_point lastPoll{};
   bool pending = false;
   RECT pendingRect{0, 0, 0, 0};
   std::vector<std::uint32_t> composed;
@@ -67,12 +71,6 @@ const DisplayBackend* FindBackend(const char* name) {
   return nullptr;
 }
 
-bool HostHasDisplay() {
-  const char* x = std::getenv("DISPLAY");
-  const char* w = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (w && *w);
-}
-
 void Unite(RECT* a, const RECT& b) {
   if (a->left >= a->right || a->top >= a->bottom) {
     *a = b;
@@ -87,18 +85,6 @@ void Unite(RECT* a, const RECT& b) {
 }  // namespace
 
 bool HaveWindowDisplay() { return FindBackend("window") != nullptr; }
-
-const char* ChooseDisplay(const char* setting) {
-  if (!setting || !*setting) return HostHasDisplay() && HaveWindowDisplay() ? "window" : "headless";
-  if (std::strcmp(setting, "headless") == 0) return "headless";
-  if (std::strcmp(setting, "window") == 0) {
-    if (HaveWindowDisplay()) return "window";
-    std::fprintf(stderr, "win16: WIN16_DISPLAY=window, but this build has no window backend (SDL2)\n");
-    return nullptr;
-  }
-  std::fprintf(stderr, "win16: WIN16_DISPLAY=\"%s\" is neither \"window\" nor \"headless\"\n", setting);
-  return nullptr;
-}
 
 int OpenDisplay(const char* name) {
   Display& d = D();
@@ -166,7 +152,17 @@ bool DisplayPending() {
 
 void PollDisplay() {
   Display& d = D();
-  if (d.backend) d.backend->poll(DeliverInput);
+  if (!d.backend) return;
+  d.lastPoll = std::chrono::steady_clock::now();
+  d.backend->poll(DeliverInput);
+}
+
+bool DisplayWantsTurn() {
+  Display& d = D();
+  if (!d.backend) return false;
+  auto now = std::chrono::steady_clock::now();
+  if (d.backend->takesInput && now - d.lastPoll >= kInputInterval) return true;
+  return now - d.lastPresent >= kFrameInterval && d.backend->showsFrames() && DisplayPending();
 }
 
 void CloseDisplay() {

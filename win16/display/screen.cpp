@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "win16/display.h"
-#include "win16/hostctl.h"
+#include "win16/screenstate.h"
 
 namespace win16 {
 

@@ -9,7 +9,11 @@
 
 #include "display/keys.h"
 #include "user/window.h"
+#include "win16/clock.h"
 #include "win16/display.h"
+#include "win16/inject.h"
+#include "win16/run.h"
+#include "win16/screenstate.h"
 #include "win16/script.h"
 
 namespace win16 {
@@ -26,6 +30,7 @@ struct Runner {
   std::string failure;
   bool failureExits = false;
   int lastPending = -1;   // queued input at the previous idle turn
+  bool displayTurn = false;  // the coming turn is the display's alone
 };
 
 Runner& R() {
@@ -70,10 +75,14 @@ bool ActiveWindowWaits(const std::string& caption) {
          Win16TaskWaitsForInput(w->task);
 }
 
+// Checked on every poll while a task works, so a text without a mnemonic
+// is searched as it stands.
 bool TextShown(const std::string& text) {
   return AnyWindow(WinDesktop(), [&](Window* w) {
-    return WinIsReallyVisible(w) && (w->text.find(text) != std::string::npos ||
-                                     WithoutMnemonic(w->text).find(text) != std::string::npos);
+    if (w->text.size() < text.size() || !WinIsReallyVisible(w)) return false;
+    if (w->text.find(text) != std::string::npos) return true;
+    return w->text.find('&') != std::string::npos &&
+           WithoutMnemonic(w->text).find(text) != std::string::npos;
   });
 }
 
@@ -197,10 +206,57 @@ void LetTimePass() {
   else std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
+// Whether the current command has to wait longer: a wait whose condition
+// does not hold and whose time is not up, or a sleep not yet over. Begins
+// the command as its first turn would. Looks, changes nothing on the screen.
+bool CommandWaits(Runner& r, const ScriptCommand& c, DWORD now) {
+  if (!r.started) {
+    r.started = true;
+    r.startedAt = now;
+  }
+  DWORD waited = now - r.startedAt;
+  bool inTime = waited < static_cast<DWORD>(c.seconds) * 1000u;
+  switch (c.op) {
+    case ScriptOp::Wait: return inTime && !ActiveWindowWaits(c.text);
+    case ScriptOp::WaitText: return inTime && !TextShown(c.text);
+    case ScriptOp::WaitGone: return inTime && CaptionExists(c.text);
+    case ScriptOp::Sleep: return waited < static_cast<DWORD>(c.ms);
+    default: return false;
+  }
+}
+
+// A task polls and no other can run: what the idle turn would do for the
+// script is done here, on the task's thread, when it only looks and lets
+// time pass; the host thread gets its turn when the script acts (input, a
+// finished wait, a failure) or the display has something to do. The time
+// that passes is the turn's, so a run sees the same clock as when every
+// poll was a turn.
+bool PollTurn(const Win16IdleInfo& info) {
+  Runner& r = R();
+  int pending = Win16PendingInput();
+  bool inputWaits = pending > 0 && pending != r.lastPending;
+  if (r.status == ScriptStatus::Running && !inputWaits) {
+    if (!CommandWaits(r, r.script.commands[r.next], info.now)) {
+      r.displayTurn = false;
+      return true;
+    }
+    if (Win16ClockIsVirtual()) Win16ClockAdvance(10);
+  } else if (!inputWaits && (r.headless || DisplayClosed())) {
+    Win16ClockAdvance(10);  // as after a turn that expects nothing more
+  }
+  r.lastPending = pending;
+  r.displayTurn = DisplayWantsTurn();
+  return r.displayTurn;
+}
+
 Win16IdleResult IdleTurn(const Win16IdleInfo& info) {
   Runner& r = R();
   PollDisplay();
   PresentDisplay(false);
+  if (r.displayTurn) {
+    r.displayTurn = false;
+    return WIN16_IDLE_CONTINUE;
+  }
   // Input still in the system queue is taken by the tasks before the
   // script goes on, unless no task took any since the last turn.
   int pending = Win16PendingInput();
@@ -227,7 +283,7 @@ Win16IdleResult IdleTurn(const Win16IdleInfo& info) {
   }
   // A window on the desktop: input may come from its user at any time.
   // While every task waits, what changed is shown at once.
-  std::this_thread::sleep_for(std::chrono::milliseconds(info.tasksPolling ? 1 : 5));
+  if (!info.tasksPolling) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   PresentDisplay(!info.tasksPolling);
   return WIN16_IDLE_CONTINUE;
 }
@@ -243,6 +299,7 @@ void RunScript(const Script& script, bool headless) {
   r.headless = headless;
   r.status = script.commands.empty() ? ScriptStatus::Finished : ScriptStatus::Running;
   Win16SetIdleHook(IdleTurn);
+  Win16SetPollHook(PollTurn);
 }
 
 ScriptStatus GetScriptStatus() { return R().status; }

@@ -1,11 +1,13 @@
 // The display's part of the host entry: the screen at the chosen size with
 // the desktop painted, the backend opened, and the script (WIN16_SCRIPT)
 // run between the tasks' turns.
+#include "display/session.h"
+
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "win16/display.h"
+#include "win16/user.h"
 #include "win16/script.h"
 
 namespace win16 {
@@ -18,8 +20,8 @@ bool StartHostDisplay(const Win16DisplaySettings& settings) {
   // The window is the default where a desktop is there; without the window
   // backend (a build without SDL2, or a desktop that does not answer) a
   // default run goes on headless. One that asked for the window stops.
-  const char* setting = std::getenv("WIN16_DISPLAY");
-  bool asked = setting && *setting;
+  bool asked = settings.displayAsked;
+  SetHeadlessFrames(settings.frames.c_str());
   std::string name = settings.display;
   if (name == "window" && !HaveWindowDisplay()) {
     if (asked) {
@@ -56,17 +58,4 @@ void StopHostDisplay() {
   CloseDisplay();
 }
 
-namespace {
-// The host entry finds the display through its hooks.
-const bool kHooked = (Win16SetDisplayHooks(Win16DisplayHooks{
-                          [](const Win16DisplaySettings& s) { return StartHostDisplay(s); },
-                          [] { StopHostDisplay(); }}),
-                      true);
-}  // namespace
-
 }  // namespace win16
-
-// Linked into every program of the environment (see display/CMakeLists.txt).
-extern "C" {
-int win16_display_session = 1;
-}

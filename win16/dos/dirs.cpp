@@ -45,7 +45,7 @@ int dos_chdir(const char* path) {
 }
 
 // Makes one directory under its DOS spelling. It must not exist, its parent
-// must, its name must be a valid DOS name, and its whole path must stay
+// must, its name must be a valid DOS name and not a device's, and its whole path must stay
 // short enough to become a current directory.
 int dos_mkdir(const char* path) {
   try {
@@ -54,6 +54,7 @@ int dos_mkdir(const char* path) {
     if (err != 0) return Fail(err);
     if (!t.hasName || t.exists) return Fail(DOSERR_ACCESS_DENIED);
     if (t.badName) return Fail(DOSERR_INVALID_NAME);
+    if (dos_is_device_name(t.name)) return Fail(DOSERR_ACCESS_DENIED);
     if (t.dosDir.size() + 1 + std::strlen(t.name) > kMaxDirChars) return Fail(DOSERR_PATH_NOT_FOUND);
     const Drive& drive = DriveAt(t.drive);
     std::string rel = JoinRel(t.folderRel, t.name);

@@ -11,9 +11,9 @@
 // is reported by the handle's next write or by its close.
 //
 // Small reads of a file opened for reading while no handle is open for
-// writing are served from a read-ahead buffer (readahead.cpp). Opening an
-// existing file for writing, which may be the one being read, ends read-ahead
-// for every handle open at that moment.
+// writing are served from a read-ahead buffer (readahead.cpp). No existing
+// file is opened for writing: dos_creat replaces an existing file with a new
+// one, so a reader's buffer never holds bytes that a writer changes.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -93,49 +93,70 @@ void Unbuffer(const Handle& h) {
 }
 
 // Another existing file is being opened, and it may be one that a handle is
-// writing or (when it is opened for writing) reading: staged bytes go out,
-// and for the handles open now nothing more is staged or read ahead.
-void StopBuffering(bool forWrite) {
+// writing: staged bytes go out, and for the handles open now nothing more is
+// staged. (No existing file is ever opened for writing: dos_creat replaces
+// one with a new file, which no reader's buffer holds.)
+void StopBuffering() {
   if (StageOwner() >= 0) Unstage(g_handles[StageOwner()], true);
-  if (forWrite && AheadOwner() >= 0) AheadRelease(AheadOwner());
-  for (Handle& h : g_handles) {
-    h.mayStage = false;
-    if (forWrite) h.mayReadAhead = false;
-  }
+  for (Handle& h : g_handles) h.mayStage = false;
 }
 
-// Closes a host descriptor, keeping errno of an earlier failure.
-void CloseQuietly(int fd) {
-  int err = errno;
-  close(fd);
-  errno = err;
-}
-
-// Opens the target of an existing entry for the given access and checks that
-// it is a regular file (and, for writing, not read-only). fd or -1.
-int OpenExisting(const Target& t, bool forWrite) {
+// Opens the target of an existing entry for reading and checks that it is a
+// regular file. fd or -1.
+int OpenExisting(const Target& t) {
   if (t.blocked || t.type == DT_DIR) return Fail(DOSERR_ACCESS_DENIED);
-  StopBuffering(forWrite);
+  StopBuffering();
   const Drive& drive = DriveAt(t.drive);
   // O_NONBLOCK keeps a FIFO or device from blocking the open; it has no
   // effect on the regular files that are let through.
-  int fd = OpenBeneath(drive, t.targetRel, (forWrite ? O_RDWR : O_RDONLY) | O_NONBLOCK, 0);
+  int fd = OpenBeneath(drive, t.targetRel, O_RDONLY | O_NONBLOCK, 0);
   if (fd < 0) return Fail(errno == ENOENT ? DOSERR_FILE_NOT_FOUND : ErrorOfErrno(errno));
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     return Fail(DOSERR_ACCESS_DENIED);
   }
+  return fd;
+}
+
+// Replaces the existing file a target names with a new, empty one under the
+// same host name: the old name is removed first and the file made afresh, so
+// nothing is written through another name of the old file (a hard link, or
+// the link the entry itself is), and a handle open on the old file keeps
+// reading it. A read-only file, a directory and a link that leaves the drive
+// are refused, and so is a file in a folder that lets no name be removed.
+// fd or -1.
+int ReplaceExisting(const Target& t) {
+  if (t.blocked || t.type == DT_DIR) return Fail(DOSERR_ACCESS_DENIED);
+  const Drive& drive = DriveAt(t.drive);
+  struct stat target {};
+  if (fstatat(drive.rootFd, t.targetRel.c_str(), &target, AT_SYMLINK_NOFOLLOW) != 0) {
+    return Fail(errno == ENOENT ? DOSERR_FILE_NOT_FOUND : ErrorOfErrno(errno));
+  }
   // The read-only attribute is the owner's write bit. Checked here, not left
   // to the kernel, which ignores it for a privileged user.
-  if (forWrite && (st.st_mode & S_IWUSR) == 0) {
-    close(fd);
+  if (!S_ISREG(target.st_mode) || (target.st_mode & S_IWUSR) == 0) {
     return Fail(DOSERR_ACCESS_DENIED);
   }
-  if (forWrite && st.st_size > 0 && ftruncate(fd, 0) != 0) {
-    CloseQuietly(fd);
-    return Fail(ErrorOfErrno(errno));
+  std::string hostName = t.entryRel.substr(t.entryRel.rfind('/') + 1);
+  int folderFd = OpenBeneath(drive, t.folderRel, O_PATH | O_DIRECTORY, 0);
+  if (folderFd < 0) return Fail(ErrorOfErrno(errno));
+  std::string key = HostPathOf(drive, t.folderRel);
+  if (unlinkat(folderFd, hostName.c_str(), 0) != 0) {
+    int err = errno;
+    close(folderFd);
+    return Fail(err == ENOENT ? DOSERR_FILE_NOT_FOUND : ErrorOfErrno(err));
   }
+  FolderRemoved(drive.rootFd, t.folderRel, key, t.name);
+  int fd;
+  do {
+    fd = openat(folderFd, hostName.c_str(),
+                O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  int err = errno;
+  close(folderFd);
+  if (fd < 0) return Fail(ErrorOfErrno(err));
+  FolderAdded(drive.rootFd, t.folderRel, key, t.name, hostName, DT_REG);
   return fd;
 }
 
@@ -209,7 +230,7 @@ int dos_open_read(const char* path) {
     if (err != 0) return Fail(err);
     int number = FreeNumber();
     if (number < 0) return Fail(DOSERR_TOO_MANY_OPEN);
-    int fd = OpenExisting(t, false);
+    int fd = OpenExisting(t);
     if (fd < 0) return -1;
     Attach(number, fd, false);
     g_handles[number].mayReadAhead = g_writeCount == 0;
@@ -226,25 +247,27 @@ int dos_creat(const char* path) {
     if (err != 0) return Fail(err);
     if (!t.hasName) return Fail(DOSERR_ACCESS_DENIED);
     if (t.badName) return Fail(DOSERR_INVALID_NAME);
+    if (dos_is_device_name(t.name)) return Fail(DOSERR_ACCESS_DENIED);
     int number = FreeNumber();
     if (number < 0) return Fail(DOSERR_TOO_MANY_OPEN);
     int fd;
     if (t.exists) {
-      fd = OpenExisting(t, true);
+      fd = ReplaceExisting(t);
       if (fd < 0) return -1;
-    } else {
-      const Drive& drive = DriveAt(t.drive);
-      std::string rel = JoinRel(t.folderRel, t.name);
-      std::string key = HostPathOf(drive, t.folderRel);
-      std::string name = t.name;
-      fd = OpenBeneath(drive, rel, O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK, 0666);
-      if (fd < 0) return Fail(ErrorOfErrno(errno));
-      FolderAdded(drive.rootFd, t.folderRel, key, name, name, DT_REG);
       Attach(number, fd, true);
       g_handles[number].mayStage = true;
       return number;
     }
-    return Attach(number, fd, true);
+    const Drive& drive = DriveAt(t.drive);
+    std::string rel = JoinRel(t.folderRel, t.name);
+    std::string key = HostPathOf(drive, t.folderRel);
+    std::string name = t.name;
+    fd = OpenBeneath(drive, rel, O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK, 0666);
+    if (fd < 0) return Fail(ErrorOfErrno(errno));
+    FolderAdded(drive.rootFd, t.folderRel, key, name, name, DT_REG);
+    Attach(number, fd, true);
+    g_handles[number].mayStage = true;
+    return number;
   } catch (...) {
     return Fail(DOSERR_OUT_OF_MEMORY);
   }
@@ -387,3 +410,65 @@ int dos_unlink(const char* path) {
 int DosOpenHandleCount() { return g_openCount; }
 
 void DosSimulateDiskFull(long count) { g_diskBudget = count < 0 ? -1 : count; }
+
+unsigned dos_getfileattr(const char* path, unsigned* attributes) {
+  int code = 0;
+  try {
+    Target t;
+    code = ResolveTarget(path, t);
+    if (code == 0 && (!t.exists || t.badName)) code = DOSERR_FILE_NOT_FOUND;
+    if (code == 0 && t.blocked) code = DOSERR_ACCESS_DENIED;
+    struct stat st {};
+    if (code == 0) {
+      const Drive& drive = DriveAt(t.drive);
+      const char* rel = t.targetRel.empty() ? "." : t.targetRel.c_str();
+      if (fstatat(drive.rootFd, rel, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        code = errno == ENOENT ? DOSERR_FILE_NOT_FOUND : ErrorOfErrno(errno);
+      }
+    }
+    if (code == 0) {
+      unsigned a = S_ISDIR(st.st_mode) ? DOS_ATTR_DIRECTORY : DOS_ATTR_ARCHIVE;
+      if ((st.st_mode & S_IWUSR) == 0) a |= DOS_ATTR_READONLY;
+      if (attributes != nullptr) *attributes = a;
+      return 0;
+    }
+  } catch (...) {
+    code = DOSERR_OUT_OF_MEMORY;
+  }
+  Fail(code);
+  return static_cast<unsigned>(code);
+}
+
+int dos_file_id(const char* path, DosFileId* id) {
+  try {
+    Target t;
+    int err = ResolveTarget(path, t);
+    if (err != 0) return Fail(err);
+    if (!t.hasName || !t.exists || t.badName) return Fail(DOSERR_FILE_NOT_FOUND);
+    if (t.blocked || t.type == DT_DIR) return Fail(DOSERR_ACCESS_DENIED);
+    const Drive& drive = DriveAt(t.drive);
+    struct stat st {};
+    if (fstatat(drive.rootFd, t.targetRel.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      return Fail(errno == ENOENT ? DOSERR_FILE_NOT_FOUND : ErrorOfErrno(errno));
+    }
+    id->volume = static_cast<unsigned long long>(st.st_dev);
+    id->file = static_cast<unsigned long long>(st.st_ino);
+    return 0;
+  } catch (...) {
+    return Fail(DOSERR_OUT_OF_MEMORY);
+  }
+}
+
+int dos_handle_file_id(int handle, DosFileId* id) {
+  Handle* h = HandleOf(handle);
+  if (h == nullptr) return Fail(DOSERR_INVALID_HANDLE);
+  struct stat st {};
+  if (fstat(h->fd, &st) != 0) return Fail(ErrorOfErrno(errno));
+  id->volume = static_cast<unsigned long long>(st.st_dev);
+  id->file = static_cast<unsigned long long>(st.st_ino);
+  return 0;
+}
+
+bool dos_same_file_id(const DosFileId& a, const DosFileId& b) {
+  return a.volume == b.volume && a.file == b.file;
+}

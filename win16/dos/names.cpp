@@ -119,3 +119,17 @@ bool dos_valid_name(const char* name, bool upperOnly) {
   }
   return true;
 }
+
+bool dos_is_device_name(const char* name) {
+  if (name == nullptr) return false;
+  std::string_view text(name);
+  std::string_view stem = dosfs::DropTrailingBlanks(text.substr(0, text.find('.')));
+  if (stem.empty() || stem.size() > 6) return false;
+  std::string upper = dosfs::UpperAscii(stem);
+  static const char* const kDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2",
+                                         "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
+  for (const char* device : kDevices) {
+    if (upper == device) return true;
+  }
+  return false;
+}

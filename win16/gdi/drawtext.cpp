@@ -76,16 +76,30 @@ std::vector<Line> Layout(HDC hdc, const std::string& text, UINT format, int widt
       continue;
     }
     // Greedy word wrap: a line takes words while they fit; a word wider
-    // than the rectangle stands on a line of its own.
+    // than the rectangle stands on a line of its own, or with DT_EDITCONTROL
+    // is broken after its last character that fits (one at least).
+    auto widthOf = [&](std::size_t from, std::size_t to) {
+      Line probe;
+      TakePrefixes(p.substr(from, to - from), prefixes, &probe);
+      return Width(hdc, probe.text);
+    };
     std::size_t i = 0;
     do {
       std::size_t lineStart = i, lineEnd = i, j = i;
       while (j < p.size()) {
         std::size_t wordEnd = j;
         while (wordEnd < p.size() && p[wordEnd] != ' ') ++wordEnd;
-        Line probe;
-        TakePrefixes(p.substr(lineStart, wordEnd - lineStart), prefixes, &probe);
-        if (lineEnd > lineStart && Width(hdc, probe.text) > width) break;
+        if (widthOf(lineStart, wordEnd) > width) {
+          if (lineEnd > lineStart) break;
+          if (format & DT_EDITCONTROL) {
+            std::size_t cut = lineStart + 1;
+            while (cut < wordEnd && widthOf(lineStart, cut + 1) <= width) ++cut;
+            if (cut < wordEnd) {
+              lineEnd = j = cut;
+              break;
+            }
+          }
+        }
         lineEnd = wordEnd;
         j = wordEnd;
         while (j < p.size() && p[j] == ' ') ++j;
@@ -113,7 +127,7 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
   if (format & DT_CALCRECT) {
     int widest = 0;
     for (const Line& l : lines) widest = std::max(widest, Width(hdc, l.text));
-    if (!(format & DT_WORDBREAK) || widest > width) rect->right = static_cast<INT16>(rect->left + widest);
+    rect->right = static_cast<INT16>(rect->left + widest);
     rect->bottom = static_cast<INT16>(rect->top + height);
     return height;
   }

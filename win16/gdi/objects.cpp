@@ -9,7 +9,7 @@
 
 #include "gdi/fonts.h"
 #include "gdi/nonclient.h"
-#include "win16/hostctl.h"
+#include "win16/accounting.h"
 
 namespace win16::gdi {
 

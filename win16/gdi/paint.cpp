@@ -8,7 +8,7 @@
 #include "gdi/nonclient.h"
 #include "gdi/objects.h"
 #include "user/window.h"
-#include "win16/hostctl.h"
+#include "win16/accounting.h"
 
 namespace win16::gdi {
 
@@ -122,32 +122,12 @@ void WindowDestroyed(HWND hwnd) {
 }  // namespace
 
 void InstallPainting() {
-  static bool installed = false;
   UserPaintHooks hooks{};
   hooks.defWindowProc = DefPaint;
   hooks.desktopExposed = DesktopExposed;
   hooks.windowDestroyed = WindowDestroyed;
   UserSetPaintHooks(hooks);
-  if (!installed) {
-    installed = true;
-    Win16OnTaskEnd([](HTASK task) { ReleaseTaskObjects(task); });
-  }
 }
-
-namespace {
-// Painting joins USER when the program starts.
-const bool kInstalled = (InstallPainting(), true);
-}  // namespace
-
-}  // namespace win16::gdi
-
-// Every program linked with the environment links this file (see
-// gdi/CMakeLists.txt), so that painting is joined to USER.
-extern "C" {
-int win16_gdi_painting = 1;
-}
-
-namespace win16::gdi {
 
 }  // namespace win16::gdi
 

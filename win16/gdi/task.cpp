@@ -1,9 +1,14 @@
-// The task that GDI objects are charged to.
+// The task that GDI objects are charged to, and GDI's part of a task's end.
 #include "gdi/objects.h"
-#include "win16/kernel.h"
+#include "gdi/startup.h"
+#include "kernel/task.h"
 
 namespace win16::gdi {
 
 HTASK CurrentGdiTask() { return GetCurrentTask(); }
+
+void GdiStartup() {
+  AddLayerHooks(LayerHooks{nullptr, [](Task* t, bool) { ReleaseTaskObjects(t->htask); }, nullptr});
+}
 
 }  // namespace win16::gdi

@@ -1,5 +1,6 @@
 // The test control that makes allocations fail.
 #include "kernel/task.h"
+#include "win16/allocfail.h"
 
 namespace win16 {
 

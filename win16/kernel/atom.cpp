@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kernel/task.h"
+#include "win16/accounting.h"
 
 namespace win16 {
 

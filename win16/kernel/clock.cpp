@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "kernel/task.h"
+#include "win16/clock.h"
 
 namespace win16 {
 

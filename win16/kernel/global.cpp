@@ -8,6 +8,7 @@
 
 #include "kernel/handles.h"
 #include "kernel/task.h"
+#include "win16/accounting.h"
 
 namespace win16 {
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "kernel/task.h"
+#include "win16/accounting.h"
 
 namespace win16 {
 

@@ -8,6 +8,7 @@
 
 #include "kernel/task.h"
 #include "user/queue.h"
+#include "win16/module.h"
 
 namespace win16 {
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "kernel/task.h"
+#include "win16/accounting.h"
 
 namespace win16 {
 

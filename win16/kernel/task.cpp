@@ -5,6 +5,9 @@
 // robin in order of creation among the tasks that have a reason to run), so
 // every run gives the same order of events.
 #include "kernel/task.h"
+#include "win16/accounting.h"
+#include "win16/clock.h"
+#include "win16/run.h"
 
 #include <cstdio>
 #include <cstring>
@@ -36,8 +39,10 @@ std::string gStallMessage;
 HandlePool gTaskHandles(0x0400, 0x07F8, 8);
 HandlePool gInstanceHandles(0x0800, 0x0FF8, 8);
 std::function<Win16IdleResult(const Win16IdleInfo&)> gIdleHook;
+std::function<bool(const Win16IdleInfo&)> gPollHook;
 std::vector<Win16TaskReport> gReports;
-std::vector<std::function<void(HTASK)>> gEndHooks;
+std::vector<LayerHooks> gLayers;  // lowest layer first
+bool gStarted = false;
 thread_local Task* tCurrent = nullptr;
 
 // Passes the baton from the calling thread to next (nullptr: the host).
@@ -94,6 +99,18 @@ void NoteRunning(Task* t) {
   }
 }
 
+// Whether a task that polls while no other task can run hands the baton to
+// the host thread. The poll hook, when there is one, decides, and lets the
+// time pass that the turn would have let pass; without it, an idle hook
+// is called on every such poll, and without either the clock moves on by
+// the 10 ms of an idle turn that nothing waits for.
+bool HostTurnWanted() {
+  if (gPollHook) return gPollHook(Win16IdleInfo{true, Win16ClockNow()});
+  if (gIdleHook) return true;
+  Win16ClockAdvance(10);
+  return false;
+}
+
 // Gives up the baton from the running task (whose state says why) to the
 // next ready task or the host, and returns when this task runs again.
 void Reschedule(Task* self) {
@@ -105,6 +122,15 @@ void Reschedule(Task* self) {
     }
   }
   Task* next = PickReady();
+  if (!next && self->state == TaskState::Polling && !HostTurnWanted()) {
+    // Nothing else can run and the host has nothing to do: the poll is an
+    // idle turn taken without the host, and the polling tasks go on in
+    // their round-robin order, this one keeping the baton when it is alone.
+    for (Task* t : gTasks) {
+      if (t->state == TaskState::Polling) t->state = TaskState::Ready;
+    }
+    next = PickReady();
+  }
   if (next == self) {
     self->state = TaskState::Running;
     return;
@@ -121,17 +147,26 @@ void Reschedule(Task* self) {
 
 std::string WindowDescription(HWND hwnd);
 
-// Ends a task on its own thread: frees what it holds, reports leftovers.
-void EndTask(Task* t, int code) {
-  t->exitCode = code;
-  UserTransferOnEnd(t);
-  Win16Usage held = t->usage;
-  for (auto& hook : gEndHooks) hook(t->htask);
-  UserTaskEnded(t, t->forced);
+// Frees what a task that ends holds: each layer's part, lowest first, then
+// the kernel's own.
+void ReleaseTask(Task* t, bool forced) {
+  for (const LayerHooks& layer : gLayers) {
+    if (layer.taskEnded) layer.taskEnded(t, forced);
+  }
   ProcInstanceTaskEnded(t);
   LocalHeapTaskEnded(t);
   GlobalTaskEnded(t);
   AtomTaskEnded(t);
+}
+
+// Ends a task on its own thread: frees what it holds, reports leftovers.
+void EndTask(Task* t, int code) {
+  t->exitCode = code;
+  for (const LayerHooks& layer : gLayers) {
+    if (layer.taskEnding) layer.taskEnding(t);
+  }
+  Win16Usage held = t->usage;
+  ReleaseTask(t, t->forced);
   // What the task itself still held when it ended, before the environment
   // freed it (windows destroyed at the end count as left behind).
   Win16TaskReport report;
@@ -189,10 +224,7 @@ void TaskThreadMain(Task* t) {
     // A procedure called while the task ended tried to wait during the end
     // of the run; what is left is freed without it.
     t->forced = true;
-    UserTaskEnded(t, true);
-    LocalHeapTaskEnded(t);
-    GlobalTaskEnded(t);
-    AtomTaskEnded(t);
+    ReleaseTask(t, true);
   }
   t->state = TaskState::Ended;
   for (std::size_t i = 0; i < gTasks.size(); ++i) {
@@ -455,11 +487,19 @@ void Win16Account(HTASK htask, Win16Resource kind, int delta) {
   Account(TaskFromHandle(htask), kind, delta);
 }
 
-void Win16OnTaskEnd(std::function<void(HTASK)> cleanup) { gEndHooks.push_back(std::move(cleanup)); }
+namespace win16 {
+
+void AddLayerHooks(const LayerHooks& hooks) { gLayers.push_back(hooks); }
+
+void MarkStarted() { gStarted = true; }
+
+}  // namespace win16
 
 void Win16SetIdleHook(std::function<Win16IdleResult(const Win16IdleInfo&)> hook) {
   gIdleHook = std::move(hook);
 }
+
+void Win16SetPollHook(std::function<bool(const Win16IdleInfo&)> hook) { gPollHook = std::move(hook); }
 
 bool Win16TaskWaitsForInput(HTASK htask) {
   Task* t = TaskFromHandle(htask);
@@ -478,6 +518,10 @@ HINSTANCE Win16StartModule(const char* moduleName, const char* cmdLine, int nCmd
 int Win16Run(const char* moduleName, const char* cmdLine, int nCmdShow) {
   if (gInRun || tCurrent) {
     std::fprintf(stderr, "win16: Win16Run called during a run\n");
+    return -1;
+  }
+  if (!gStarted) {
+    std::fprintf(stderr, "win16: Win16Run called before Win16Startup\n");
     return -1;
   }
   Module* m = ModuleFind(moduleName);
@@ -554,7 +598,9 @@ void Win16Reset() {
     std::fprintf(stderr, "win16: Win16Reset called during a run\n");
     return;
   }
-  UserReset();
+  for (const LayerHooks& layer : gLayers) {
+    if (layer.reset) layer.reset();
+  }
   GlobalReset();
   LocalReset();
   AtomReset();
@@ -564,6 +610,7 @@ void Win16Reset() {
   gTaskHandles.Reset();
   gInstanceHandles.Reset();
   gIdleHook = nullptr;
+  gPollHook = nullptr;
   gStallMessage.clear();
   gLastIndex = 0;
 }

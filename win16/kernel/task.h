@@ -10,8 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include "win16/accounting.h"
 #include "win16/dosmount.h"
-#include "win16/hostctl.h"
+#include "win16/module.h"
+#include "win16/run.h"
 #include "win16/user.h"
 
 namespace win16 {
@@ -129,19 +131,31 @@ Task* TaskOfInstance(HINSTANCE hInstance);
 // Whether an instance is running.
 bool InstanceExists(HINSTANCE hInstance);
 
-// Parts of a task's end that other files own, called in this order while
-// the task ends: USER (windows, classes, hooks), local heap, global memory,
-// atoms. forced: the task's procedures are not called any more.
-void UserTaskEnded(Task* t, bool forced);
-// Before the leftovers are counted: what passes to another instance.
-void UserTransferOnEnd(Task* t);
+// What a layer above the kernel does when a task ends and when the
+// environment is reset. Each layer adds its hooks once, at start-up
+// (Win16Startup), the lowest layer first; a task's end and a reset run them
+// in that order. Each pointer may be null.
+struct LayerHooks {
+  // Before the task's leftovers are counted: what passes to another
+  // instance of its module.
+  void (*taskEnding)(Task* t);
+  // Frees what the task holds of the layer; forced: the task's procedures
+  // are not called any more. May be called a second time, forced, when a
+  // procedure called during the first call tried to wait at the end of a run.
+  void (*taskEnded)(Task* t, bool forced);
+  // Forgets everything of the layer, for Win16Reset.
+  void (*reset)();
+};
+void AddLayerHooks(const LayerHooks& hooks);
+// Marks the environment as started (every layer's hooks added); Win16Run
+// refuses to run before.
+void MarkStarted();
+
+// The kernel's own parts of a task's end and of a reset.
 void LocalHeapTaskEnded(Task* t);
 void GlobalTaskEnded(Task* t);
 void AtomTaskEnded(Task* t);
 void ProcInstanceTaskEnded(Task* t);
-
-// Resets of the other files, for Win16Reset.
-void UserReset();
 void GlobalReset();
 void LocalReset();
 void AtomReset();

@@ -2,7 +2,7 @@
 // groups and their items and takes the DDE initiates, and its module.
 #include "shell/progman.h"
 
-#include "win16/hostctl.h"
+#include "win16/module.h"
 #include "win16/shell.h"
 
 namespace win16::shell {

@@ -8,6 +8,7 @@
 
 #include "user/controls.h"
 #include "user/queue.h"
+#include "win16/accounting.h"
 
 namespace win16 {
 

@@ -11,6 +11,9 @@ namespace {
 
 using namespace win16;
 
+// A child's parent may set the cursor first; then the class cursor in the
+// client area, a beep for a click outside any window, a sizing arrow on a
+// frame edge and the arrow elsewhere.
 LRESULT SetCursorDefault(Window* w, WPARAM wParam, LPARAM lParam) {
   if (w->style & WS_CHILD) {
     HWND parent = w->parent;
@@ -41,6 +44,7 @@ LRESULT SetCursorDefault(Window* w, WPARAM wParam, LPARAM lParam) {
   return FALSE;
 }
 
+// WM_MOVE and WM_SIZE for what a position change moved or resized.
 void PositionChanged(Window* w, const WINDOWPOS* wp) {
   HWND h = w->hwnd;
   if (!(wp->flags & SWP_NOMOVE)) {
@@ -56,8 +60,78 @@ void PositionChanged(Window* w, const WINDOWPOS* wp) {
   }
 }
 
+// The client area of a window rectangle, from the window's frame styles.
+LRESULT CalcSizeDefault(Window* w, WPARAM wParam, LPARAM lParam) {
+  RECT* rc = wParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0]
+                    : reinterpret_cast<RECT*>(lParam);
+  if (rc) *rc = DefaultClientRect(*rc, w->style, w->exStyle, (w->style & WS_MINIMIZE) != 0);
+  return 0;
+}
+
+// Copies the window's text into a buffer of wParam bytes, cut to fit.
+LRESULT GetTextDefault(Window* w, WPARAM wParam, LPARAM lParam) {
+  char* out = reinterpret_cast<char*>(lParam);
+  if (!out || wParam == 0) return 0;
+  std::size_t n = std::min<std::size_t>(w->text.size(), std::size_t(wParam) - 1);
+  std::memcpy(out, w->text.data(), n);
+  out[n] = '\0';
+  return LRESULT(n);
+}
+
+// Close (unless the class forbids it), minimise, maximise and restore.
+void SysCommandDefault(Window* w, WPARAM wParam) {
+  HWND hwnd = w->hwnd;
+  switch (wParam & 0xFFF0) {
+    case SC_CLOSE:
+      if (!(w->cls && (w->cls->style & CS_NOCLOSE))) SendMessage(hwnd, WM_CLOSE, 0, 0);
+      break;
+    case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
+    case SC_MAXIMIZE: ShowWindow(hwnd, SW_SHOWMAXIMIZED); break;
+    case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
+    default: break;
+  }
+}
+
+// A child asks its parent first; what nobody decides activates.
+LRESULT MouseActivateDefault(Window* w, WPARAM wParam, LPARAM lParam) {
+  if ((w->style & WS_CHILD) && w->parent) {
+    LRESULT pr = SendMessage(w->parent, WM_MOUSEACTIVATE, wParam, lParam);
+    if (pr) return pr;
+  }
+  return MA_ACTIVATE;
+}
+
+// A press on the minimise or maximise box is that command; a press anywhere
+// else on the frame activates the top-level window.
+void NcButtonDownDefault(Window* w, WPARAM wParam, LPARAM lParam) {
+  HWND hwnd = w->hwnd;
+  switch (INT16(wParam)) {
+    case HTMINBUTTON: SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, lParam); break;
+    case HTMAXBUTTON:
+      SendMessage(hwnd, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lParam);
+      break;
+    default: {
+      Window* top = WinTopLevel(w);
+      if (top && top->hwnd != GetActiveWindow()) SetActiveWindow(top->hwnd);
+      break;
+    }
+  }
+}
+
+// A double click on the system-menu box closes; on the caption of a window
+// with a maximise box it maximises or restores.
+void NcDoubleClickDefault(Window* w, WPARAM wParam, LPARAM lParam) {
+  HWND hwnd = w->hwnd;
+  if (INT16(wParam) == HTSYSMENU && (w->style & WS_SYSMENU)) {
+    SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
+  } else if (INT16(wParam) == HTCAPTION && (w->style & WS_MAXIMIZEBOX)) {
+    SendMessage(hwnd, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lParam);
+  }
+}
+
 }  // namespace
 
+// What Windows does for a message a window procedure passes on.
 LRESULT WINAPI DefWindowProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   Window* w = WinGet(hwnd);
   if (!w) return 0;
@@ -69,12 +143,8 @@ LRESULT WINAPI DefWindowProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
       if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) w->text = cs->lpszName;
       return TRUE;
     }
-    case WM_NCCALCSIZE: {
-      RECT* rc = wParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0]
-                        : reinterpret_cast<RECT*>(lParam);
-      if (rc) *rc = DefaultClientRect(*rc, w->style, w->exStyle, (w->style & WS_MINIMIZE) != 0);
-      return 0;
-    }
+    case WM_NCCALCSIZE:
+      return CalcSizeDefault(w, wParam, lParam);
     case WM_NCDESTROY:
       w->text.clear();
       return 0;
@@ -82,14 +152,8 @@ LRESULT WINAPI DefWindowProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
       w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
       if (paint.defWindowProc) paint.defWindowProc(hwnd, uMsg, wParam, lParam, &r);
       return TRUE;
-    case WM_GETTEXT: {
-      char* out = reinterpret_cast<char*>(lParam);
-      if (!out || wParam == 0) return 0;
-      std::size_t n = std::min<std::size_t>(w->text.size(), std::size_t(wParam) - 1);
-      std::memcpy(out, w->text.data(), n);
-      out[n] = '\0';
-      return LRESULT(n);
-    }
+    case WM_GETTEXT:
+      return GetTextDefault(w, wParam, lParam);
     case WM_GETTEXTLENGTH:
       return LRESULT(w->text.size());
     case WM_PAINT:
@@ -112,15 +176,7 @@ LRESULT WINAPI DefWindowProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
     case WM_QUERYOPEN:
       return TRUE;
     case WM_SYSCOMMAND:
-      switch (wParam & 0xFFF0) {
-        case SC_CLOSE:
-          if (!(w->cls && (w->cls->style & CS_NOCLOSE))) SendMessage(hwnd, WM_CLOSE, 0, 0);
-          break;
-        case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
-        case SC_MAXIMIZE: ShowWindow(hwnd, SW_SHOWMAXIMIZED); break;
-        case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
-        default: break;
-      }
+      SysCommandDefault(w, wParam);
       return 0;
     case WM_SYSKEYDOWN:
       if (wParam == VK_F4 && (GetKeyState(VK_MENU) & 0x8000)) {
@@ -139,33 +195,15 @@ LRESULT WINAPI DefWindowProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
     case WM_SETCURSOR:
       return SetCursorDefault(w, wParam, lParam);
     case WM_MOUSEACTIVATE:
-      if ((w->style & WS_CHILD) && w->parent) {
-        LRESULT pr = SendMessage(w->parent, WM_MOUSEACTIVATE, wParam, lParam);
-        if (pr) return pr;
-      }
-      return MA_ACTIVATE;
+      return MouseActivateDefault(w, wParam, lParam);
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE && !(w->style & WS_MINIMIZE)) SetFocus(hwnd);
       return 0;
     case WM_NCLBUTTONDOWN:
-      switch (INT16(wParam)) {
-        case HTMINBUTTON: SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, lParam); break;
-        case HTMAXBUTTON:
-          SendMessage(hwnd, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lParam);
-          break;
-        default: {
-          Window* top = WinTopLevel(w);
-          if (top && top->hwnd != GetActiveWindow()) SetActiveWindow(top->hwnd);
-          break;
-        }
-      }
+      NcButtonDownDefault(w, wParam, lParam);
       return 0;
     case WM_NCLBUTTONDBLCLK:
-      if (INT16(wParam) == HTSYSMENU && (w->style & WS_SYSMENU)) {
-        SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
-      } else if (INT16(wParam) == HTCAPTION && (w->style & WS_MAXIMIZEBOX)) {
-        SendMessage(hwnd, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lParam);
-      }
+      NcDoubleClickDefault(w, wParam, lParam);
       return 0;
     case WM_CANCELMODE:
       if (GetCapture() == hwnd) ReleaseCapture();

@@ -10,6 +10,7 @@
 #include "user/controls.h"
 #include "user/dialog.h"
 #include "user/queue.h"
+#include "win16/accounting.h"
 
 namespace win16 {
 
@@ -19,16 +20,6 @@ std::unordered_map<HWND, std::unique_ptr<DialogRecord>> gDialogs;
 // Records of dialogs being created, not yet bound to their window (the
 // innermost creation last).
 std::vector<std::unique_ptr<DialogRecord>> gCreating;
-
-// The task whose dialogs' fonts the environment frees when it ends: the
-// dialog manager forgets them then, so nothing is deleted twice.
-const bool kTaskEndHook = (Win16OnTaskEnd([](HTASK htask) {
-                             for (auto& [h, rec] : gDialogs) {
-                               Window* w = WinGet(h);
-                               if (w && w->task == htask) rec->font = 0;
-                             }
-                           }),
-                           true);
 
 // Turns dialog units into pixels (base 0: the values are pixels already).
 int UnitsX(int v, int baseX) { return baseX ? v * baseX / 4 : v; }
@@ -133,6 +124,13 @@ void DialogRelease(HWND hwnd) {
   gDialogs.erase(it);
   if (rec->modal && !rec->modal->ended) rec->modal->ended = true;
   if (rec->ownsFont && rec->font) DialogFontDelete(rec->font);
+}
+
+void DialogsTaskEnded(HTASK htask) {
+  for (auto& [h, rec] : gDialogs) {
+    Window* w = WinGet(h);
+    if (w && w->task == htask) rec->font = 0;
+  }
 }
 
 void DialogsReset() {

@@ -76,6 +76,9 @@ DialogRecord* DialogGet(HWND hwnd);
 DialogRecord* DialogBind(HWND hwnd);
 // The environment is reset: every record goes.
 void DialogsReset();
+// A task ends and GDI has freed its objects: its dialogs forget their fonts,
+// so that none is deleted twice.
+void DialogsTaskEnded(HTASK htask);
 // Number of dialog records alive (for tests: each dialog's goes with it).
 int DialogRecordCount();
 // Frees the record of a dialog window (at WM_NCDESTROY): its font goes too.

@@ -10,6 +10,8 @@
 #include <deque>
 
 #include "user/queue.h"
+#include "win16/clock.h"
+#include "win16/inject.h"
 
 namespace win16 {
 
@@ -272,6 +274,167 @@ bool InputWaitingFor(Task* self) {
   return target && target->task == self->htask;
 }
 
+namespace {
+
+// What InputPeek does after looking at the event at the front of the queue.
+enum class EventStep {
+  kDeliver,  // hand its message out
+  kNext,     // it is gone from the queue: look at the next one
+  kStop,     // nothing for this task now
+};
+
+// The message of a key event for the focus window, or a system key for the
+// active window when nothing has the focus. Null when neither exists.
+Window* KeyMessage(const InputEvent& ev, UINT* message, WPARAM* wParam, LPARAM* lParam) {
+  bool alt = (ev.mods & kAlt) || ev.vk == VK_MENU || ev.vk == VK_F10;
+  Window* target = WinGet(gFocus);
+  if (!target) {
+    target = WinGet(gActive);
+    alt = true;
+  }
+  if (!target) return nullptr;
+  bool down = ev.msg == WM_KEYDOWN;
+  *message = alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : ev.msg;
+  *wParam = WPARAM(ev.vk);
+  DWORD lp = 1 | (ScanCode(ev.vk) << 16);
+  if (Extended(ev.vk)) lp |= 1u << 24;
+  if (ev.mods & kAlt) lp |= 1u << 29;
+  if (!down) lp |= (1u << 30) | (1u << 31);
+  else if (Down(gKeyState, ev.vk)) lp |= 1u << 30;
+  *lParam = LPARAM(lp);
+  return target;
+}
+
+// Finds the window of a mouse event: the capture, or the window under the
+// cursor. An event for no window or a disabled one only moves the cursor,
+// except that a click on a disabled window brings its enabled owned popup (a
+// modal dialog) to the front, or wakes the popup's task to take it.
+EventStep FindMouseTarget(Task* self, const InputEvent& ev, Window** target) {
+  Window* t = gCapture ? WinGet(gCapture) : WinAtPoint(ev.x, ev.y, true);
+  *target = t;
+  if (t && !(WinTopLevel(t)->style & WS_DISABLED)) return EventStep::kDeliver;
+  if (t && (ev.msg == WM_LBUTTONDOWN || ev.msg == WM_RBUTTONDOWN)) {
+    Window* top = WinTopLevel(t);
+    for (HWND h : WinDesktop()->children) {
+      Window* o = WinGet(h);
+      if (o && o->owner == top->hwnd && (o->style & WS_VISIBLE) && !(o->style & WS_DISABLED)) {
+        if (o->task == self->htask) {
+          gQueue.pop_front();
+          SetActiveWindow(h);
+          return EventStep::kNext;
+        }
+        TaskWake(TaskFromHandle(o->task));
+        return EventStep::kStop;
+      }
+    }
+  }
+  gCursor = POINT{INT16(ev.x), INT16(ev.y)};
+  gQueue.pop_front();
+  return EventStep::kNext;
+}
+
+bool IsButtonDown(UINT msg) { return msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN; }
+
+// A button press on the window that had the same press a moment before,
+// close by, in a class that asks for double clicks.
+bool IsDoubleClick(const Window* target, const InputEvent& ev) {
+  return IsButtonDown(ev.msg) && (target->cls->style & CS_DBLCLKS) &&
+         gLastClickHwnd == target->hwnd && gLastClickMsg == ev.msg &&
+         ev.time - gLastClickTime <= kDoubleClickTime &&
+         std::abs(ev.x - gLastClickPt.x) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
+         std::abs(ev.y - gLastClickPt.y) <= GetSystemMetrics(SM_CYDOUBLECLK);
+}
+
+// The client message (client coordinates, MK_ flags) or the non-client
+// message (hit-test code, screen coordinates) of a mouse event, as the window
+// answers WM_NCHITTEST. False when the window went away meanwhile.
+bool MouseMessage(Window* target, const InputEvent& ev, LRESULT* hit, UINT* message,
+                  WPARAM* wParam, LPARAM* lParam) {
+  HWND h = target->hwnd;
+  *hit = gCapture ? HTCLIENT : SendMessage(h, WM_NCHITTEST, 0, MAKELONG(ev.x, ev.y));
+  if (!WinGet(h)) return false;
+  *message = ev.msg;
+  if (*hit == HTCLIENT) {
+    POINT pt{INT16(ev.x - target->client.left), INT16(ev.y - target->client.top)};
+    *lParam = MAKELONG(pt.x, pt.y);
+    WPARAM mk = 0;
+    if (ev.mods & kLeft) mk |= MK_LBUTTON;
+    if (ev.mods & kRight) mk |= MK_RBUTTON;
+    if (ev.mods & kShift) mk |= MK_SHIFT;
+    if (ev.mods & kCtrl) mk |= MK_CONTROL;
+    // The button of an up event is no longer down.
+    if (ev.msg == WM_LBUTTONUP) mk &= ~WPARAM(MK_LBUTTON);
+    if (ev.msg == WM_RBUTTONUP) mk &= ~WPARAM(MK_RBUTTON);
+    *wParam = mk;
+  } else {
+    *message = ev.msg - WM_MOUSEFIRST + WM_NCMOUSEMOVE;
+    *wParam = WPARAM(*hit);
+    *lParam = MAKELONG(ev.x, ev.y);
+  }
+  if (IsDoubleClick(target, ev)) *message += 2;  // WM_xBUTTONDBLCLK follows WM_xBUTTONDOWN by 2
+  return true;
+}
+
+// What taking a mouse event does before its message is handed out: a press
+// starts a double click (or ends one), the window sets the cursor, and a
+// press in an inactive top-level window activates it as WM_MOUSEACTIVATE
+// answers, which may also eat the press.
+EventStep TakeMouseEvent(Window* target, const InputEvent& ev, LRESULT hit, UINT message) {
+  HWND h = target->hwnd;
+  bool buttonDown = IsButtonDown(ev.msg);
+  if (buttonDown) {
+    if (message == ev.msg + 2 || message == ev.msg - WM_MOUSEFIRST + WM_NCMOUSEMOVE + 2) {
+      gLastClickHwnd = 0;
+    } else {
+      gLastClickHwnd = h;
+      gLastClickMsg = ev.msg;
+      gLastClickTime = ev.time;
+      gLastClickPt = POINT{INT16(ev.x), INT16(ev.y)};
+    }
+  }
+  SendMessage(h, WM_SETCURSOR, h, MAKELONG(WORD(hit), message));
+  if (!(target = WinGet(h))) {
+    gQueue.pop_front();
+    return EventStep::kNext;
+  }
+  if (!buttonDown) return EventStep::kDeliver;
+  Window* top = WinTopLevel(target);
+  if (!top || top->hwnd == gActive) return EventStep::kDeliver;
+  HWND topH = top->hwnd;
+  LRESULT ma = SendMessage(h, WM_MOUSEACTIVATE, topH, MAKELONG(WORD(hit), message));
+  if (ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT || ma == 0) {
+    if (Window* t = WinGet(topH)) Activate(t, WA_CLICKACTIVE);
+  }
+  if (ma == MA_ACTIVATEANDEAT || !WinGet(h)) {
+    gQueue.pop_front();
+    return EventStep::kNext;
+  }
+  return EventStep::kDeliver;
+}
+
+// Removes the event from the queue and records what it changes: the key's
+// state (down, toggled), or the cursor's position and the mouse buttons.
+void CommitEvent(const InputEvent& ev) {
+  gQueue.pop_front();
+  if (ev.key) {
+    BYTE& s = gKeyState[ev.vk & 0xFF];
+    if (ev.msg == WM_KEYDOWN) {
+      if (!(s & 0x80)) s ^= 0x01;
+      s |= 0x80;
+    } else {
+      s &= ~BYTE(0x80);
+    }
+    return;
+  }
+  gCursor = POINT{INT16(ev.x), INT16(ev.y)};
+  if (ev.msg == WM_LBUTTONDOWN) gKeyState[VK_LBUTTON] |= 0x80;
+  if (ev.msg == WM_LBUTTONUP) gKeyState[VK_LBUTTON] &= ~BYTE(0x80);
+  if (ev.msg == WM_RBUTTONDOWN) gKeyState[VK_RBUTTON] |= 0x80;
+  if (ev.msg == WM_RBUTTONUP) gKeyState[VK_RBUTTON] &= ~BYTE(0x80);
+}
+
+}  // namespace
+
 // Takes (or looks at) the first event of the system queue for this task.
 // Events for no window are dropped; an event for another task's window
 // wakes that task and waits for it.
@@ -283,141 +446,30 @@ bool InputPeek(Task* self, HWND hwnd, UINT min, UINT max, bool remove, MSG* out)
     WPARAM wParam = 0;
     LPARAM lParam = 0;
     if (ev.key) {
-      bool alt = (ev.mods & kAlt) || ev.vk == VK_MENU || ev.vk == VK_F10;
-      target = WinGet(gFocus);
-      if (!target) {
-        target = WinGet(gActive);
-        alt = true;
-      }
+      target = KeyMessage(ev, &message, &wParam, &lParam);
       if (!target) {
         gQueue.pop_front();
         continue;
       }
-      bool down = ev.msg == WM_KEYDOWN;
-      message = alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : ev.msg;
-      wParam = WPARAM(ev.vk);
-      DWORD lp = 1 | (ScanCode(ev.vk) << 16);
-      if (Extended(ev.vk)) lp |= 1u << 24;
-      if (ev.mods & kAlt) lp |= 1u << 29;
-      if (!down) lp |= (1u << 30) | (1u << 31);
-      else if (Down(gKeyState, ev.vk)) lp |= 1u << 30;
-      lParam = LPARAM(lp);
     } else {
-      target = gCapture ? WinGet(gCapture) : WinAtPoint(ev.x, ev.y, true);
-      if (!target || WinTopLevel(target)->style & WS_DISABLED) {
-        if (!target || ev.msg == WM_LBUTTONDOWN || ev.msg == WM_RBUTTONDOWN) {
-          // A click on a disabled window brings its enabled owned popup
-          // (a modal dialog) to the front.
-          if (target) {
-            Window* top = WinTopLevel(target);
-            for (HWND h : WinDesktop()->children) {
-              Window* o = WinGet(h);
-              if (o && o->owner == top->hwnd && (o->style & WS_VISIBLE) && !(o->style & WS_DISABLED)) {
-                if (o->task == self->htask) {
-                  gQueue.pop_front();
-                  SetActiveWindow(h);
-                  goto next_event;
-                }
-                TaskWake(TaskFromHandle(o->task));
-                return false;
-              }
-            }
-          }
-        }
-        gCursor = POINT{INT16(ev.x), INT16(ev.y)};
-        gQueue.pop_front();
-        continue;
-      }
+      EventStep step = FindMouseTarget(self, ev, &target);
+      if (step == EventStep::kNext) continue;
+      if (step == EventStep::kStop) return false;
     }
     if (target->task != self->htask) {
       TaskWake(TaskFromHandle(target->task));
       return false;
     }
     if (!ev.key) {
-      LRESULT hit = gCapture ? HTCLIENT : SendMessage(target->hwnd, WM_NCHITTEST, 0, MAKELONG(ev.x, ev.y));
-      if (!WinGet(target->hwnd)) return false;
-      if (hit == HTCLIENT) {
-        POINT pt{INT16(ev.x - target->client.left), INT16(ev.y - target->client.top)};
-        lParam = MAKELONG(pt.x, pt.y);
-        WPARAM mk = 0;
-        if (ev.mods & kLeft) mk |= MK_LBUTTON;
-        if (ev.mods & kRight) mk |= MK_RBUTTON;
-        if (ev.mods & kShift) mk |= MK_SHIFT;
-        if (ev.mods & kCtrl) mk |= MK_CONTROL;
-        // The button of an up event is no longer down.
-        if (ev.msg == WM_LBUTTONUP) mk &= ~WPARAM(MK_LBUTTON);
-        if (ev.msg == WM_RBUTTONUP) mk &= ~WPARAM(MK_RBUTTON);
-        wParam = mk;
-      } else {
-        message = ev.msg - WM_MOUSEFIRST + WM_NCMOUSEMOVE;
-        wParam = WPARAM(hit);
-        lParam = MAKELONG(ev.x, ev.y);
-      }
-      bool buttonDown = ev.msg == WM_LBUTTONDOWN || ev.msg == WM_RBUTTONDOWN;
-      if (buttonDown && (target->cls->style & CS_DBLCLKS) && gLastClickHwnd == target->hwnd &&
-          gLastClickMsg == ev.msg && ev.time - gLastClickTime <= kDoubleClickTime &&
-          std::abs(ev.x - gLastClickPt.x) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
-          std::abs(ev.y - gLastClickPt.y) <= GetSystemMetrics(SM_CYDOUBLECLK)) {
-        message += 2;  // WM_xBUTTONDBLCLK follows WM_xBUTTONDOWN by 2
-      }
-      if (remove) {
-        if (buttonDown) {
-          if (message == ev.msg + 2 || message == ev.msg - WM_MOUSEFIRST + WM_NCMOUSEMOVE + 2) {
-            gLastClickHwnd = 0;
-          } else {
-            gLastClickHwnd = target->hwnd;
-            gLastClickMsg = ev.msg;
-            gLastClickTime = ev.time;
-            gLastClickPt = POINT{INT16(ev.x), INT16(ev.y)};
-          }
-        }
-        SendMessage(target->hwnd, WM_SETCURSOR, target->hwnd, MAKELONG(WORD(hit), message));
-        if (!WinGet(target->hwnd)) {
-          gQueue.pop_front();
-          continue;
-        }
-        if (buttonDown) {
-          Window* top = WinTopLevel(target);
-          if (top && top->hwnd != gActive) {
-            LRESULT ma = SendMessage(target->hwnd, WM_MOUSEACTIVATE, top->hwnd, MAKELONG(WORD(hit), message));
-            if (ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT || ma == 0) {
-              if (WinGet(top->hwnd)) Activate(top, WA_CLICKACTIVE);
-            }
-            if (ma == MA_ACTIVATEANDEAT) {
-              gQueue.pop_front();
-              continue;
-            }
-            if (!WinGet(target->hwnd)) {
-              gQueue.pop_front();
-              continue;
-            }
-          }
-        }
-      }
+      LRESULT hit;
+      if (!MouseMessage(target, ev, &hit, &message, &wParam, &lParam)) return false;
+      if (remove && TakeMouseEvent(target, ev, hit, message) == EventStep::kNext) continue;
     }
     if (!FilterMatches(target->hwnd, message, hwnd, min, max)) return false;
     *out = MSG{target->hwnd, message, wParam, lParam, ev.time, POINT{INT16(ev.x), INT16(ev.y)}};
     if (ev.key) out->pt = gCursor;
-    if (remove) {
-      gQueue.pop_front();
-      if (ev.key) {
-        BYTE& s = gKeyState[ev.vk & 0xFF];
-        if (ev.msg == WM_KEYDOWN) {
-          if (!(s & 0x80)) s ^= 0x01;
-          s |= 0x80;
-        } else {
-          s &= ~BYTE(0x80);
-        }
-      } else {
-        gCursor = POINT{INT16(ev.x), INT16(ev.y)};
-        if (ev.msg == WM_LBUTTONDOWN) gKeyState[VK_LBUTTON] |= 0x80;
-        if (ev.msg == WM_LBUTTONUP) gKeyState[VK_LBUTTON] &= ~BYTE(0x80);
-        if (ev.msg == WM_RBUTTONDOWN) gKeyState[VK_RBUTTON] |= 0x80;
-        if (ev.msg == WM_RBUTTONUP) gKeyState[VK_RBUTTON] &= ~BYTE(0x80);
-      }
-    }
+    if (remove) CommitEvent(ev);
     return true;
-  next_event:;
   }
   return false;
 }

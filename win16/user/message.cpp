@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "user/queue.h"
+#include "win16/clock.h"
 
 namespace win16 {
 

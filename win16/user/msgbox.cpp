@@ -1,7 +1,9 @@
 // MessageBox: a modal dialog of the environment's own, in the system font:
 // the caption, an optional icon, the text broken between words to fit a
-// width of five eighths of the screen, and a row of buttons, centred on the
-// screen. Its modal loop calls the WH_MSGFILTER hooks with MSGF_MESSAGEBOX.
+// width of five eighths of the screen (a word wider than that broken where
+// it reaches it), and a row of buttons, centred on the screen. The box is
+// as wide as its text, its buttons and its caption need, and never wider
+// than the screen. Its modal loop calls the WH_MSGFILTER hooks with MSGF_MESSAGEBOX.
 #include <algorithm>
 #include <vector>
 
@@ -84,7 +86,7 @@ RECT MeasureText(LPCSTR text, int maxWidth) {
   HDC hdc = GetDC(0);
   HGDIOBJ old = SelectObject(hdc, GetStockObject(SYSTEM_FONT));
   RECT rc{0, 0, INT16(maxWidth), 0};
-  DrawText(hdc, text, -1, &rc, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+  DrawText(hdc, text, -1, &rc, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_EXPANDTABS);
   if (old) SelectObject(hdc, old);
   ReleaseDC(0, hdc);
   return rc;
@@ -118,16 +120,25 @@ DlgTemplate Layout(LPCSTR text, LPCSTR caption, UINT style) {
 
   int textX = margin + (icon ? kIconSize + margin : 0);
   int contentH = std::max(textH, icon ? kIconSize : 0);
-  int cw = std::max(textX + textW + margin, row + 2 * margin);
+  // The caption is centred between the system-menu box and a box's width
+  // on the right, with a margin on either side.
+  const char* title = caption ? caption : "Error";
+  int captionW = LabelWidth(title) + 2 * (GetSystemMetrics(SM_CXSIZE) + 1 + margin);
+  int cw = std::max({textX + textW + margin, row + 2 * margin, captionW});
   int buttonsTop = margin + contentH + margin;
   int ch = buttonsTop + bh + margin;
 
   DlgTemplate tpl;
   tpl.pixels = true;
   tpl.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_ABSALIGN | WS_VISIBLE;
-  tpl.caption = caption ? caption : "Error";
+  tpl.caption = title;
   RECT frame{0, 0, INT16(cw), INT16(ch)};
   AdjustWindowRectEx(&frame, tpl.style, FALSE, WS_EX_DLGMODALFRAME);
+  int frameW = (frame.right - frame.left) - cw;
+  if (cw > sw - frameW) {  // a long caption is cut, the box stays on the screen
+    cw = sw - frameW;
+    frame.right = INT16(frame.left + cw + frameW);
+  }
   int ww = frame.right - frame.left, wh = frame.bottom - frame.top;
   tpl.x = INT16(std::max(0, (sw - ww) / 2) - frame.left);
   tpl.y = INT16(std::max(0, (sh - wh) / 2) - frame.top);
@@ -153,7 +164,8 @@ DlgTemplate Layout(LPCSTR text, LPCSTR caption, UINT style) {
   t.id = kTextId;
   // One line is centred, more lines keep a left edge.
   bool oneLine = textH <= by;
-  t.style = WS_CHILD | WS_VISIBLE | SS_NOPREFIX | ((oneLine && !icon) ? SS_CENTER : SS_LEFT);
+  t.style = WS_CHILD | WS_VISIBLE | SS_NOPREFIX | SS_EDITCONTROL |
+            ((oneLine && !icon) ? SS_CENTER : SS_LEFT);
   if (oneLine && !icon) {
     t.x = INT16(margin);
     t.cx = INT16(cw - 2 * margin);

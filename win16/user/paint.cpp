@@ -2,6 +2,7 @@
 // when nothing else waits, UpdateWindow, and the areas that windows
 // uncover when they move, hide or go.
 #include "user/queue.h"
+#include "win16/clock.h"
 
 namespace win16 {
 

@@ -99,7 +99,4 @@ void HookReset();
 // --- cursor.cpp
 void CursorReset();
 
-// --- task end and reset (ustate.cpp)
-void UserTransferOnEnd(Task* t);
-
 }  // namespace win16

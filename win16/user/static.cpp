@@ -77,6 +77,7 @@ void PaintText(HWND h, HDC hdc, const RECT& client, int type, DWORD style) {
     default: format |= DT_LEFT | DT_SINGLELINE; break;  // SS_SIMPLE, SS_LEFTNOWORDWRAP
   }
   if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
+  if (style & SS_EDITCONTROL) format |= DT_EDITCONTROL;
   if (!IsWindowEnabled(h)) SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
   Window* w = WinGet(h);
   if (!w) return;

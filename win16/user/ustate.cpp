@@ -1,15 +1,23 @@
-// USER's part of a task's end and of a reset of the environment.
+// USER's part of a task's end and of a reset of the environment, joined to
+// the kernel at start-up.
 #include "user/controls.h"
+#include "user/dialog.h"
 #include "user/queue.h"
+#include "user/startup.h"
 
 namespace win16 {
 
-void UserTransferOnEnd(Task* t) { ClassTaskEnding(t); }
+namespace {
+
+// Before the leftovers are counted: the task's classes pass to another
+// instance of its module.
+void UserTaskEnding(Task* t) { ClassTaskEnding(t); }
 
 // The task's windows are destroyed (with their messages, unless the
 // environment ends the task), its hooks removed, its classes freed, and
 // every message still sent to it answered with 0.
 void UserTaskEnded(Task* t, bool forced) {
+  DialogsTaskEnded(t->htask);
   AnswerPendingSends(t);
   for (int pass = 0; pass < 2; ++pass) {
     std::vector<HWND> mine;
@@ -40,5 +48,9 @@ void UserReset() {
   ScreenReset();
   ControlsReset();
 }
+
+}  // namespace
+
+void UserStartup() { AddLayerHooks(LayerHooks{UserTaskEnding, UserTaskEnded, UserReset}); }
 
 }  // namespace win16

@@ -10,6 +10,7 @@
 #include "kernel/handles.h"
 #include "user/controls.h"
 #include "user/queue.h"
+#include "win16/accounting.h"
 
 namespace win16 {
 
@@ -195,6 +196,147 @@ HWND WINAPI CreateWindow(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwSt
                         hwndParent, hmenu, hinst, lpvParam);
 }
 
+namespace {
+
+// Finds the parent of a child window (none for a child of the desktop, which
+// is a top-level window) or the top-level owner of another window. False,
+// with the reason on standard error, when the window named does not exist.
+bool FindParentAndOwner(bool child, HWND hwndParent, Window** parent, Window** owner) {
+  *parent = nullptr;
+  *owner = nullptr;
+  if (child) {
+    Window* p = WinGet(hwndParent);
+    if (!p) {
+      std::fprintf(stderr, "win16: CreateWindow: a child window needs a parent\n");
+      return false;
+    }
+    if (hwndParent != WinDesktopHandle()) *parent = p;
+  } else if (hwndParent) {
+    *owner = WinTopLevel(WinGet(hwndParent));
+    if (!*owner) {
+      std::fprintf(stderr, "win16: CreateWindow: the owner window does not exist\n");
+      return false;
+    }
+  }
+  return true;
+}
+
+// Replaces CW_USEDEFAULT: overlapped windows cascade and take three quarters
+// of the screen, other windows start at 0 with no size.
+void DefaultPlacement(bool overlapped, int* x, int* y, int* width, int* height) {
+  bool defPos = *x == CW_USEDEFAULT || INT16(*x) == INT16(0x8000);
+  bool defSize = *width == CW_USEDEFAULT || INT16(*width) == INT16(0x8000);
+  if (overlapped) {
+    int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
+    if (defPos) {
+      int k = gCascade++ % 8;
+      *x = k * step;
+      *y = k * step;
+    }
+    if (defSize) {
+      *width = ScreenWidth() * 3 / 4;
+      *height = ScreenHeight() * 3 / 4;
+    }
+  } else {
+    if (defPos) *x = *y = 0;
+    if (defSize) *width = *height = 0;
+  }
+  if (*width < 0) *width = 0;
+  if (*height < 0) *height = 0;
+}
+
+// Makes the record of a new, still hidden window, charges its task with it
+// and puts it on top of its siblings. Null when no handle is left.
+Window* NewWindowRecord(WindowClass* cls, HINSTANCE hinst, DWORD style, DWORD exStyle,
+                        Window* parent, Window* owner, HMENU hmenu) {
+  HWND h = gWindowHandles.Allocate();
+  if (!h) return nullptr;
+  auto record = std::make_unique<Window>();
+  Window* w = record.get();
+  w->hwnd = h;
+  w->cls = cls;
+  w->hInstance = hinst;
+  if (Task* self = CurrentTask()) {
+    w->task = self->htask;
+  } else if (Task* t = TaskOfInstance(hinst)) {
+    w->task = t->htask;
+  }
+  w->style = style & ~DWORD(WS_VISIBLE);
+  w->exStyle = exStyle;
+  w->parent = parent ? parent->hwnd : 0;
+  w->owner = owner ? owner->hwnd : 0;
+  w->proc = cls->proc;
+  w->id = WORD(hmenu);
+  w->extra.assign(std::size_t(cls->cbWndExtra), 0);
+  gWindows.emplace(h, std::move(record));
+  ++cls->windowCount;
+  Account(TaskFromHandle(w->task), WIN16_RES_WINDOWS, 1);
+  Window* container = parent ? parent : WinDesktop();
+  container->children.insert(container->children.begin(), h);
+  if (!parent) RaiseWindow(w);
+  return w;
+}
+
+// Sends WM_GETMINMAXINFO and holds a sizable window's size within the
+// tracking limits it answers. False when the window is gone.
+bool ApplyMinMaxInfo(HWND h, DWORD style, int* width, int* height) {
+  Window* w = WinGet(h);
+  MINMAXINFO mmi;
+  DefaultMinMaxInfo(w, &mmi);
+  SendMessage(h, WM_GETMINMAXINFO, 0, LPARAM(&mmi));
+  if (!WinGet(h)) return false;
+  if (style & WS_THICKFRAME) {
+    int minX = mmi.ptMinTrackSize.x, minY = mmi.ptMinTrackSize.y;
+    *width = std::clamp(*width, minX, std::max(minX, int(mmi.ptMaxTrackSize.x)));
+    *height = std::clamp(*height, minY, std::max(minY, int(mmi.ptMaxTrackSize.y)));
+  }
+  return true;
+}
+
+// Frees a window whose WM_NCCREATE failed: nothing is left behind, and the
+// procedure hears no more of it.
+void DiscardUncreated(HWND h) {
+  Window* w = WinGet(h);
+  if (!w) return;
+  InputWindowGoing(w, true);
+  std::vector<HWND> kids = w->children;
+  for (HWND c : kids) FreeTree(c, false);
+  if ((w = WinGet(h))) FreeRecord(w);
+}
+
+// WM_SIZE and WM_MOVE with the new window's client size and its position in
+// the parent it was created in (0: the screen), then WM_PARENTNOTIFY to a
+// child's parent. False when the window is gone.
+bool AnnounceCreated(HWND h, HWND parent, bool child, DWORD exStyle) {
+  RECT client;
+  GetClientRect(h, &client);
+  SendMessage(h, WM_SIZE, SIZE_RESTORED, MAKELONG(client.right, client.bottom));
+  Window* w = WinGet(h);
+  if (!w) return false;
+  POINT origin{w->client.left, w->client.top};
+  if (parent) ScreenToClient(parent, &origin);
+  SendMessage(h, WM_MOVE, 0, MAKELONG(origin.x, origin.y));
+  if (!(w = WinGet(h))) return false;
+  if (child && !(exStyle & WS_EX_NOPARENTNOTIFY)) {
+    SendMessage(w->parent, WM_PARENTNOTIFY, WM_CREATE, MAKELONG(h, w->id));
+    if (!WinGet(h)) return false;
+  }
+  return true;
+}
+
+// Shows a window created with WS_VISIBLE, maximised or minimised as its
+// style asks. False when the window is gone.
+bool ShowCreated(HWND h, DWORD style) {
+  int cmd = SW_SHOW;
+  if (style & WS_MAXIMIZE) cmd = SW_SHOWMAXIMIZED;
+  if (style & WS_MINIMIZE) cmd = SW_SHOWMINIMIZED;
+  if (style & (WS_MAXIMIZE | WS_MINIMIZE)) WinGet(h)->style &= ~DWORD(WS_MAXIMIZE | WS_MINIMIZE);
+  ShowWindow(h, cmd);
+  return WinGet(h) != nullptr;
+}
+
+}  // namespace
+
 // Creates a window: WM_GETMINMAXINFO (framed top-level windows),
 // WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_PARENTNOTIFY,
 // then shows it when WS_VISIBLE is set. A 0 from WM_NCCREATE leaves nothing;
@@ -209,85 +351,20 @@ HWND WINAPI CreateWindowEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWin
     return 0;
   }
   bool child = (dwStyle & WS_CHILD) != 0;
-  Window* parent = nullptr;
-  Window* owner = nullptr;
-  if (child) {
-    parent = WinGet(hwndParent);
-    if (!parent || hwndParent == WinDesktopHandle()) {
-      if (!parent) {
-        std::fprintf(stderr, "win16: CreateWindow: a child window needs a parent\n");
-        return 0;
-      }
-      parent = nullptr;  // a child of the desktop is a top-level window
-    }
-  } else if (hwndParent) {
-    owner = WinTopLevel(WinGet(hwndParent));
-    if (!owner) {
-      std::fprintf(stderr, "win16: CreateWindow: the owner window does not exist\n");
-      return 0;
-    }
-  }
+  Window* parent;
+  Window* owner;
+  if (!FindParentAndOwner(child, hwndParent, &parent, &owner)) return 0;
   bool overlapped = !child && !(dwStyle & WS_POPUP);
   if (overlapped) dwStyle |= WS_CLIPSIBLINGS | WS_CAPTION;
+  DefaultPlacement(overlapped, &x, &y, &nWidth, &nHeight);
 
-  // Position and size. CW_USEDEFAULT counts only for overlapped windows.
-  bool defPos = x == CW_USEDEFAULT || INT16(x) == INT16(0x8000);
-  bool defSize = nWidth == CW_USEDEFAULT || INT16(nWidth) == INT16(0x8000);
-  if (overlapped) {
-    int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
-    if (defPos) {
-      int k = gCascade++ % 8;
-      x = k * step;
-      y = k * step;
-    }
-    if (defSize) {
-      nWidth = ScreenWidth() * 3 / 4;
-      nHeight = ScreenHeight() * 3 / 4;
-    }
-  } else {
-    if (defPos) x = y = 0;
-    if (defSize) nWidth = nHeight = 0;
-  }
-  if (nWidth < 0) nWidth = 0;
-  if (nHeight < 0) nHeight = 0;
-
-  HWND h = gWindowHandles.Allocate();
-  if (!h) return 0;
-  auto record = std::make_unique<Window>();
-  Window* w = record.get();
-  w->hwnd = h;
-  w->cls = cls;
-  w->hInstance = hinst;
-  Task* self = CurrentTask();
-  if (self) {
-    w->task = self->htask;
-  } else if (Task* t = TaskOfInstance(hinst)) {
-    w->task = t->htask;
-  }
-  w->style = dwStyle & ~DWORD(WS_VISIBLE);
-  w->exStyle = dwExStyle;
-  w->parent = parent ? parent->hwnd : 0;
-  w->owner = owner ? owner->hwnd : 0;
-  w->proc = cls->proc;
-  w->id = WORD(hmenu);
-  w->extra.assign(std::size_t(cls->cbWndExtra), 0);
-  gWindows.emplace(h, std::move(record));
-  ++cls->windowCount;
-  Account(TaskFromHandle(w->task), WIN16_RES_WINDOWS, 1);
-  Window* container = parent ? parent : WinDesktop();
-  container->children.insert(container->children.begin(), h);
-  if (!parent) RaiseWindow(w);
-
+  Window* w = NewWindowRecord(cls, hinst, dwStyle, dwExStyle, parent, owner, hmenu);
+  if (!w) return 0;
+  HWND h = w->hwnd;
   // Framed top-level windows learn their limits first.
   if (!child && ((dwStyle & WS_THICKFRAME) || overlapped)) {
-    MINMAXINFO mmi;
-    DefaultMinMaxInfo(w, &mmi);
-    SendMessage(h, WM_GETMINMAXINFO, 0, LPARAM(&mmi));
-    if (!(w = WinGet(h))) return 0;
-    if (dwStyle & WS_THICKFRAME) {
-      nWidth = std::clamp(nWidth, int(mmi.ptMinTrackSize.x), std::max(int(mmi.ptMinTrackSize.x), int(mmi.ptMaxTrackSize.x)));
-      nHeight = std::clamp(nHeight, int(mmi.ptMinTrackSize.y), std::max(int(mmi.ptMinTrackSize.y), int(mmi.ptMaxTrackSize.y)));
-    }
+    if (!ApplyMinMaxInfo(h, dwStyle, &nWidth, &nHeight)) return 0;
+    w = WinGet(h);
   }
   RECT rc{INT16(x), INT16(y), INT16(x + nWidth), INT16(y + nHeight)};
   if (parent) OffsetRect(&rc, parent->client.left, parent->client.top);
@@ -309,45 +386,20 @@ HWND WINAPI CreateWindowEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWin
   cs.dwExStyle = dwExStyle;
 
   if (!SendMessage(h, WM_NCCREATE, 0, LPARAM(&cs))) {
-    // Nothing is left behind, and the procedure hears no more of it.
-    if ((w = WinGet(h))) {
-      InputWindowGoing(w, true);
-      std::vector<HWND> kids = w->children;
-      for (HWND c : kids) FreeTree(c, false);
-      if ((w = WinGet(h))) FreeRecord(w);
-    }
+    DiscardUncreated(h);
     return 0;
   }
   if (!(w = WinGet(h))) return 0;
   w->created = true;
   PlaceWindow(w, w->window, true);
-  if (!(w = WinGet(h))) return 0;
+  if (!WinGet(h)) return 0;
 
   if (SendMessage(h, WM_CREATE, 0, LPARAM(&cs)) == -1) {
     if ((w = WinGet(h))) DestroyWindowTree(w, true);
     return 0;
   }
-  if (!(w = WinGet(h))) return 0;
-  RECT client;
-  GetClientRect(h, &client);
-  SendMessage(h, WM_SIZE, SIZE_RESTORED, MAKELONG(client.right, client.bottom));
-  if (!(w = WinGet(h))) return 0;
-  POINT origin{w->client.left, w->client.top};
-  if (parent) ScreenToClient(parent->hwnd, &origin);
-  SendMessage(h, WM_MOVE, 0, MAKELONG(origin.x, origin.y));
-  if (!(w = WinGet(h))) return 0;
-  if (child && !(dwExStyle & WS_EX_NOPARENTNOTIFY)) {
-    SendMessage(w->parent, WM_PARENTNOTIFY, WM_CREATE, MAKELONG(h, w->id));
-    if (!(w = WinGet(h))) return 0;
-  }
-  if (dwStyle & WS_VISIBLE) {
-    int cmd = SW_SHOW;
-    if (dwStyle & WS_MAXIMIZE) cmd = SW_SHOWMAXIMIZED;
-    if (dwStyle & WS_MINIMIZE) cmd = SW_SHOWMINIMIZED;
-    if (dwStyle & (WS_MAXIMIZE | WS_MINIMIZE)) w->style &= ~DWORD(WS_MAXIMIZE | WS_MINIMIZE);
-    ShowWindow(h, cmd);
-    if (!WinGet(h)) return 0;
-  }
+  if (!WinGet(h) || !AnnounceCreated(h, parent ? parent->hwnd : 0, child, dwExStyle)) return 0;
+  if ((dwStyle & WS_VISIBLE) && !ShowCreated(h, dwStyle)) return 0;
   return h;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "user/queue.h"
+#include "win16/screenstate.h"
 
 namespace win16 {
 

@@ -31,6 +31,26 @@ TEST_F(Assembly, SampleInstallerCarriesItsPackageBehindTheProgram) {
   EXPECT_EQ(Spk({"test", SAMPLE_PACKAGE}).status, 0);
 }
 
+// The attached program carries neither symbols nor debug information; they
+// are kept beside the installer, and the program names that file.
+TEST_F(Assembly, AttachedProgramIsStrippedWithItsDebugInformationBeside) {
+  std::string program = ReadWhole(SAMPLE_PROGRAM);
+  std::string unstripped = ReadWhole(SAMPLE_UNSTRIPPED);
+  std::string debug = ReadWhole(SAMPLE_DEBUG);
+  ASSERT_FALSE(program.empty());
+  EXPECT_EQ(std::filesystem::path(SAMPLE_DEBUG).parent_path(),
+            std::filesystem::path(SAMPLE_INSTALLER).parent_path());
+  EXPECT_LT(program.size(), unstripped.size());
+  EXPECT_EQ(program.find(".symtab"), std::string::npos);
+  EXPECT_EQ(program.find(".debug_info"), std::string::npos);
+  EXPECT_NE(program.find(".gnu_debuglink"), std::string::npos);
+  EXPECT_NE(program.find(std::filesystem::path(SAMPLE_DEBUG).filename().string()),
+            std::string::npos);
+  if (unstripped.find(".debug_info") != std::string::npos) {
+    EXPECT_NE(debug.find(".debug_info"), std::string::npos);
+  }
+}
+
 // Runs an installer headless with a script, drive C: in the test's folder.
 RunResult RunInstaller(const std::string& program, const std::filesystem::path& root,
                        const std::string& script, const std::filesystem::path& scratch) {

@@ -1,6 +1,8 @@
 // spk attach and the command line of every mode.
 #include <sys/stat.h>
 
+#include <sstream>
+
 #include "package/pkgbuild.h"
 #include "spkrun.h"
 
@@ -76,6 +78,9 @@ TEST(CommandLine, HelpUsageAndUnknownModes) {
         << bare.err;
   }
   EXPECT_EQ(RunProgram(SPK_PROGRAM, {"--help"}, scratch).status, 0);
+  RunResult version = RunProgram(SPK_PROGRAM, {"--version"}, scratch);
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, std::string("spk (INS) ") + SPK_VERSION + "\n");
   EXPECT_EQ(RunProgram(SPK_PROGRAM, {}, scratch).status, 2);
   RunResult unknown = RunProgram(SPK_PROGRAM, {"compress"}, scratch);
   EXPECT_EQ(unknown.status, 2);
@@ -83,6 +88,37 @@ TEST(CommandLine, HelpUsageAndUnknownModes) {
   RunResult missing = RunProgram(SPK_PROGRAM, {"list", (scratch / "none.pkg").string()}, scratch);
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("none.pkg: cannot open"), std::string::npos);
+  std::filesystem::remove_all(scratch);
+}
+
+// The manual page documents every mode and every option a mode's help names.
+TEST(CommandLine, ManualPageCoversEveryModeAndOption) {
+  char templ[] = "/tmp/spk-man-XXXXXX";
+  ASSERT_NE(mkdtemp(templ), nullptr);
+  std::filesystem::path scratch = templ;
+  std::string page = ReadWhole(SPK_MANPAGE);
+  ASSERT_FALSE(page.empty());
+  std::string plain;  // the source with troff's escaped hyphens as hyphens
+  for (std::size_t i = 0; i < page.size(); ++i) {
+    if (page.compare(i, 2, "\\-") == 0) {
+      plain += '-';
+      ++i;
+    } else {
+      plain += page[i];
+    }
+  }
+  for (const char* mode : {"create", "list", "test", "extract", "attach", "strings"}) {
+    EXPECT_NE(plain.find(std::string(".B spk ") + mode), std::string::npos) << mode;
+    EXPECT_NE(plain.find(std::string(".B ") + mode + "\n"), std::string::npos) << mode;
+    RunResult help = RunProgram(SPK_PROGRAM, {mode, "--help"}, scratch);
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) {
+      std::size_t start = line.find_first_not_of(' ');
+      if (start != 2 || line[start] != '-') continue;  // an option's own line
+      std::string option = line.substr(start, line.find(' ', start) - start);
+      EXPECT_NE(plain.find(option), std::string::npos) << mode << " " << option;
+    }
+  }
   std::filesystem::remove_all(scratch);
 }
 

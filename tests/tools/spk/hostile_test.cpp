@@ -3,6 +3,8 @@
 // outside the output folder.
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "package/pkgbuild.h"
 #include "spkrun.h"
 
@@ -63,6 +65,27 @@ std::vector<HostileCase> Cases() {
                    Str(BuildPackage({{"A\x1B[2J.TXT", Text("x")}, a})), 1, 1, 1,
                    {"A\\x1B[2J.TXT: not a valid DOS file name"}, {"A.TXT"}});
 
+  // What the DOS layer would cut or change, names of devices, a name twice:
+  // reported by every mode, and not extracted.
+  std::vector<TestEntry> cutNames = {{"README.TXT", Text("first")}};
+  for (const char* n : {"README.TXTX", "ABCDEFGHIJKLM", "A.", "LPT1.", "CON "})
+    cutNames.push_back({n, Text("cut")});
+  cases.push_back({"names that DOS would cut", Str(BuildPackage(cutNames)), 1, 1, 1,
+                   {"P.PKG: README.TXTX: not a valid DOS file name as it stands",
+                    "P.PKG: ABCDEFGHIJKLM: not a valid", "P.PKG: A.: not a valid",
+                    "P.PKG: LPT1.: not a valid", "P.PKG: CON : not a valid"},
+                   {"README.TXT"}});
+  std::vector<TestEntry> devices;
+  for (const char* n : {"CON", "nul.txt", "Aux", "PRN.DAT", "COM1", "LPT1", "CLOCK$"})
+    devices.push_back({n, Text("device")});
+  devices.push_back({"GOOD.TXT", Text("good")});
+  cases.push_back({"device names", Str(BuildPackage(devices)), 1, 1, 1,
+                   {"P.PKG: CON: it names a DOS device", "P.PKG: nul.txt: it names a DOS device",
+                    "P.PKG: CLOCK$: it names a DOS device"},
+                   {"GOOD.TXT"}});
+  cases.push_back({"a name twice", Str(BuildPackage({a, b, {"a.txt", Text("again")}})), 1, 1, 1,
+                   {"P.PKG: a.txt: a second entry of this name"}, {"A.TXT", "B.TXT"}});
+
   std::string outside = Str(BuildPackage({a}));
   std::vector<unsigned char> t;
   AppendTrailer(t, static_cast<std::uint32_t>(outside.size() + 100));
@@ -78,12 +101,13 @@ std::vector<HostileCase> Cases() {
                    {"counts 5 files, but the package holds 2"}, {"A.TXT", "B.TXT"}});
 
   // Embedded behind a stub, the last entry claiming the trailer's bytes.
-  std::vector<unsigned char> stub(100, 'M');
   TestEntry greedy = b;
   greedy.lengthOverride = static_cast<std::int64_t>(b.data.size()) + 8;
   std::vector<unsigned char> pkg = BuildPackage({a, greedy});
-  std::vector<unsigned char> installer = stub;
-  installer.insert(installer.end(), pkg.begin(), pkg.end());
+  // A 100-byte stub, then the package (sized first: GCC 12 at -O3 takes an
+  // insert behind a fresh copy for a write out of bounds).
+  std::vector<unsigned char> installer(100 + pkg.size(), 'M');
+  std::copy(pkg.begin(), pkg.end(), installer.begin() + 100);
   AppendTrailer(installer, 100);
   cases.push_back({"embedded entry running into the trailer", Str(installer), 1, 1, 1,
                    {"B.TXT"}, {"A.TXT", "B.TXT"}});
@@ -184,6 +208,17 @@ TEST_F(ExtractInto, LinkLeadingOutOfTheFolderIsNotFollowed) {
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("A.TXT: cannot create"), std::string::npos) << r.err;
   EXPECT_EQ(ReadWhole(P("victim.txt")), "untouched");
+}
+
+// A file in the output folder that is another name of a file outside it is
+// replaced, never written through.
+TEST_F(ExtractInto, HardLinkedFileIsReplacedNotWrittenThrough) {
+  WriteWhole(P("victim.txt"), "untouched");
+  ASSERT_EQ(link(P("victim.txt").c_str(), P("out/A.TXT").c_str()), 0);
+  RunResult r = Spk({"extract", "-q", P("pkg/P.PKG"), "-d", P("out")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadWhole(P("victim.txt")), "untouched");
+  EXPECT_EQ(ReadWhole(P("out/A.TXT")), "new a");
 }
 
 TEST_F(ExtractInto, PackageIsNeverOverwrittenByItsOwnEntry) {

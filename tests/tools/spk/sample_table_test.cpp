@@ -14,7 +14,8 @@ namespace {
 TEST(SampleTable, LengthsAreThePlannedOnes) {
   const std::int16_t planned[SETUP_STRING_COUNT] = {9,  14, 33, 3, 14, 14, 7,  18, 9,
                                                       10, 0,  0,  0, 0,  0,  0,  54, 23,
-                                                      45, 11, 7,  10, 26, 29, 41, 58};
+                                                      45, 11, 7,  10, 26, 29, 41, 58,
+                                                      47, 35, 50};
   ASSERT_EQ(SetupStringTable.count, SETUP_STRING_COUNT);
   for (int i = 0; i < SETUP_STRING_COUNT; ++i) {
     EXPECT_EQ(SetupStringTable.length[i], planned[i]) << "S" << i;

@@ -114,8 +114,8 @@ TEST_F(Strings, RefusesEachKindOfBadProductFile) {
        "a title without a file (item3.file is empty)"},
       {"an item title with brackets", {{Edit::Set, "item1.title", "Notepad (new)"}}, "item1.title",
        true, "a title may not hold , ( ) [ ]"},
-      {"an item command too long", {{Edit::Set, "item1.title", Repeat('n', 66)}}, "item1.title",
-       true, "with the default destination the AddItem command has 100 characters, more than 99"},
+      {"an item title too long", {{Edit::Set, "item1.title", Repeat('n', 100)}}, "item1.title",
+       true, "100 characters, more than the 99 of the item title field"},
       {"OK label too long", {{Edit::Set, "button.ok", Repeat('o', 30)}}, "button.ok", true,
        "30 characters, more than the 29 of a button label"},
       {"Cancel label too long", {{Edit::Set, "button.cancel", Repeat('c', 30)}}, "button.cancel",
@@ -139,6 +139,15 @@ TEST_F(Strings, RefusesEachKindOfBadProductFile) {
       {"extraction message too long for its box",
        {{Edit::Set, "message.extract", "%s" + Repeat('x', 3921)}}, "message.extract", true,
        "the message can reach 4000 characters, more than the 3999 its box holds"},
+      {"write message without %s", {{Edit::Set, "message.write", "The disk is full."}},
+       "message.write", true, "needs exactly one %s, found 0"},
+      {"creation message with two %s", {{Edit::Set, "message.create", "%s in %s"}},
+       "message.create", true, "needs exactly one %s, found 2"},
+      {"length note with %s", {{Edit::Set, "message.toolong", "%s is too long"}},
+       "message.toolong", true, "takes no %s, found 1"},
+      {"directory message and length note too long together",
+       {{Edit::Set, "message.toolong", Repeat('n', 3900)}}, "message.toolong", true,
+       "behind message.mkdir the message can reach 4006 characters, more than the 3999"},
       {"a character Windows-1252 lacks", {{Edit::Set, "title", "Marlin \xE2\x86\x92 Notepad"}},
        "title", true, "U+2192 at column 8 is not in Windows-1252"},
       {"a position Windows-1252 leaves empty", {{Edit::Set, "banner1", "A\xC2\x81"}}, "banner1",
@@ -197,6 +206,33 @@ TEST_F(Strings, RefusesEachKindOfBadProductFile) {
         << "no line '" << prefix << "... " << c.message << "' in\n" << r.err;
     EXPECT_FALSE(std::filesystem::exists(root_ / "out.cpp"));
   }
+}
+
+// Missing and unknown keys do not hide the bad values: one run names every
+// problem, and nothing about the texts that are missing.
+TEST_F(Strings, OneRunNamesMissingKeysUnknownKeysAndBadValues) {
+  std::string text = Apply(SampleProduct(), {{Edit::Remove, "footer", ""},
+                                             {Edit::Remove, "item1.file", ""},
+                                             {Edit::Remove, "button.cancel", ""},
+                                             {Edit::AddToStrings, "", "titel = Marlin"},
+                                             {Edit::Set, "title", Repeat('t', 100)},
+                                             {Edit::Set, "group", "Marlin, Notes"},
+                                             {Edit::Set, "message.mkdir", "No directory."}});
+  WriteWhole(P("product.ini"), text);
+  RunResult r = Spk({"strings", P("product.ini"), "-o", P("out.cpp")});
+  EXPECT_EQ(r.status, 2);
+  const char* wanted[] = {"footer: missing in [strings]",
+                          "item1.file: missing in [strings]",
+                          "button.cancel: missing in [strings]",
+                          "titel: unknown key in [strings]",
+                          "title: 100 characters, more than the 99",
+                          "group: a group name may not hold",
+                          "message.mkdir: needs exactly one %s, found 0"};
+  for (const char* w : wanted) EXPECT_NE(r.err.find(w), std::string::npos) << w << "\n" << r.err;
+  EXPECT_EQ(static_cast<std::size_t>(std::count(r.err.begin(), r.err.end(), '\n')),
+            std::size(wanted))
+      << r.err;
+  EXPECT_FALSE(std::filesystem::exists(root_ / "out.cpp"));
 }
 
 TEST_F(Strings, SeededTablesRepeatAndFreshKeysDiffer) {

@@ -145,6 +145,72 @@ TEST_F(DialogTest, ALongTextIsBrokenIntoLinesInABoxCentredOnTheScreen) {
   EXPECT_GT(gLook.text.bottom - gLook.text.top, HIWORD(GetDialogBaseUnits()));
 }
 
+// The box is as wide as its text, its button and its caption need, on any
+// screen, and never wider than the screen; a word wider than the widest
+// text is broken, so all of it lies inside the box.
+TEST_F(DialogTest, ABoxIsAsWideAsItsTextAndCaptionNeedWithinTheScreen) {
+  std::string path = "A:\\" + std::string(60, 'D') + "\\" + std::string(20, 'E') + "\\MARLN.PKG";
+  std::string longCaption(120, 'C');
+  struct Row {
+    const char* what;
+    const char* screen;
+    std::string text, caption;
+  };
+  const Row rows[] = {
+      {"short text, small screen", "640x480", "The installation finished.", "Setup"},
+      {"short text, large screen", "1024x768", "The installation finished.", "Setup"},
+      {"a caption wider than the text", "640x480", "Done.", "Marlin Notepad 2.1 - Installation"},
+      {"a caption wider than the screen", "640x480", "Done.", longCaption},
+      {"a path without blanks", "640x480", "Setup could not open the package file " + path + ".", "Setup"},
+  };
+  std::map<std::string, int> widths;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    ASSERT_EQ(win16::ConfigureScreen(r.screen), 0);
+    int sw = 0, sh = 0;
+    win16::ParseScreenSize(r.screen, &sw, &sh);
+    gLook = Look{};
+    gOwner = 0;
+    int textW = 0, captionW = 0;
+    RunTask([&] {
+      HDC dc = GetDC(0);
+      HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+      textW = LOWORD(GetTextExtent(dc, r.text.c_str(), int(r.text.size())));
+      captionW = LOWORD(GetTextExtent(dc, r.caption.c_str(), int(r.caption.size())));
+      SelectObject(dc, old);
+      ReleaseDC(0, dc);
+      SetWindowsHook(WH_MSGFILTER, LookAtBox);
+      Press(VK_F2);
+      EXPECT_EQ(IDOK, MessageBox(0, r.text.c_str(), r.caption.c_str(), MB_OK));
+      UnhookWindowsHook(WH_MSGFILTER, LookAtBox);
+      EXPECT_TRUE(NothingLeft());
+    });
+    int w = gLook.window.right - gLook.window.left;
+    widths[r.what] = w;
+    EXPECT_GE(gLook.window.left, 0);
+    EXPECT_LE(gLook.window.right, sw);
+    EXPECT_NEAR((sw - w) / 2, gLook.window.left, 1);
+    // The text lies inside the box.
+    EXPECT_GE(gLook.text.left, gLook.window.left);
+    EXPECT_LE(gLook.text.right, gLook.window.right);
+    int lineHeight = HIWORD(GetDialogBaseUnits());
+    int lines = (gLook.text.bottom - gLook.text.top) / lineHeight;
+    if (textW <= sw * 5 / 8) {
+      EXPECT_EQ(lines, 1);
+      // The one line, its margins and the frame; or the caption, if wider.
+      EXPECT_LT(w, std::max(textW, captionW) + 120);
+    } else {
+      EXPECT_GE(lines, 2) << "the path is broken";
+      EXPECT_LE(w, sw * 5 / 8 + 80);
+    }
+    if (captionW + 2 * GetSystemMetrics(SM_CXSIZE) < sw) {
+      EXPECT_GE(w, captionW + 2 * GetSystemMetrics(SM_CXSIZE)) << "the caption shows";
+    }
+  }
+  EXPECT_EQ(widths["short text, small screen"], widths["short text, large screen"]);
+  EXPECT_EQ(widths["a caption wider than the screen"], 640);
+}
+
 TEST_F(DialogTest, AMessageBoxDisablesItsOwnerAndANullCaptionReadsError) {
   gLook = Look{};
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {

@@ -11,7 +11,6 @@
 #include "png_reader.h"
 #include "win16/display.h"
 #include "win16/gdi.h"
-#include "win16/hostctl.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "win16/dos.h"
 #include "win16/gdi.h"
 #include "win16/script.h"
+#include "win16/hostmain.h"
 #include "win16/win16test.h"
 
 using namespace w16test;
@@ -231,13 +232,74 @@ TEST_F(ScriptRunTest, AHeadlessRunThatWaitsForInputStops) {
   EXPECT_EQ(seen.chars, "x");
 }
 
+// A program that works in steps and polls between them, as the installer
+// does between files: what reached it at which step, and the clock.
+std::vector<std::string> workTrace;
+
+int WorkingProgram(HINSTANCE hinst, HINSTANCE, LPSTR, int show) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = MainProc;
+  wc.hInstance = hinst;
+  wc.lpszClassName = "WorkMain";
+  RegisterClass(&wc);
+  HWND main = CreateWindow("WorkMain", "Working", WS_OVERLAPPED | WS_CAPTION, 100, 100, 300, 200, 0, 0, hinst,
+                           nullptr);
+  ShowWindow(main, show);
+  SetFocus(main);
+  MSG msg;
+  for (int i = 0; i < 400; ++i) {
+    SetWindowText(main, ("Working " + std::to_string(i)).c_str());
+    while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_CHAR)
+        workTrace.push_back(std::string(1, char(msg.wParam)) + " at " + std::to_string(i) + ", " +
+                            std::to_string(GetTickCount()) + " ms");
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  }
+  workTrace.push_back("worked until " + std::to_string(GetTickCount()) + " ms");
+  SetWindowText(main, "Working");
+  while (GetMessage(&msg, 0, 0, 0)) {
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  UnregisterClass("WorkMain", hinst);
+  return 3;
+}
+
+// While a program polls, the script's checks run between its polls and the
+// host thread has a turn only when the script acts; the run is the same as
+// when every poll was a turn of the host: input arrives at the same step,
+// waits and sleeps end at the same point, the clock reads the same.
+TEST_F(ScriptRunTest, APollingProgramSeesTheSameRunAsWhenEveryPollWasAHostTurn) {
+  Win16RegisterModuleFn("WORKER", WorkingProgram);
+  const std::string text =
+      "wait-text \"Working 100\"\ntype \"ab\"\nsleep 300\ntype \"c\"\nwait \"Working\"\nkey ESCAPE\n";
+  std::vector<std::string> traces[2];
+  for (int everyPoll = 0; everyPoll < 2; ++everyPoll) {
+    SCOPED_TRACE(everyPoll ? "every poll a turn" : "turns when the script acts");
+    Win16Reset();
+    ASSERT_EQ(win16::ConfigureScreen("640x480"), 0);
+    workTrace.clear();
+    win16::RunScript(Parse(text), true);
+    if (everyPoll) Win16SetPollHook(nullptr);
+    EXPECT_EQ(Win16Run("WORKER", "", SW_SHOWNORMAL), 3);
+    EXPECT_EQ(win16::GetScriptStatus(), win16::ScriptStatus::Finished) << win16::ScriptFailure();
+    traces[everyPoll] = workTrace;
+  }
+  EXPECT_EQ(traces[0], traces[1]);
+  ASSERT_EQ(traces[0].size(), 4u);
+  EXPECT_EQ(traces[0][0].substr(0, 7), "a at 10");  // right after step 100 showed
+  EXPECT_EQ(traces[0][3], "worked until 3980 ms") << ::testing::PrintToString(traces[0]);
+}
+
 TEST_F(ScriptRunTest, TheHostRefusesAScriptWithABadLine) {
   std::string path = ::testing::TempDir() + "bad_" + std::to_string(getpid()) + ".scr";
   FILE* f = std::fopen(path.c_str(), "w");
   ASSERT_NE(f, nullptr);
   std::fputs("wait \"Sample Setup\"\nclick here\n", f);
   std::fclose(f);
-  Win16DisplaySettings settings{"headless", 640, 480, path};
+  Win16DisplaySettings settings{"headless", 640, 480, path, true, ""};
   ::testing::internal::CaptureStderr();
   EXPECT_FALSE(win16::StartHostDisplay(settings));
   std::string err = ::testing::internal::GetCapturedStderr();
@@ -256,20 +318,18 @@ TEST_F(ScriptRunTest, ADefaultWindowThatCannotOpenRunsHeadless) {
   std::string oldDisplay = getenv("DISPLAY") ? getenv("DISPLAY") : "";
   setenv("DISPLAY", ":9876", 1);  // no server there
   setenv("SDL_VIDEODRIVER", "x11", 1);
-  unsetenv("WIN16_DISPLAY");
-  Win16DisplaySettings settings{"window", 640, 480, ""};
+  Win16DisplaySettings settings{"window", 640, 480, "", false, ""};
   ::testing::internal::CaptureStderr();
   EXPECT_TRUE(win16::StartHostDisplay(settings));
   std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_STREQ(win16::DisplayName(), "headless");
   EXPECT_NE(err.find("headless"), std::string::npos) << err;
   win16::StopHostDisplay();
-  setenv("WIN16_DISPLAY", "window", 1);
+  settings.displayAsked = true;
   ::testing::internal::CaptureStderr();
   EXPECT_FALSE(win16::StartHostDisplay(settings));
   ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(win16::DisplayName(), nullptr);
-  unsetenv("WIN16_DISPLAY");
   if (oldDisplay.empty()) unsetenv("DISPLAY");
   else setenv("DISPLAY", oldDisplay.c_str(), 1);
   win16::SetScriptFailureExits(false);

@@ -238,9 +238,10 @@ TEST_F(Buffering, SeeksBetweenReadsLandExactly) {
   EXPECT_EQ(dos_close(h), 0);
 }
 
-// A reader must not keep serving bytes that a writer opened afterwards has
-// replaced.
-TEST_F(Buffering, ReaderSeesBytesReplacedByALaterWriter) {
+// A writer opened afterwards on the reader's name replaces the file: the
+// reader goes on reading the file it opened, whole and unmixed, and the name
+// holds the writer's bytes.
+TEST_F(Buffering, ReaderKeepsItsFileWhenALaterWriterReplacesTheName) {
   WriteHost("c/IN.DAT", std::vector<unsigned char>(300000, 'A'));
   int r = dos_open_read("C:\\IN.DAT");
   ASSERT_GE(r, 0);
@@ -249,10 +250,14 @@ TEST_F(Buffering, ReaderSeesBytesReplacedByALaterWriter) {
   int w = dos_creat("C:\\IN.DAT");
   ASSERT_GE(w, 0);
   WriteInPieces(w, std::vector<unsigned char>(300000, 'B'), 30000);
-  ASSERT_EQ(dos_read(r, b, 10), 10);
-  EXPECT_EQ(std::string(b, 10), std::string(10, 'B'));
+  std::string rest;
+  int n;
+  char chunk[4096];
+  while ((n = dos_read(r, chunk, sizeof chunk)) > 0) rest.append(chunk, static_cast<std::size_t>(n));
+  EXPECT_EQ(rest, std::string(300000 - 10, 'A'));
   EXPECT_EQ(dos_close(w), 0);
   EXPECT_EQ(dos_close(r), 0);
+  EXPECT_EQ(ReadHost("c/IN.DAT"), std::vector<unsigned char>(300000, 'B'));
 }
 
 // Two readers of one file, and a reader and a writer of different files,

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,81 @@ TEST_F(DosFiles, CreatingTruncatesAnExistingFile) {
   struct stat st {};
   ASSERT_EQ(stat(InC("OLD.TXT").c_str(), &st), 0);
   EXPECT_NE(st.st_mode & S_IWUSR, 0u);
+}
+
+// Creating over an existing file gives its name a new file: another name of
+// the old file (a hard link from outside the drive, a link inside it) keeps
+// the old content, and the host name keeps its spelling.
+TEST_F(DosFiles, CreatingReplacesAFileInsteadOfWritingThroughItsOtherNames) {
+  WriteHost(Outside("victim.txt"), "victim");
+  ASSERT_EQ(link(Outside("victim.txt").c_str(), InC("hard.txt").c_str()), 0);
+  WriteHost(InC("target.txt"), "target");
+  ASSERT_EQ(symlink("target.txt", InC("SOFT.TXT").c_str()), 0);
+  for (const char* path : {"C:\\HARD.TXT", "C:\\SOFT.TXT"}) {
+    ASSERT_TRUE(WriteDos(path, "new")) << path;
+    std::string content;
+    ASSERT_TRUE(ReadDos(path, content));
+    EXPECT_EQ(content, "new") << path;
+  }
+  EXPECT_EQ(ReadHost(Outside("victim.txt")), "victim");
+  EXPECT_EQ(ReadHost(InC("target.txt")), "target");
+  EXPECT_EQ(ReadHost(InC("hard.txt")), "new");
+  struct stat st {};
+  ASSERT_EQ(lstat(InC("SOFT.TXT").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_nlink, 1u);
+}
+
+// Device names are refused for new files and folders, in any case and with
+// any extension; reading is not affected.
+TEST_F(DosFiles, MakesNoFileOrFolderOfADeviceName) {
+  for (const char* name : {"CON", "con", "NUL.TXT", "Aux", "PRN.", "COM1", "COM4.DAT", "LPT1",
+                           "LPT3", "CLOCK$", "NUL .X"}) {
+    std::string path = std::string("C:\\") + name;
+    EXPECT_EQ(dos_creat(path.c_str()), -1) << name;
+    EXPECT_EQ(dos_lasterror(), DOSERR_ACCESS_DENIED) << name;
+    EXPECT_EQ(dos_mkdir(path.c_str()), -1) << name;
+    EXPECT_TRUE(dos_is_device_name(name)) << name;
+  }
+  for (const char* name : {"CONS", "COM5", "LPT4", "NULL.TXT", "CLOCK", "XCON"}) {
+    EXPECT_FALSE(dos_is_device_name(name)) << name;
+    ASSERT_TRUE(WriteDos((std::string("C:\\") + name).c_str(), "x")) << name;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(driveC_),
+                          std::filesystem::directory_iterator()),
+            6);
+}
+
+// Attributes and identities, as extraction asks for them.
+TEST_F(DosFiles, ReportsAttributesAndIdentity) {
+  WriteHost(InC("RW.TXT"), "rw");
+  WriteHost(InC("RO.TXT"), "ro");
+  ASSERT_EQ(chmod(InC("RO.TXT").c_str(), 0444), 0);
+  ASSERT_EQ(mkdir(InC("DIR").c_str(), 0755), 0);
+  ASSERT_EQ(link(InC("RW.TXT").c_str(), InA("OTHER.TXT").c_str()), 0);
+  unsigned a = 0;
+  EXPECT_EQ(dos_getfileattr("C:\\RW.TXT", &a), 0u);
+  EXPECT_EQ(a, unsigned(DOS_ATTR_ARCHIVE));
+  EXPECT_EQ(dos_getfileattr("C:\\RO.TXT", &a), 0u);
+  EXPECT_EQ(a, unsigned(DOS_ATTR_ARCHIVE | DOS_ATTR_READONLY));
+  EXPECT_EQ(dos_getfileattr("C:\\DIR", &a), 0u);
+  EXPECT_EQ(a & DOS_ATTR_DIRECTORY, unsigned(DOS_ATTR_DIRECTORY));
+  EXPECT_EQ(dos_getfileattr("C:\\NONE.TXT", &a), unsigned(DOSERR_FILE_NOT_FOUND));
+
+  DosFileId rw{}, other{}, ro{}, open{};
+  ASSERT_EQ(dos_file_id("C:\\RW.TXT", &rw), 0);
+  ASSERT_EQ(dos_file_id("A:\\OTHER.TXT", &other), 0);
+  ASSERT_EQ(dos_file_id("C:\\RO.TXT", &ro), 0);
+  EXPECT_TRUE(dos_same_file_id(rw, other));
+  EXPECT_FALSE(dos_same_file_id(rw, ro));
+  int h = dos_open_read("C:\\rw.txt");
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(dos_handle_file_id(h, &open), 0);
+  EXPECT_TRUE(dos_same_file_id(open, other));
+  dos_close(h);
+  EXPECT_EQ(dos_file_id("C:\\NONE.TXT", &rw), -1);
+  EXPECT_EQ(dos_file_id("C:\\DIR", &rw), -1);
+  EXPECT_EQ(dos_handle_file_id(h, &rw), -1);
 }
 
 TEST_F(DosFiles, RefusesToWriteOrDeleteAReadOnlyFile) {

@@ -54,6 +54,43 @@ TEST_F(DrawTextTest, LineEndsSplitUnlessSingleLine) {
   EXPECT_EQ(s.right, Width("one"));
 }
 
+// With DT_WORDBREAK the rectangle computed is as wide as the widest line,
+// narrower than the limit for short text; a word wider than the limit
+// keeps its width, unless DT_EDITCONTROL breaks it where it reaches it.
+TEST_F(DrawTextTest, CalcRectGivesTheWidthTheTextNeeds) {
+  std::string word(30, 'W');
+  int limit = Width("WWWWWWWWWW") + 3;  // ten W fit
+  struct Row {
+    const char* what;
+    std::string text;
+    UINT extra;
+    int right;
+    int lines;
+  };
+  const Row rows[] = {
+      {"one short line", "Done.", 0, Width("Done."), 1},
+      {"two lines, the first the wider", "Please enter the directory", 0,
+       std::max(Width("Please enter"), Width("the directory")), 2},
+      {"a word wider than the limit", word, 0, Width(word.c_str()), 1},
+      {"the word broken", word, DT_EDITCONTROL, Width("WWWWWWWWWW"), 3},
+      {"a word after a short one", "ab " + word, DT_EDITCONTROL, Width("WWWWWWWWWW"), 4},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    int width = r.text.rfind("Please", 0) == 0 ? Width("Please enter the") - 1 : limit;
+    RECT calc{10, 0, static_cast<INT16>(10 + width), 0};
+    int height = DrawText(dc_, r.text.c_str(), -1, &calc, DT_WORDBREAK | DT_CALCRECT | r.extra);
+    EXPECT_EQ(calc.right - 10, r.right);
+    EXPECT_EQ(height, 13 * r.lines);
+  }
+  // Drawn broken, all of the word shows inside the limit.
+  RECT box{0, 0, static_cast<INT16>(limit), 80};
+  DrawText(dc_, word.c_str(), -1, &box, DT_WORDBREAK | DT_EDITCONTROL);
+  RECT ink = Bounds(RGB(0, 0, 0));
+  EXPECT_LE(ink.right, limit);
+  EXPECT_GT(ink.bottom, 2 * 13);
+}
+
 TEST_F(DrawTextTest, CentredAndVerticallyCentredSingleLine) {
   RECT r{0, 0, 200, 80};
   DrawText(dc_, "Cancel", -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);

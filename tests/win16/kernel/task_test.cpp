@@ -239,6 +239,79 @@ TEST_F(TaskTest, IdleHookRunsWhenNoTaskCanRunAndPollingAdvancesTheClock) {
   EXPECT_GE(idleCalls, 300);
 }
 
+// A task that polls while no other can run keeps the baton: the poll hook
+// is asked instead of giving the host thread a turn on every poll, and the
+// idle hook runs only when the poll hook asks for it. Polling never starves
+// the others: two polling tasks take turns, and a waiting task that is
+// sent a message runs at the poller's next poll.
+TEST_F(TaskTest, APollingTaskKeepsTheBatonUntilThePollHookAsksForTheHost) {
+  static int polls = 0, idles = 0;
+  polls = idles = 0;
+  gTrace.clear();
+  Win16SetIdleHook([](const Win16IdleInfo& info) {
+    ++idles;
+    EXPECT_TRUE(info.tasksPolling);
+    return WIN16_IDLE_CONTINUE;
+  });
+  Win16SetPollHook([](const Win16IdleInfo&) {
+    if (++polls % 100 == 0) return true;
+    Win16ClockAdvance(10);
+    return false;
+  });
+  RunTask([] {
+    MSG m;
+    for (int i = 0; i < 1000; ++i) EXPECT_FALSE(PeekMessage(&m, 0, 0, 0, PM_REMOVE));
+    EXPECT_EQ(9900u, GetTickCount());  // ten of the polls were the host's turns
+  });
+  EXPECT_EQ(1000, polls);
+  EXPECT_EQ(10, idles);
+
+  Win16Reset();
+  polls = idles = 0;
+  Win16SetIdleHook([](const Win16IdleInfo&) {
+    ++idles;
+    return WIN16_IDLE_CONTINUE;
+  });
+  Win16SetPollHook([](const Win16IdleInfo&) {
+    ++polls;
+    return false;
+  });
+  static HTASK waiter = 0;
+  Win16RegisterModuleFn("WAITER", [](HINSTANCE, HINSTANCE, LPSTR, int) {
+    waiter = GetCurrentTask();
+    MSG m;
+    while (GetMessage(&m, 0, 0, 0)) gTrace.push_back("waiter gets " + std::to_string(m.message));
+    return 0;
+  });
+  Win16RegisterModuleFn("POLLER", [](HINSTANCE, HINSTANCE, LPSTR, int) {
+    MSG m;
+    for (int i = 0; i < 3; ++i) {
+      gTrace.push_back("poller " + std::to_string(i));
+      PeekMessage(&m, 0, 0, 0, PM_REMOVE);
+    }
+    return 0;
+  });
+  RunTask([] {
+    WinExec("WAITER", SW_SHOWNORMAL);
+    WinExec("POLLER", SW_SHOWNORMAL);
+    MSG m;
+    for (int i = 0; i < 3; ++i) {
+      gTrace.push_back("main " + std::to_string(i));
+      if (i == 1) PostAppMessage(waiter, WM_USER, 0, 0);
+      PeekMessage(&m, 0, 0, 0, PM_REMOVE);
+    }
+    PostAppMessage(waiter, WM_QUIT, 0, 0);
+    while (GetModuleHandle("WAITER") || GetModuleHandle("POLLER")) Yield();
+  });
+  EXPECT_EQ((std::vector<std::string>{"poller 0", "main 0", "poller 1", "main 1", "waiter gets 1024",
+                                      "poller 2", "main 2"}),
+            gTrace);
+  // The host's only turns: when the waiter waits again and when it ends,
+  // each time with the others polling.
+  EXPECT_EQ(2, idles);
+  EXPECT_GT(polls, 0);
+}
+
 }  // namespace
 
 namespace {

@@ -209,6 +209,8 @@ const DisplayBackend kSdlBackend = {
     SdlOpen, SdlClose,
     SdlPresent,
     SdlPoll,
+    true,
+    [] { return true; },
 };
 
 }  // namespace win16

@@ -44,9 +44,11 @@
 
 // Opens an existing file for reading. Returns a handle, or -1.
 int dos_open_read(const char* path);
-// Creates a file for writing, or truncates an existing one; new files get
-// normal attributes. Fails (-1) when the path cannot be created or the file
-// is read-only.
+// Creates a file for writing, or replaces an existing one; new files get
+// normal attributes. An existing file is replaced, never written through:
+// its name is given to a new, empty file, so another name of the old file
+// (a link) keeps the old content. Fails (-1) when the path cannot be created,
+// the file is read-only or the name is a device's.
 int dos_creat(const char* path);
 // Reads up to n bytes: the count read (fewer only at the end of the file),
 // 0 at end of file, -1 on error.
@@ -87,6 +89,35 @@ char* dos_getcwd(char* buffer, int size);
 char* dos_getdcwd(int drive, char* buffer, int size);
 // Deletes a file: 0 or -1.
 int dos_unlink(const char* path);
+
+// File attributes, as dos_getfileattr reports them.
+#define DOS_ATTR_READONLY 0x01
+#define DOS_ATTR_DIRECTORY 0x10
+#define DOS_ATTR_ARCHIVE 0x20
+// Reads the attributes of the file or directory a path names: 0, or a DOS
+// error code (DOSERR_FILE_NOT_FOUND, DOSERR_PATH_NOT_FOUND, ...). A file is
+// read-only when its owner may not write it.
+unsigned dos_getfileattr(const char* path, unsigned* attributes);
+
+// Which file a name or a handle leads to: two names of one file (links)
+// give equal identities, two different files different ones.
+struct DosFileId {
+  unsigned long long volume;
+  unsigned long long file;
+};
+// The identity of the existing file a path names: 0, or -1 when it names
+// none (or a directory).
+int dos_file_id(const char* path, DosFileId* id);
+// The identity of the file open on a handle: 0, or -1.
+int dos_handle_file_id(int handle, DosFileId* id);
+// True when both identities name one file.
+bool dos_same_file_id(const DosFileId& a, const DosFileId& b);
+
+// True when a name (any case, with or without an extension, trailing blanks
+// dropped) names a DOS device: CON, PRN, AUX, NUL, COM1 to COM4, LPT1 to
+// LPT3 or CLOCK$. The layer creates no file or directory of such a name
+// (DOSERR_ACCESS_DENIED).
+bool dos_is_device_name(const char* name);
 
 // The DOS error code of the last failing call.
 int dos_lasterror();

@@ -316,11 +316,14 @@ BOOL GetCharWidth(HDC hdc, UINT first, UINT last, INT16* widths);
 #define DT_EXTERNALLEADING 0x0200
 #define DT_CALCRECT 0x0400
 #define DT_NOPREFIX 0x0800
+#define DT_EDITCONTROL 0x2000  // with DT_WORDBREAK: a word too wide is broken
 
 // Draws text in a rectangle: lines split at line ends (unless
 // DT_SINGLELINE) and, with DT_WORDBREAK, between words that would pass the
-// right edge; each line aligned left, centred or right; "&x" underlines x
-// (unless DT_NOPREFIX) and "&&" is one "&". With DT_CALCRECT nothing is
-// drawn and the rectangle's right and bottom edges are set to fit the text.
+// right edge (with DT_EDITCONTROL a word wider than the rectangle is broken
+// after its last character that fits); each line aligned left, centred or
+// right; "&x" underlines x (unless DT_NOPREFIX) and "&&" is one "&". With
+// DT_CALCRECT nothing is drawn and the rectangle's right and bottom edges are
+// set to fit the text: its width is that of its widest line.
 // count -1 means up to the NUL. Returns the height of the text.
 int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format);

@@ -20,7 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "win16/hostctl.h"
+#include "win16/hostsettings.h"
+#include "win16/run.h"
 
 namespace win16 {
 

@@ -723,7 +723,7 @@ int WINAPI ShowCursor(BOOL fShow);
 #define HELP_MULTIKEY 0x0201
 #define HELP_SETWINPOS 0x0203
 
-// There is no help system: the call is recorded (see hostctl.h) and
+// There is no help system: the call is recorded (see screenstate.h) and
 // answered with FALSE.
 BOOL WINAPI WinHelp(HWND hwnd, LPCSTR lpszHelpFile, UINT fuCommand, DWORD dwData);
 
@@ -954,6 +954,7 @@ DWORD WINAPI GetDialogBaseUnits();
 #define SS_SIMPLE 0x0BL
 #define SS_LEFTNOWORDWRAP 0x0CL
 #define SS_NOPREFIX 0x80L
+#define SS_EDITCONTROL 0x2000L  // a word too wide for the control is broken
 
 // ---------------------------------------------------------------------------
 // Edit controls (single line)

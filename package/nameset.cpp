@@ -1,0 +1,77 @@
+#include "package/nameset.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "dlgkit/alloc.h"
+
+#define NAME_SLOT 13
+
+static char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+
+// FNV-1a over the upper-cased name.
+static std::size_t HashName(const char* name) {
+  std::size_t h = 2166136261u;
+  for (; *name != '\0'; ++name) {
+    h ^= static_cast<unsigned char>(UpperChar(*name));
+    h *= 16777619u;
+  }
+  return h;
+}
+
+// A table larger than one AllocOrExit block, taken through the same heap and
+// with the same ending when the heap is exhausted.
+static char (*TakeSlots(std::size_t capacity))[NAME_SLOT] {
+  void* block = AllocHeapProc(capacity * NAME_SLOT);
+  if (block == nullptr) {
+    std::fputs("ERM", stderr);
+    std::fflush(stderr);
+    AllocExitProc(1);
+    std::abort();
+  }
+  std::memset(block, 0, capacity * NAME_SLOT);
+  return static_cast<char (*)[NAME_SLOT]>(block);
+}
+
+// The slot that holds the name, or the empty slot where it belongs.
+static char* FindSlot(char (*slots)[NAME_SLOT], std::size_t capacity, const char* upper) {
+  std::size_t i = HashName(upper) & (capacity - 1);
+  while (slots[i][0] != '\0' && std::strcmp(slots[i], upper) != 0) i = (i + 1) & (capacity - 1);
+  return slots[i];
+}
+
+void EntryNameSetInit(EntryNameSet* set) {
+  set->slots = nullptr;
+  set->capacity = 0;
+  set->count = 0;
+}
+
+int EntryNameSetAdd(EntryNameSet* set, const char* name) {
+  char upper[NAME_SLOT];
+  std::size_t n = 0;
+  for (; n < NAME_SLOT - 1 && name[n] != '\0'; ++n) upper[n] = UpperChar(name[n]);
+  upper[n] = '\0';
+  if (n == 0) return 1;
+  // Kept at most half full, so that a probe ends soon.
+  if ((set->count + 1) * 2 > set->capacity) {
+    std::size_t capacity = set->capacity == 0 ? 64 : set->capacity * 2;
+    char (*slots)[NAME_SLOT] = TakeSlots(capacity);
+    for (std::size_t i = 0; i < set->capacity; ++i) {
+      if (set->slots[i][0] != '\0') std::strcpy(FindSlot(slots, capacity, set->slots[i]), set->slots[i]);
+    }
+    std::free(set->slots);
+    set->slots = slots;
+    set->capacity = capacity;
+  }
+  char* slot = FindSlot(set->slots, set->capacity, upper);
+  if (slot[0] != '\0') return 0;
+  std::strcpy(slot, upper);
+  ++set->count;
+  return 1;
+}
+
+void EntryNameSetFree(EntryNameSet* set) {
+  std::free(set->slots);
+  EntryNameSetInit(set);
+}

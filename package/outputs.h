@@ -1,0 +1,24 @@
+// The rules for an entry's output file that every extraction follows, the
+// installer's and the package tool's alike.
+#pragma once
+
+// True when a stored entry name may become a file as it stands: a valid DOS
+// 8.3 name that DOS would neither cut nor change (no blanks, no dot without
+// an extension, no drive or directory part) and that names no device
+// (CON, NUL, LPT1, ... with any extension). Any other name is passed over.
+bool PackageEntryNameIsExtractable(const char* name);
+
+// Notes the file open on handle as the running program, which extraction
+// must never replace. FindEmbeddedPackage notes the module it looks at.
+void PackageNoteProgramFile(int handle);
+// Forgets the running program's file.
+void PackageForgetProgramFile();
+
+// True when the output path names an existing file that is, by identity (not
+// by name), the package open on packageHandle or the running program: such
+// an entry is passed over, so extraction never destroys what it reads.
+bool OutputIsPackageOrProgram(const char* outputPath, int packageHandle);
+
+// True when the output path names an existing read-only file, which
+// extraction keeps as it is (its entry is passed over).
+bool OutputIsReadOnlyFile(const char* outputPath);

@@ -1,0 +1,86 @@
+// The fit check measures the product's texts in the installer's own windows
+// at 640 x 480: it passes the sample and refuses each text that would show
+// broken, naming the key, its line and by how much.
+#include "../spk/spkrun.h"
+
+namespace {
+
+// The sample product with one key's value replaced; its files folder is
+// made absolute so the copy works from anywhere.
+std::string SampleWith(const std::string& key, const std::string& value, int* line) {
+  std::string text = ReadWhole(std::string(INS_SAMPLE_DIR) + "/product.ini");
+  std::size_t at = text.find("\nfiles = files\n");
+  text.replace(at, 15, std::string("\nfiles = ") + INS_SAMPLE_DIR + "/files\n");
+  if (key.empty()) return text;
+  at = text.find("\n" + key + " = ");
+  EXPECT_NE(at, std::string::npos) << key;
+  std::size_t end = text.find('\n', at + 1);
+  text.replace(at + 1, end - at - 1, key + " = " + value);
+  *line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + at + 1, '\n'));
+  return text;
+}
+
+class Fit : public SpkFixture {
+ protected:
+  RunResult Check(const std::string& product) {
+    WriteWhole(P("product.ini"), product);
+    return RunProgram(INSFIT_PROGRAM, {P("product.ini")}, scratch_);
+  }
+};
+
+TEST_F(Fit, TheSampleFits) {
+  int line = 0;
+  RunResult r = Check(SampleWith("", "", &line));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(Fit, TextsThatWouldShowBrokenAreRefusedWithByHowMuch) {
+  std::string lines = "Line";
+  for (int i = 0; i < 40; ++i) lines += "\n  |Line";
+  struct Case {
+    const char* what;
+    const char* key;
+    std::string value;
+    std::vector<std::string> says;
+  } cases[] = {
+      {"a 95-character prompt wraps under the edit box", "prompt",
+       "Enter the directory into which Setup should copy the files of Marlin Notepad 2.1 today:"
+       "12345678",
+       {"95 characters take", "the prompt line has room for 280", "pixels too wide",
+        "characters fit", "wraps onto"}},
+      {"a 45-character banner is squeezed", "banner2",
+       "Marlin Notepad Professional Edition for Works",
+       {"45 characters are squeezed to", "% of their width", "at most 28 characters fit"}},
+      {"a 140-character footer is squeezed", "footer",
+       std::string(140, 'f'), {"140 characters are squeezed to", "characters fit"}},
+      {"a 99-character title is clipped", "title",
+       "Marlin Notepad 2.1 - Installation of the complete package with all optional "
+       "components for our work",
+       {"99 characters take", "clipped at both ends of the caption of the main window",
+        "the destination prompt (290)", "the progress dialog", "the message box of message.done",
+        "pixels too wide where the room is least"}},
+      {"an OK label wider than its button", "button.ok", "Install Marlin Notepad now",
+       {"'Install Marlin Notepad now' takes", "the button has room for"}},
+      {"a message taller than the screen", "message.done", lines,
+       {"the message box is", "larger than the 640 x 480 screen"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int line = 0;
+    RunResult r = Check(SampleWith(c.key, c.value, &line));
+    EXPECT_EQ(r.status, 1) << r.err;
+    std::string where = P("product.ini") + ":" + std::to_string(line) + ": " + c.key + ": ";
+    EXPECT_EQ(r.err.rfind("insfit: " + where, 0), 0u) << where << "\n" << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    for (const std::string& s : c.says) EXPECT_NE(r.err.find(s), std::string::npos) << s << "\n" << r.err;
+  }
+}
+
+TEST_F(Fit, AProductFileWithAnErrorIsAnErrorOfItsOwn) {
+  RunResult r = Check("[product]\nid = SHORT\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("id"), std::string::npos) << r.err;
+}
+
+}  // namespace
