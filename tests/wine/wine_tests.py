@@ -208,6 +208,21 @@ class Session:
                 not any(c.cls.lower() == "edit" for c in d.children)
         return self.wait_for(f"the message '{text}'", shows)
 
+    def close_group_window(self):
+        """The shell shows a new group in a folder window, which may open
+        after the completion message and cover it: waits for it and closes
+        it, as the user would to reach the message."""
+        deadline = time.time() + WAIT
+        while not any(w.text == GROUP and w.visible for w in self.windows()):
+            if time.time() > deadline:
+                raise Failure(f"the shell showed no window for the group '{GROUP}'")
+            time.sleep(0.2)
+        run(["wine", self.cfg["INS_WIN_PROBE"], "close", GROUP], self.env)
+        while any(w.text == GROUP for w in self.windows()):
+            if time.time() > deadline:
+                raise Failure(f"the group's folder window did not close")
+            time.sleep(0.2)
+
     def click(self, dialog, text):
         """Clicks the button with this text in the dialog, as the user does
         when another window has come in front of it meanwhile."""
@@ -253,8 +268,6 @@ class Session:
             raise Failure("the installer did not end")
         if status != 0:
             raise Failure(f"the installer ended with status {status}")
-        # Close the folder windows the shell opened for the group.
-        run(["wine", self.cfg["INS_WIN_PROBE"], "close", GROUP], self.env, check=False)
 
     def place(self, dos_dir, source, name="SAMPLE.EXE"):
         folder = self.drive_c / dos_dir
@@ -359,6 +372,7 @@ def case_install(s):
     s.type("c:\\apps\\typed")
     s.keys("Return")
     done = s.wait_message("The installation finished.")
+    s.close_group_window()
     s.click(done, "OK")
     s.finish()
     check_installed(s.drive_c / "APPS/TYPED", s.cfg["INS_SAMPLE_FILES"])
@@ -387,6 +401,7 @@ def case_separate(s):
     s.type("C:\\APPS\\SEPARATE")
     s.keys("Return")
     done = s.wait_message("The installation finished.")
+    s.close_group_window()
     s.click(done, "OK")
     s.finish()
     check_installed(s.drive_c / "APPS/SEPARATE", s.cfg["INS_SAMPLE_FILES"])
@@ -441,11 +456,126 @@ def case_baddest(s):
         raise Failure("nothing should be installed")
 
 
+def host_run(program, script, root, shell="progman"):
+    """Runs a program of our environment headless with a script, drive C:
+    in root/c and the program's folder (drive A:) in root/inst."""
+    (root / "c").mkdir(parents=True, exist_ok=True)
+    (root / "inst").mkdir(parents=True, exist_ok=True)
+    placed = root / "inst/SETUP"
+    shutil.copyfile(program, placed)
+    placed.chmod(0o755)
+    (root / "run.script").write_text(script)
+    env = dict(os.environ)
+    env.update({"WIN16_DISPLAY": "headless", "WIN16_DRIVE_C": str(root / "c"),
+                "WIN16_SCRIPT": str(root / "run.script"), "WIN16_SHELL": shell})
+    env.pop("WIN16_SCREEN", None)
+    r = subprocess.run([str(placed)], env=env, stdin=subprocess.DEVNULL, capture_output=True,
+                       text=True, timeout=120)
+    if r.returncode != 0:
+        raise Failure(f"{program} in our environment exited with {r.returncode}: {r.stderr}")
+    return r.stdout
+
+
+# Dialog units to pixels: the 32-bit dialog manager rounds (MulDiv); a
+# conversion that truncates is allowed for as well.
+def to_pixels(units, base, divisor, rounding):
+    return (units * base + (divisor // 2 if rounding else 0)) // divisor
+
+
+def base_units(controls):
+    """Every (x base, y base, rounding) under which each control's position
+    and size are the pixel form of some position and size in dialog units
+    (a dialog converts the four values of a template one by one): {key:
+    per-control candidate values in dialog units}."""
+    found = {}
+    for bx in range(4, 17):
+        for by in range(8, 33):
+            for rounding in (True, False):
+                rects = []
+                for c in controls:
+                    per = []
+                    l, t, r, b = c.rect
+                    for i, v in enumerate((l, t, r - l, b - t)):
+                        base, div = (bx, 4) if i % 2 == 0 else (by, 8)
+                        per.append({u for u in range(0, 512) if to_pixels(u, base, div, rounding) == v})
+                    if not all(per):
+                        break
+                    rects.append(per)
+                else:
+                    found[(bx, by, rounding)] = rects
+    return found
+
+
+def same_layout(ours, theirs):
+    """True when both lists of controls are the same dialog in dialog units:
+    the same classes, ids and texts in order, and rectangles that one
+    rectangle in dialog units gives in both, each under its own base units."""
+    def key(c):
+        return (c.cls.lower(), c.id, c.text)
+    if [key(c) for c in ours] != [key(c) for c in theirs]:
+        raise Failure(f"the controls differ: ours {[key(c) for c in ours]}, "
+                      f"Wine's {[key(c) for c in theirs]}")
+    a, b = base_units(ours), base_units(theirs)
+    if not a or not b:
+        raise Failure("no base units give the rectangles "
+                      f"(ours {[c.rect for c in ours]}, Wine's {[c.rect for c in theirs]})")
+    for ka, ra in a.items():
+        for kb, rb in b.items():
+            if all(pa & pb for ca, cb in zip(ra, rb) for pa, pb in zip(ca, cb)):
+                print(f"same layout in dialog units; base units ours {ka[:2]}, Wine's {kb[:2]}")
+                print("  ours:  " + " ".join(str(c.rect) for c in ours))
+                print("  Wine's: " + " ".join(str(c.rect) for c in theirs))
+                return
+    raise Failure(f"the layouts differ in dialog units: ours {[c.rect for c in ours]}, "
+                  f"Wine's {[c.rect for c in theirs]}")
+
+
+def case_compare(s):
+    """The same installation in our environment and under Wine: the same
+    files with the same dates, and the destination prompt laid out alike."""
+    s.place("SETUP5", s.cfg["INS_WIN_INSTALLER"])
+    s.forget_group()
+    s.start("SETUP5")
+    prompt = s.wait_prompt()
+    s.type("C:\\APPS\\COMPARE")
+    s.keys("Return")
+    done = s.wait_message("The installation finished.")
+    s.close_group_window()
+    s.click(done, "OK")
+    s.finish()
+    wine_dir = s.drive_c / "APPS/COMPARE"
+
+    root = Path(tempfile.mkdtemp(prefix="ins-compare-"))
+    try:
+        host_run(s.cfg["INS_HOST_INSTALLER"],
+                 f'wait "{TITLE}"\nkey DELETE\ntype "C:\\APPS\\COMPARE"\nkey RETURN\n'
+                 f'wait-text "The installation finished." 60\nkey RETURN\nwait-gone "{TITLE}"\n',
+                 root / "install")
+        ours_dir = root / "install/c/APPS/COMPARE"
+        names = sorted(p.name for p in wine_dir.iterdir())
+        if names != sorted(p.name for p in ours_dir.iterdir()):
+            raise Failure(f"Wine installed {names}, ours {sorted(p.name for p in ours_dir.iterdir())}")
+        for name in names:
+            if (wine_dir / name).read_bytes() != (ours_dir / name).read_bytes():
+                raise Failure(f"{name} differs")
+            if dos_date_of(wine_dir / name) != dos_date_of(ours_dir / name):
+                raise Failure(f"{name} is dated {dos_date_of(wine_dir / name)} under Wine, "
+                              f"{dos_date_of(ours_dir / name)} in ours")
+        layout = host_run(s.cfg["INS_HOST_LAYOUT"],
+                          f'wait "{TITLE}"\nkey HOME\nwait-gone "{TITLE}"\n', root / "layout",
+                          shell="none")
+        ours = parse_windows("top\t0\t#32770\t" + TITLE + "\t1\t1\t0\t0\t0\t0\t0\t0\n" + layout)
+        same_layout(ours[0].children, prompt.children)
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+
+
 CASES = {
     "install": case_install,
     "separate": case_separate,
     "damaged": case_damaged,
     "baddest": case_baddest,
+    "compare": case_compare,
 }
 
 

@@ -33,6 +33,8 @@ int dos_mkdir(const char* path) {
   std::string resolved;
   if (!dosport::Resolve(path, &resolved)) return -1;
   if (resolved.size() == 3) return dosport::Fail(DOSERR_ACCESS_DENIED);  // the root
+  if (dos_is_device_name(resolved.c_str() + resolved.rfind('\\') + 1))
+    return dosport::Fail(DOSERR_ACCESS_DENIED);
   if (!CreateDirectoryA(resolved.c_str(), nullptr)) {
     DWORD error = GetLastError();
     return dosport::Fail(error == ERROR_ALREADY_EXISTS ? DOSERR_ACCESS_DENIED
@@ -73,4 +75,31 @@ bool dos_valid_name(const char* name, bool upperOnly) {
     if (upperOnly && c >= 'a' && c <= 'z') return false;
   }
   return true;
+}
+
+bool dos_is_device_name(const char* name) {
+  if (!name) return false;
+  std::string base;
+  for (const char* p = name; *p && *p != '.'; ++p)
+    base.push_back((*p >= 'a' && *p <= 'z') ? char(*p - 'a' + 'A') : *p);
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  static const char* const kDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2",
+                                         "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
+  for (const char* device : kDevices)
+    if (base == device) return true;
+  return false;
+}
+
+unsigned dos_getfileattr(const char* path, unsigned* attributes) {
+  std::string resolved;
+  if (!dosport::Resolve(path, &resolved)) return unsigned(dos_lasterror());
+  DWORD a = GetFileAttributesA(resolved.c_str());
+  if (a == INVALID_FILE_ATTRIBUTES) {
+    int code = dosport::FromWindowsError(GetLastError());
+    dosport::Fail(code);
+    return unsigned(code);
+  }
+  // The DOS bits and the Windows ones have the same values.
+  if (attributes) *attributes = unsigned(a & (DOS_ATTR_READONLY | DOS_ATTR_DIRECTORY | DOS_ATTR_ARCHIVE));
+  return 0;
 }

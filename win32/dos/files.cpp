@@ -56,8 +56,56 @@ int dos_open_read(const char* path) {
   return Open(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
 }
 
+// The last name of a resolved path.
+static const char* LastName(const std::string& resolved) {
+  std::size_t slash = resolved.rfind('\\');
+  return resolved.c_str() + (slash == std::string::npos ? 0 : slash + 1);
+}
+
 int dos_creat(const char* path) {
-  return Open(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS);
+  std::string resolved;
+  if (!dosport::Resolve(path, &resolved)) return -1;
+  if (dos_is_device_name(LastName(resolved))) return dosport::Fail(DOSERR_ACCESS_DENIED);
+  // An existing file is replaced, not written through: its name goes to a
+  // new file, and another name of the old one keeps the old content.
+  DWORD attributes = GetFileAttributesA(resolved.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))
+      return dosport::Fail(DOSERR_ACCESS_DENIED);
+    if (!DeleteFileA(resolved.c_str())) return dosport::Fail(dosport::FromWindowsError(GetLastError()));
+  }
+  return Open(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW);
+}
+
+// The identity of an open Windows file.
+static int IdentityOf(HANDLE file, DosFileId* id) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(file, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    return -1;
+  id->volume = info.dwVolumeSerialNumber;
+  id->file = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return 0;
+}
+
+int dos_file_id(const char* path, DosFileId* id) {
+  std::string resolved;
+  if (!dosport::Resolve(path, &resolved)) return -1;
+  HANDLE file = CreateFileA(resolved.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return dosport::Fail(dosport::FromWindowsError(GetLastError()));
+  int result = IdentityOf(file, id);
+  CloseHandle(file);
+  return result;
+}
+
+int dos_handle_file_id(int handle, DosFileId* id) {
+  DosFile* f = Lookup(handle);
+  if (!f) return dosport::Fail(DOSERR_INVALID_HANDLE);
+  return IdentityOf(f->file, id);
+}
+
+bool dos_same_file_id(const DosFileId& a, const DosFileId& b) {
+  return a.volume == b.volume && a.file == b.file;
 }
 
 int dos_read(int handle, void* buffer, unsigned n) {
