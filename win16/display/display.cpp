@@ -8,7 +8,7 @@
 
 #include "display/backend.h"
 #include "display/cursor.h"
-#include "display/screen.h"
+#include "gdi/screen.h"
 #include "win16/inject.h"
 
 namespace win16 {
