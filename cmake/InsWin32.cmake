@@ -30,3 +30,20 @@ foreach(tool spk insfit)
   set_target_properties(${tool} PROPERTIES IMPORTED_LOCATION ${INS_HOST_${upper}})
   add_dependencies(${tool} ins_host)
 endforeach()
+
+# ins_add_installer reads product files at configure time with spk's product
+# file reader; here it has to be built for the build machine, not by the
+# cross compiler.
+set(INS_PRODUCT_KEYS_READER ${CMAKE_BINARY_DIR}/ins-productkeys/productkeys-host)
+if(NOT EXISTS ${INS_PRODUCT_KEYS_READER})
+  find_program(INS_HOST_CXX NAMES c++ g++ REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/ins-productkeys)
+  set(src ${PROJECT_SOURCE_DIR}/tools/spk)
+  execute_process(
+    COMMAND ${INS_HOST_CXX} -std=c++17 -O1 -I${PROJECT_SOURCE_DIR} ${src}/ini.cpp
+            ${src}/productkeys.cpp ${src}/productkeys_main.cpp -o ${INS_PRODUCT_KEYS_READER}
+    RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "spk's product file reader does not compile for the build machine:\n${err}")
+  endif()
+endif()
