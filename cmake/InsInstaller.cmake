@@ -22,9 +22,13 @@
 # and the Program Manager stand-in it runs with). The target NAME builds
 # everything; its properties INS_INSTALLER, INS_PACKAGE, INS_PROGRAM (the
 # stripped program that was attached) and INS_DEBUG hold the files' paths.
+# The target NAME_preview renders the installer's screens to PNG files in
+# OUTPUT_DIR/preview.
 #
 # In this tree spk is the target spk; a project that found the installed kit
 # (find_package(INS)) gets INS::spk and INS::installer instead.
+
+set(_INS_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 set(INS_INSTALLER_STUB ins_installer CACHE STRING
     "Target that provides the installer's program around its string table")
@@ -169,11 +173,13 @@ function(ins_add_installer name)
   # The fit check: every text measured where the installer shows it, with
   # its own windows and fonts at 640 x 480. A text that does not fit fails
   # the build with a message that says by how much.
+  # It also writes the preview's scripts (below) from the product's texts.
   set(fitStamp ${work}/fit.stamp)
+  set(previewScripts ${work}/preview)
   add_custom_command(OUTPUT ${fitStamp}
-    COMMAND ${insfit} "${ini}"
+    COMMAND ${insfit} --scripts ${previewScripts} "${ini}"
     COMMAND ${CMAKE_COMMAND} -E touch ${fitStamp}
-    DEPENDS ${insfit} "${ini}"
+    DEPENDS ${insfit} "${ini}" ${shipped}
     COMMENT "Fit check of ${name}'s texts"
     VERBATIM)
 
@@ -200,8 +206,24 @@ function(ins_add_installer name)
     VERBATIM)
 
   add_custom_target(${name} ALL DEPENDS ${installer} ${package})
+
+  # NAME_preview: the installer's screens as PNG files in OUTPUT_DIR/preview
+  # (prompt, copying, done, and the messages mkdir, open and extract).
+  set(spkFile ${spk})
+  if(TARGET ${spk})
+    set(spkFile $<TARGET_FILE:${spk}>)
+  endif()
+  add_custom_target(${name}_preview
+    COMMAND ${CMAKE_COMMAND} -DINSTALLER=${installer} -DPROGRAM=${stripped}
+      -DPACKAGE=${package} -DSCRIPTS=${previewScripts} -DOUT=${I_OUTPUT_DIR}/preview
+      -DSPK=${spkFile} -P ${_INS_CMAKE_DIR}/InsPreview.cmake
+    DEPENDS ${installer} ${package} ${fitStamp}
+    COMMENT "Preview of ${name}'s screens in ${I_OUTPUT_DIR}/preview"
+    VERBATIM)
+  add_dependencies(${name}_preview ${name})
   set_target_properties(${name} PROPERTIES INS_INSTALLER ${installer} INS_PACKAGE ${package}
-    INS_PROGRAM ${stripped} INS_DEBUG ${I_OUTPUT_DIR}/${name}.debug)
+    INS_PROGRAM ${stripped} INS_DEBUG ${I_OUTPUT_DIR}/${name}.debug
+    INS_PREVIEW_SCRIPTS ${previewScripts})
 endfunction()
 
 # Writes the program target's file without symbols or debug information to

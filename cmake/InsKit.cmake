@@ -141,5 +141,6 @@ function(ins_install_kit)
     ${PROJECT_BINARY_DIR}/kit/INSConfig.cmake
     ${PROJECT_BINARY_DIR}/kit/INSConfigVersion.cmake
     ${PROJECT_SOURCE_DIR}/cmake/InsInstaller.cmake
+    ${PROJECT_SOURCE_DIR}/cmake/InsPreview.cmake
     DESTINATION ${configDir})
 endfunction()
