@@ -316,13 +316,12 @@ void TaskWake(Task* t) {
   }
 }
 
-void TaskBlock(const char* what, HWND hwnd, bool waitsForInput) {
+void TaskBlock(const char* what, bool waitsForInput) {
   Task* self = tCurrent;
   if (!self) return;
   UnwindIfStopping(self);
   self->state = TaskState::Blocked;
   self->waitWhat = what;
-  self->waitHwnd = hwnd;
   self->waitsForInput = waitsForInput;
   Reschedule(self);
   self->waitsForInput = false;
@@ -334,7 +333,6 @@ void TaskPoll() {
   UnwindIfStopping(self);
   self->state = TaskState::Polling;
   self->waitWhat = "PeekMessage";
-  self->waitHwnd = 0;
   Reschedule(self);
 }
 

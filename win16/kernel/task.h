@@ -13,7 +13,6 @@
 #include "win16/dosmount.h"
 #include "win16/module.h"
 #include "win16/run.h"
-#include "win16/user.h"
 
 namespace win16 {
 
@@ -56,7 +55,6 @@ struct Task {
   TaskState state = TaskState::New;
   // What the task waits for, for the stall report.
   std::string waitWhat;
-  HWND waitHwnd = 0;
   bool waitsForInput = false;
   // WinExec: the task that waits for this one's first yield.
   Task* starter = nullptr;
@@ -87,8 +85,8 @@ struct TaskUnwind {};
 // Scheduling primitives, for the running task.
 // Makes a blocked or polling task ready to run.
 void TaskWake(Task* t);
-// Blocks the running task until TaskWake; `what` and hwnd describe the wait.
-void TaskBlock(const char* what, HWND hwnd, bool waitsForInput);
+// Blocks the running task until TaskWake; `what` names the wait.
+void TaskBlock(const char* what, bool waitsForInput);
 // Lets every other ready task run, then the idle hook; returns afterwards.
 void TaskPoll();
 // Hands the baton straight to t (which must be ready); the caller stays

@@ -151,7 +151,8 @@ void UserWaitUntil(const char* what, HWND hwnd, const std::function<bool()>& pre
     if (ServeOneSent(self)) continue;
     if (pred()) return;
     if (!self) return;
-    TaskBlock(what, hwnd, waitsForInput);
+    self->user->waitHwnd = hwnd;
+    TaskBlock(what, waitsForInput);
   }
 }
 
@@ -221,7 +222,8 @@ BOOL WINAPI GetMessage(MSG FAR* lpmsg, HWND hwnd, UINT uMsgFilterMin, UINT uMsgF
     ServeAllSent(self);
     if (PeekCore(self, lpmsg, hwnd, uMsgFilterMin, uMsgFilterMax, true))
       return lpmsg->message != WM_QUIT;
-    TaskBlock("GetMessage", hwnd, true);
+    self->user->waitHwnd = hwnd;
+    TaskBlock("GetMessage", true);
   }
 }
 

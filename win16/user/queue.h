@@ -34,6 +34,7 @@ struct TaskUserState {
   DWORD lastPos = 0;                      // GetMessagePos
   UINT changedBits = 0;                   // QS_ bits new since GetQueueStatus
   std::vector<HOOKPROC> msgFilterHooks;   // WH_MSGFILTER chain, first first
+  HWND waitHwnd = 0;                      // the window of its last wait, for the stall report
 };
 
 // --- message.cpp

@@ -21,7 +21,7 @@ std::string WindowDescription(HWND hwnd) {
 // The window the task waits at: the one it named, else the active window
 // when it is the task's, else the task's topmost visible top-level window.
 std::string DescribeWait(Task* t) {
-  HWND w = t->waitHwnd;
+  HWND w = t->user->waitHwnd;
   if (!w) w = GetActiveWindow();
   if (w && GetWindowTask(w) != t->htask) w = 0;
   if (!w) {
