@@ -1,6 +1,6 @@
 #include "progman/ddeclient.h"
 
-#include "dlgkit/instance.h"
+#include "base/instance.h"
 #include "win16/portable.h"
 
 // The window's extra bytes: the server's window, 0 while none is stored.

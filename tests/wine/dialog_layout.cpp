@@ -7,7 +7,7 @@
 
 #include "app/install.h"
 #include "app/setupstr.h"
-#include "dlgkit/alloc.h"
+#include "base/alloc.h"
 #include "win16/hostmain.h"
 #include "win16/module.h"
 #include "win16/windows.h"
