@@ -1,13 +1,12 @@
 #include "tools/spk/pkgreader.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cinttypes>
 #include <climits>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -36,60 +35,43 @@ static bool SignatureAt(ByteSource* source, std::uint32_t offset) {
          std::memcmp(bytes, PACKAGE_SIGNATURE_PREFIX, PACKAGE_SIGNATURE_PREFIX_SIZE) == 0;
 }
 
-// Copies standard input into STDIN.PKG in a private temporary folder, so
-// that the package can be read as a file is; false after a message.
-static bool SpoolStandardInput(ReadablePackage* pkg) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string templ = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/spk-stdin-XXXXXX";
-  std::vector<char> name(templ.begin(), templ.end());
-  name.push_back('\0');
-  if (mkdtemp(name.data()) == nullptr) {
-    SpkError("%s: cannot make a temporary folder: %s", pkg->file.c_str(), std::strerror(errno));
-    return false;
-  }
-  pkg->spoolFolder = name.data();
-  pkg->spoolFile = pkg->spoolFolder + "/STDIN.PKG";
-  int out = open(pkg->spoolFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (out < 0) {
-    SpkError("%s: cannot write a temporary file: %s", pkg->file.c_str(), std::strerror(errno));
-    return false;
-  }
-  std::vector<char> buf(1 << 16);
+// Reads standard input whole into pkg->bytes and stands the reader's source
+// over them; false after a message.
+static bool ReadStandardInput(ReadablePackage* pkg) {
+  pkg->standardInput = true;
+  pkg->file = "(standard input)";
+  std::vector<unsigned char> buf(1 << 16);
   for (;;) {
     ssize_t n = read(0, buf.data(), buf.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       SpkError("%s: cannot read: %s", pkg->file.c_str(), std::strerror(errno));
-      close(out);
       return false;
     }
     if (n == 0) break;
-    for (ssize_t done = 0; done < n;) {
-      ssize_t w = write(out, buf.data() + done, static_cast<std::size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        SpkError("%s: cannot write a temporary file: %s", pkg->file.c_str(),
-                 std::strerror(errno));
-        close(out);
-        return false;
-      }
-      done += w;
+    if (pkg->bytes.size() + static_cast<std::size_t>(n) > static_cast<std::size_t>(LONG_MAX)) {
+      SpkError("%s: cannot read: too large", pkg->file.c_str());
+      return false;
     }
+    pkg->bytes.insert(pkg->bytes.end(), buf.data(), buf.data() + n);
   }
-  return close(out) == 0;
+  pkg->fileSize = static_cast<long>(pkg->bytes.size());
+  MemorySourceInit(&pkg->memory, pkg->bytes.data(), pkg->fileSize);
+  pkg->source = &pkg->memory.source;
+  // Standard input has no DOS path. Its label is longer than an entry's name
+  // field, so extraction takes no entry for the package itself.
+  static_assert(sizeof "(standard input)" > PACKAGE_NAME_FIELD + 1, "no entry name can match");
+  std::snprintf(pkg->dosPath, sizeof pkg->dosPath, "%s", pkg->file.c_str());
+  return true;
 }
 
-int OpenPackage(const std::string& file, const std::string& wantId, ReadablePackage* pkg) {
-  pkg->file = file;
-  std::string path = file;
-  if (file == "-") {
-    pkg->file = "(standard input)";
-    if (!SpoolStandardInput(pkg)) return SPK_EXIT_ERROR;
-    path = pkg->spoolFile;
-  }
+// Opens file through the DOS layer: its folder mounted as drive A:, the
+// path upper-cased as the installer has it. Returns SPK_EXIT_OK or the exit
+// code after a message.
+static int OpenHostFile(const std::string& file, ReadablePackage* pkg) {
   char real[PATH_MAX];
   struct stat st;
-  if (realpath(path.c_str(), real) == nullptr || stat(real, &st) != 0) {
+  if (realpath(file.c_str(), real) == nullptr || stat(real, &st) != 0) {
     SpkError("%s: cannot open: %s", file.c_str(), std::strerror(errno));
     return SPK_EXIT_ERROR;
   }
@@ -98,8 +80,6 @@ int OpenPackage(const std::string& file, const std::string& wantId, ReadablePack
     return SPK_EXIT_ERROR;
   }
   pkg->hostPath = real;
-  pkg->dev = st.st_dev;
-  pkg->ino = st.st_ino;
 
   std::string folder = pkg->hostPath.substr(0, pkg->hostPath.rfind('/'));
   if (folder.empty()) folder = "/";
@@ -123,10 +103,17 @@ int OpenPackage(const std::string& file, const std::string& wantId, ReadablePack
     return SPK_EXIT_ERROR;
   }
   pkg->fileSize = dos_lseek(pkg->handle, 0, DOS_SEEK_END);
-  DosSourceInit(&pkg->source, pkg->handle);
+  DosSourceInit(&pkg->dosSource, pkg->handle);
+  pkg->source = &pkg->dosSource.source;
+  return SPK_EXIT_OK;
+}
 
+// Decides where the package starts: at a valid trailer's offset (the
+// embedded form), or at 0. Returns SPK_EXIT_OK or the exit code after a
+// message.
+static int LocatePackage(ReadablePackage* pkg) {
   std::uint32_t offset = 0;
-  ByteSource* source = &pkg->source.source;
+  ByteSource* source = pkg->source;
   if (PackageReadTrailer(source, offset)) {
     long area = pkg->fileSize - PACKAGE_TRAILER_SIZE;
     bool inside = static_cast<long>(offset) <= area - PACKAGE_HEADER_SIZE;
@@ -137,7 +124,6 @@ int OpenPackage(const std::string& file, const std::string& wantId, ReadablePack
     if (!(inside && SignatureAt(source, offset)) && SignatureAt(source, 0)) {
       pkg->strayTrailer = true;
       pkg->strayOffset = offset;
-      offset = 0;
     } else {
       pkg->embedded = true;
       pkg->offset = offset;
@@ -148,14 +134,19 @@ int OpenPackage(const std::string& file, const std::string& wantId, ReadablePack
       }
     }
   }
-
-  if (pkg->embedded && !pkg->spoolFile.empty()) {
+  if (pkg->embedded && pkg->standardInput) {
     SpkError("%s: an installer: its package is found from the end of the file, so give the "
              "installer as a file, not on standard input",
              pkg->file.c_str());
     return SPK_EXIT_ERROR;
   }
+  return SPK_EXIT_OK;
+}
 
+// Reads the header at the package's offset and checks its product
+// identifier. Returns SPK_EXIT_OK or the exit code after a message.
+static int ReadHeader(const std::string& wantId, ReadablePackage* pkg) {
+  ByteSource* source = pkg->source;
   source->seek(source, static_cast<long>(pkg->offset), SOURCE_SEEK_SET);
   PackageReaderInit(&pkg->reader, source);
   if (PackageReadHeader(&pkg->reader, nullptr) != PKG_OK)
@@ -174,14 +165,24 @@ int OpenPackage(const std::string& file, const std::string& wantId, ReadablePack
   return SPK_EXIT_OK;
 }
 
+int OpenPackage(const std::string& file, const std::string& wantId, ReadablePackage* pkg) {
+  pkg->file = file;
+  if (file == "-") {
+    if (!ReadStandardInput(pkg)) return SPK_EXIT_ERROR;
+  } else {
+    int rc = OpenHostFile(file, pkg);
+    if (rc != SPK_EXIT_OK) return rc;
+  }
+  int rc = LocatePackage(pkg);
+  return rc != SPK_EXIT_OK ? rc : ReadHeader(wantId, pkg);
+}
+
 void ClosePackage(ReadablePackage* pkg) {
   if (pkg->handle >= 0) dos_close(pkg->handle);
   pkg->handle = -1;
   DosReset();
-  if (!pkg->spoolFile.empty()) unlink(pkg->spoolFile.c_str());
-  if (!pkg->spoolFolder.empty()) rmdir(pkg->spoolFolder.c_str());
-  pkg->spoolFile.clear();
-  pkg->spoolFolder.clear();
+  pkg->source = nullptr;
+  std::vector<unsigned char>().swap(pkg->bytes);
 }
 
 void TallyStart(const ReadablePackage& pkg, EntryTally* tally) {

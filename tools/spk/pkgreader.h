@@ -3,13 +3,13 @@
 // mounted as drive A: and the file opened there, and the installer's package
 // reader walks the entries. A valid trailer means the embedded form at the
 // offset it gives; otherwise, and when the trailer leads to no package in a
-// file that starts with one, the package starts at offset 0.
+// file that starts with one, the package starts at offset 0. Standard input
+// is read into memory and walked from there: no file, no DOS drive.
 #pragma once
-
-#include <sys/types.h>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "package/extract.h"
 #include "package/format.h"
@@ -22,23 +22,23 @@ struct ReadablePackage {
   std::string file;               // as named on the command line, for messages
   std::string hostPath;           // with links resolved
   char dosPath[DOS_MAX_PATH] = {};  // where the DOS layer shows it: "A:\NAME"
-  int handle = -1;
-  DosSource source = {};          // the handle, for the reader
+  int handle = -1;                // -1 for standard input
+  DosSource dosSource = {};       // the handle, for the reader
+  MemorySource memory = {};       // standard input's bytes, for the reader
+  ByteSource* source = nullptr;   // one of the two
   PackageReader reader = {};      // past the header once the package is open
   long fileSize = 0;
   bool embedded = false;
   std::uint32_t offset = 0;       // of the package's first byte
-  // "-": standard input, copied into a temporary file first.
-  std::string spoolFolder;
-  std::string spoolFile;
+  // "-": standard input, read whole.
+  bool standardInput = false;
+  std::vector<unsigned char> bytes;
   // A separate package whose last 8 bytes form a valid trailer that leads
   // to no package (read from offset 0, as the installer reads it).
   bool strayTrailer = false;
   std::uint32_t strayOffset = 0;
   PackageHeader header = {};
   std::string productId;
-  dev_t dev = 0;
-  ino_t ino = 0;
 };
 
 // Opens file and reads its header, which pkg->reader stands behind for the
@@ -47,7 +47,7 @@ struct ReadablePackage {
 // code after a message that names the file.
 int OpenPackage(const std::string& file, const std::string& wantId, ReadablePackage* pkg);
 
-// Closes the handle and unmounts the drives.
+// Closes the handle, unmounts the drives and lets standard input's bytes go.
 void ClosePackage(ReadablePackage* pkg);
 
 // What a walk over the entries saw, for the checks of the package's shape.

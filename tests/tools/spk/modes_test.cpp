@@ -296,4 +296,63 @@ TEST_F(Modes, StandardInputIsASeparatePackage) {
   EXPECT_EQ(Spk({"list", P("SETUP")}).status, 0) << "as a file it is read";
 }
 
+// Standard input is read as it comes, with no temporary file: a package
+// larger than one read, damage and the package's shape are found as in a
+// file, and a run interrupted while it waits for input leaves nothing in
+// the temporary folder.
+TEST_F(Modes, StandardInputLeavesNoTemporaryFile) {
+  std::vector<unsigned char> big(200001);
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<unsigned char>(i * 7 + i / 251);
+  std::string whole = Str(BuildPackage({{"A.TXT", Text("alpha")}, {"BIG.DAT", big}}));
+  WriteWhole(P("BIG.PKG"), whole);
+  WriteWhole(P("CUT.PKG"), whole.substr(0, 100000));
+  WriteWhole(P("LONG.PKG"), whole + "xyz");
+  std::filesystem::create_directories(root_ / "tmp");
+  std::map<std::string, std::optional<std::string>> env = {{"TMPDIR", P("tmp")}};
+  auto piped = [&](const std::string& file, const std::string& spkArgs) {
+    return RunProgram("/bin/sh", {"-c", "cat \"$1\" | \"$0\" " + spkArgs, SPK_PROGRAM, P(file)},
+                      scratch_, env, root_.string());
+  };
+  struct Case {
+    const char* file;
+    const char* args;
+    int status;
+    const char* out;  // a line of stdout
+    const char* err;  // a message on stderr ("" for none)
+  } cases[] = {
+      {"BIG.PKG", "test -", 0, "(standard input): 2 entries, all intact", ""},
+      {"BIG.PKG", "list -q -", 0, "BIG.DAT", ""},
+      {"CUT.PKG", "test -", 1, "(standard input): 1 of 2 entries damaged",
+       "(standard input): BIG.DAT: truncated: the package ends inside its 200001 bytes"},
+      {"LONG.PKG", "list -q -", 1, "BIG.DAT",
+       "(standard input): 3 bytes after the last entry: the package ends inside an entry "
+       "header"},
+      {"LONG.PKG", "extract - -d out", 1, "BIG.DAT",
+       "(standard input): 3 bytes after the last entry"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + ": " + c.args);
+    RunResult r = piped(c.file, c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(("\n" + r.out).find(std::string("\n") + c.out), std::string::npos) << r.out;
+    if (c.err[0] != '\0') EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    else EXPECT_EQ(r.err, "");
+  }
+  RunResult extract = piped("BIG.PKG", "extract -q - -d big");
+  EXPECT_EQ(extract.status, 0) << extract.err;
+  EXPECT_TRUE(ReadWhole(root_ / "big" / "BIG.DAT") == Str(big));
+
+  // spk waits for the rest of its input when SIGTERM ends it (a background
+  // job of a script ignores SIGINT).
+  RunResult interrupted = RunProgram(
+      "/bin/sh",
+      {"-c",
+       "{ cat \"$1\"; sleep 3; } 2>/dev/null | \"$0\" list - & pid=$!; sleep 0.5; "
+       "kill -TERM $pid; wait $pid; echo \"status $?\"",
+       SPK_PROGRAM, P("BIG.PKG")},
+      scratch_, env);
+  EXPECT_EQ(interrupted.out, "status 143\n") << interrupted.err;
+  EXPECT_EQ(Names("tmp"), std::vector<std::string>{});
+}
+
 }  // namespace
