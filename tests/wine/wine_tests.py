@@ -34,6 +34,13 @@ ITEMS = {"Marlin Notepad 2.1": "MNP.EXE", "Quick Tour": "QTOUR.EXE"}
 # Every entry of the sample's package carries this date (products/CMakeLists.txt).
 SAMPLE_DATE = (1993, 6, 1, 12, 0, 0)
 WAIT = 60.0
+# Every program of a run, ours, Wine's and this script, keeps local time in a
+# zone with daylight saving time, so that a date is converted by the rule of
+# its own day: the sample's summer date set in winter (or the other way
+# round) shows a conversion that takes today's offset instead.
+TIME_ZONE = "Europe/Berlin"
+os.environ["TZ"] = TIME_ZONE
+time.tzset()
 
 
 class Failure(Exception):
