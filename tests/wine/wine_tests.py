@@ -586,6 +586,16 @@ CASES = {
 }
 
 
+def is_32_bit(program):
+    """True for a 32-bit Windows program (PE machine i386)."""
+    try:
+        data = Path(program).read_bytes()[:4096]
+        pe = struct.unpack_from("<I", data, 0x3C)[0]
+        return data[pe:pe + 4] == b"PE\0\0" and struct.unpack_from("<H", data, pe + 4)[0] == 0x14C
+    except (OSError, struct.error):
+        return False
+
+
 def main(argv):
     if len(argv) < 3:
         print(__doc__)
@@ -597,6 +607,10 @@ def main(argv):
     if missing:
         print(f"FAILED: missing {', '.join(missing)} (scripts/setup installs them)")
         return 1
+    installer = config()["INS_WIN_INSTALLER"]
+    if installer and is_32_bit(installer) and not Path("/usr/lib/wine/wine").exists():
+        print("SKIPPED: 32-bit Wine (wine32) is not installed; this build's installers are 32-bit")
+        return SKIP
     try:
         if argv[1] == "setup":
             setup(Path(argv[2]))
