@@ -70,9 +70,11 @@ int gScreenH = 480;
 
 int ScreenWidth() { return gScreenW; }
 int ScreenHeight() { return gScreenH; }
+// A new screen has the mouse cursor at its centre, as Windows starts it.
 void ScreenReset() {
   gScreenW = 640;
   gScreenH = 480;
+  SetCursorPos(gScreenW / 2, gScreenH / 2);
 }
 
 FrameKind WinFrameKind(DWORD style, DWORD exStyle) {
@@ -273,6 +275,7 @@ void Win16SetScreenSize(int width, int height) {
   }
   gScreenW = width;
   gScreenH = height;
+  SetCursorPos(width / 2, height / 2);
 }
 
 void Win16GetScreenSize(int* width, int* height) {

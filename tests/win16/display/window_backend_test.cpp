@@ -159,9 +159,10 @@ TEST(WindowBackend, ShowsTheScreenAndTurnsHostInputIntoEvents) {
   EXPECT_EQ(differ, 0);
   EXPECT_EQ(root[static_cast<std::size_t>(wy + 60) * rw + wx + 110], 0xFFFFFFu);  // the white box
   EXPECT_EQ(root[static_cast<std::size_t>(wy + 400) * rw + wx + 600], 0x008080u);  // teal
-  // The cursor stays where USER has it until a task takes the mouse input.
-  EXPECT_EQ(root[static_cast<std::size_t>(wy + 0) * rw + wx + 0], 0x000000u);       // the arrow's tip
-  EXPECT_EQ(root[static_cast<std::size_t>(wy + 3) * rw + wx + 1], 0xFFFFFFu);       // its inside
+  // The cursor stays where USER has it, at the centre of the screen, until a
+  // task takes the mouse input.
+  EXPECT_EQ(root[static_cast<std::size_t>(wy + 240) * rw + wx + 320], 0x000000u);  // the arrow's tip
+  EXPECT_EQ(root[static_cast<std::size_t>(wy + 243) * rw + wx + 321], 0xFFFFFFu);  // its inside
 
   win16::CloseDisplay();
   win16::gdi::DestroyDc(dc);
