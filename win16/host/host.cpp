@@ -14,6 +14,7 @@
 #include <string>
 
 #include "display/session.h"
+#include "win16/display.h"
 #include "win16/clock.h"
 #include "win16/dosmount.h"
 #include "win16/hostmain.h"
@@ -158,6 +159,9 @@ int Win16HostMain(int argc, char** argv, const char* appModule) {
     dosPath = "A:\\" + base;
   }
   Win16SetModulePath(appModule, dosPath);
+  // Until the program shows its main window, the desktop window bears the
+  // program's file name.
+  win16::SetDisplayProgramName(dosPath.substr(dosPath.find_last_of('\\') + 1).c_str());
 
   Win16SetScreenSize(settings.width, settings.height);
   if (settings.display == "window") {

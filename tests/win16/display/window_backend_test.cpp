@@ -273,7 +273,7 @@ TEST(WindowBackend, AWindowGetsAClickAndAKeyFromTheHost) {
   // The user: once the window is up, a click in it and the key A.
   std::string user =
       "while [ ! -e '" + readyFile + "' ]; do sleep 0.02; done; "
-      "id=$(xdotool search --sync --onlyvisible --name '^win16$'); "
+      "id=$(xdotool search --sync --onlyvisible --name '^Backend Test$'); "
       "xdotool mousemove --window $id 250 200; xdotool click 1; "
       "xdotool windowfocus --sync $id; xdotool key a";
   pid_t pid = fork();
@@ -293,7 +293,8 @@ TEST(WindowBackend, AWindowGetsAClickAndAKeyFromTheHost) {
   EXPECT_EQ(Win16CursorId(Win16CurrentCursor()), 32513);  // the class's I-beam
 
   std::string geometry, id;
-  ASSERT_EQ(RunProgram({"xdotool", "search", "--name", "^win16$"}, &id), 0);
+  // The desktop window bears the caption of the program's main window.
+  ASSERT_EQ(RunProgram({"xdotool", "search", "--name", "^Backend Test$"}, &id), 0);
   id = id.substr(0, id.find('\n'));
   ASSERT_EQ(RunProgram({"xdotool", "getwindowgeometry", "--shell", id}, &geometry), 0);
   int wx = Field(geometry, "X"), wy = Field(geometry, "Y");

@@ -46,6 +46,7 @@ const DisplayBackend kHeadlessBackend = {
     HeadlessPoll,
     false,
     HeadlessShowsFrames,
+    nullptr,
 };
 
 }  // namespace win16

@@ -130,6 +130,10 @@ bool SdlOpen(int width, int height, char* error, int errorSize) {
   return true;
 }
 
+void SdlSetTitle(const char* title) {
+  if (W().window) SDL_SetWindowTitle(W().window, title);
+}
+
 void SdlPresent(const std::uint32_t* pixels, int width, int height, const RECT& changed) {
   Window& w = W();
   if (!w.texture || width != w.width || height != w.height) return;
@@ -211,6 +215,7 @@ const DisplayBackend kSdlBackend = {
     SdlPoll,
     true,
     [] { return true; },
+    SdlSetTitle,
 };
 
 }  // namespace win16
