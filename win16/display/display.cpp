@@ -75,12 +75,6 @@ const DisplayBackend* FindBackend(const char* name) {
   return nullptr;
 }
 
-bool HostHasDisplay() {
-  const char* x = std::getenv("DISPLAY");
-  const char* w = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (w && *w);
-}
-
 void Unite(RECT* a, const RECT& b) {
   if (a->left >= a->right || a->top >= a->bottom) {
     *a = b;
@@ -95,18 +89,6 @@ void Unite(RECT* a, const RECT& b) {
 }  // namespace
 
 bool HaveWindowDisplay() { return FindBackend("window") != nullptr; }
-
-const char* ChooseDisplay(const char* setting) {
-  if (!setting || !*setting) return HostHasDisplay() && HaveWindowDisplay() ? "window" : "headless";
-  if (std::strcmp(setting, "headless") == 0) return "headless";
-  if (std::strcmp(setting, "window") == 0) {
-    if (HaveWindowDisplay()) return "window";
-    std::fprintf(stderr, "win16: WIN16_DISPLAY=window, but this build has no window backend (SDL2)\n");
-    return nullptr;
-  }
-  std::fprintf(stderr, "win16: WIN16_DISPLAY=\"%s\" is neither \"window\" nor \"headless\"\n", setting);
-  return nullptr;
-}
 
 int OpenDisplay(const char* name) {
   Display& d = D();

@@ -4,7 +4,6 @@
 #include "display/session.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "win16/display.h"
@@ -21,8 +20,8 @@ bool StartHostDisplay(const Win16DisplaySettings& settings) {
   // The window is the default where a desktop is there; without the window
   // backend (a build without SDL2, or a desktop that does not answer) a
   // default run goes on headless. One that asked for the window stops.
-  const char* setting = std::getenv("WIN16_DISPLAY");
-  bool asked = setting && *setting;
+  bool asked = settings.displayAsked;
+  SetHeadlessFrames(settings.frames.c_str());
   std::string name = settings.display;
   if (name == "window" && !HaveWindowDisplay()) {
     if (asked) {

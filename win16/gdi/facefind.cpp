@@ -1,4 +1,5 @@
 #include "gdi/facefind.h"
+#include "gdi/startup.h"
 
 #include <fontconfig/fontconfig.h>
 #include FT_WINFONTS_H
@@ -17,9 +18,10 @@ namespace win16::gdi {
 
 namespace {
 
-// Where Debian's fonts-wine package puts its Windows bitmap fonts.
-// WIN16_BITMAP_FONT_DIR names another folder.
+// Where Debian's fonts-wine package puts its Windows bitmap fonts, unless
+// the host names another folder (WIN16_BITMAP_FONT_DIR).
 constexpr const char* kBitmapFontDir = "/usr/share/wine/fonts";
+std::string gBitmapFontDir = kBitmapFontDir;
 
 // One size of a Windows bitmap font, as its FNT header describes it.
 struct Strike {
@@ -112,8 +114,7 @@ void Start() {
     std::fprintf(stderr, "win16: fontconfig could not start; text will not be drawn\n");
     return;
   }
-  const char* dir = std::getenv("WIN16_BITMAP_FONT_DIR");
-  if (!dir || !*dir) dir = kBitmapFontDir;
+  const char* dir = gBitmapFontDir.c_str();
   if (IsDirectory(dir)) {
     // The folder joins the configuration, and its Windows bitmap fonts are
     // accepted even where the machine's configuration rejects bitmap fonts.
@@ -243,6 +244,10 @@ FaceFile* FindScalable(const std::string& family, const LOGFONT& lf, bool exact)
 }
 
 }  // namespace
+
+void SetBitmapFontFolder(const char* folder) {
+  gBitmapFontDir = (folder && *folder) ? folder : kBitmapFontDir;
+}
 
 FT_Library FontLibrary() {
   Start();

@@ -5,5 +5,8 @@
 namespace win16::gdi {
 
 void GdiStartup();
+// The folder of the Windows bitmap fonts, before the first font is chosen;
+// null or "" for the default (/usr/share/wine/fonts).
+void SetBitmapFontFolder(const char* folder);
 
 }  // namespace win16::gdi

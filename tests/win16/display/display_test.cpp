@@ -57,49 +57,6 @@ TEST(ScreenSize, ConfigureMakesABlackScreenOrRefusesABadSetting) {
   EXPECT_EQ(win16::ScreenSurface()->height, 480);
 }
 
-// Sets or clears an environment variable for the life of the object.
-class EnvVar {
- public:
-  EnvVar(const char* name, const char* value) : name_(name) {
-    const char* old = std::getenv(name);
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
-  }
-  ~EnvVar() {
-    if (had_) setenv(name_, old_.c_str(), 1);
-    else unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  bool had_;
-  std::string old_;
-};
-
-TEST(ChooseDisplay, FollowsTheSettingAndTheHostDisplay) {
-  {
-    EnvVar x("DISPLAY", nullptr), w("WAYLAND_DISPLAY", nullptr);
-    EXPECT_STREQ(win16::ChooseDisplay(nullptr), "headless");
-    EXPECT_STREQ(win16::ChooseDisplay(""), "headless");
-  }
-  {
-    EnvVar x("DISPLAY", ":42"), w("WAYLAND_DISPLAY", nullptr);
-    EXPECT_STREQ(win16::ChooseDisplay(nullptr), win16::HaveWindowDisplay() ? "window" : "headless");
-  }
-  {
-    EnvVar x("DISPLAY", nullptr), w("WAYLAND_DISPLAY", "wayland-0");
-    EXPECT_STREQ(win16::ChooseDisplay(""), win16::HaveWindowDisplay() ? "window" : "headless");
-  }
-  EXPECT_STREQ(win16::ChooseDisplay("headless"), "headless");
-  ::testing::internal::CaptureStderr();
-  EXPECT_EQ(win16::ChooseDisplay("vga"), nullptr);
-  EXPECT_NE(::testing::internal::GetCapturedStderr().find("vga"), std::string::npos);
-  if (win16::HaveWindowDisplay()) EXPECT_STREQ(win16::ChooseDisplay("window"), "window");
-  else EXPECT_EQ(win16::ChooseDisplay("window"), nullptr);
-}
-
 TEST(Present, ChangesWaitUntilPresentedAndUnknownBackendsFail) {
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(win16::OpenDisplay("teletype"), -1);
@@ -122,17 +79,16 @@ TEST(Present, ChangesWaitUntilPresentedAndUnknownBackendsFail) {
 TEST(Present, TheHeadlessDisplayCanKeepItsFrames) {
   std::string dir = ::testing::TempDir() + "frames_" + std::to_string(getpid());
   ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
-  {
-    EnvVar frames("WIN16_HEADLESS_FRAMES", dir.c_str());
-    ASSERT_EQ(win16::ConfigureScreen("640x480"), 0);
-    ASSERT_EQ(win16::OpenDisplay("headless"), 0);
-    win16::PresentDisplay(true);
-    win16::ScreenSurface()->pixels[100 * 640 + 100] = 0xFF0000;
-    win16::ScreenDamage(100, 100, 101, 101);
-    win16::PresentDisplay(true);
-    win16::PresentDisplay(true);  // nothing changed: no frame
-    win16::CloseDisplay();
-  }
+  win16::SetHeadlessFrames(dir.c_str());
+  ASSERT_EQ(win16::ConfigureScreen("640x480"), 0);
+  ASSERT_EQ(win16::OpenDisplay("headless"), 0);
+  win16::PresentDisplay(true);
+  win16::ScreenSurface()->pixels[100 * 640 + 100] = 0xFF0000;
+  win16::ScreenDamage(100, 100, 101, 101);
+  win16::PresentDisplay(true);
+  win16::PresentDisplay(true);  // nothing changed: no frame
+  win16::CloseDisplay();
+  win16::SetHeadlessFrames(nullptr);
   PngImage first, second;
   EXPECT_TRUE(ReadPng(dir + "/frame00001.png", &first));
   ASSERT_TRUE(ReadPng(dir + "/frame00002.png", &second));

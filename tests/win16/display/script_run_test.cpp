@@ -299,7 +299,7 @@ TEST_F(ScriptRunTest, TheHostRefusesAScriptWithABadLine) {
   ASSERT_NE(f, nullptr);
   std::fputs("wait \"Sample Setup\"\nclick here\n", f);
   std::fclose(f);
-  Win16DisplaySettings settings{"headless", 640, 480, path};
+  Win16DisplaySettings settings{"headless", 640, 480, path, true, ""};
   ::testing::internal::CaptureStderr();
   EXPECT_FALSE(win16::StartHostDisplay(settings));
   std::string err = ::testing::internal::GetCapturedStderr();
@@ -318,20 +318,18 @@ TEST_F(ScriptRunTest, ADefaultWindowThatCannotOpenRunsHeadless) {
   std::string oldDisplay = getenv("DISPLAY") ? getenv("DISPLAY") : "";
   setenv("DISPLAY", ":9876", 1);  // no server there
   setenv("SDL_VIDEODRIVER", "x11", 1);
-  unsetenv("WIN16_DISPLAY");
-  Win16DisplaySettings settings{"window", 640, 480, ""};
+  Win16DisplaySettings settings{"window", 640, 480, "", false, ""};
   ::testing::internal::CaptureStderr();
   EXPECT_TRUE(win16::StartHostDisplay(settings));
   std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_STREQ(win16::DisplayName(), "headless");
   EXPECT_NE(err.find("headless"), std::string::npos) << err;
   win16::StopHostDisplay();
-  setenv("WIN16_DISPLAY", "window", 1);
+  settings.displayAsked = true;
   ::testing::internal::CaptureStderr();
   EXPECT_FALSE(win16::StartHostDisplay(settings));
   ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(win16::DisplayName(), nullptr);
-  unsetenv("WIN16_DISPLAY");
   if (oldDisplay.empty()) unsetenv("DISPLAY");
   else setenv("DISPLAY", oldDisplay.c_str(), 1);
   win16::SetScriptFailureExits(false);

@@ -3,12 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "win16/dosmount.h"
 #include "win16/hostmain.h"
+#include "win16/hostsettings.h"
 #include "win16/win16test.h"
 
 using namespace w16test;
@@ -22,7 +24,8 @@ class HostTest : public Win16Test {
     char tmpl[] = "/tmp/win16hostXXXXXX";
     dir_ = mkdtemp(tmpl);
     for (const char* v : {"WIN16_DISPLAY", "WIN16_SCREEN", "WIN16_DRIVE_C", "WIN16_DRIVE_D", "WIN16_SCRIPT",
-                          "WIN16_SHELL", "HOME"}) {
+                          "WIN16_SHELL", "WIN16_HEADLESS_FRAMES", "WIN16_BITMAP_FONT_DIR", "DISPLAY",
+                          "WAYLAND_DISPLAY", "HOME"}) {
       const char* old = std::getenv(v);
       saved_.emplace_back(v, old ? std::optional<std::string>(old) : std::nullopt);
       unsetenv(v);
@@ -76,9 +79,11 @@ TEST_F(HostTest, BadSettingsEndTheProgramWithExitCodeTwo) {
     ADD_FAILURE() << "the program ran with bad settings";
     return 0;
   });
+  std::string file = dir_ + "/file";
+  std::fclose(std::fopen(file.c_str(), "w"));
   struct Case {
     const char* var;
-    const char* value;
+    std::string value;
   } cases[] = {
       {"WIN16_SCREEN", "big"},
       {"WIN16_SCREEN", "100x100"},
@@ -86,17 +91,83 @@ TEST_F(HostTest, BadSettingsEndTheProgramWithExitCodeTwo) {
       {"WIN16_SHELL", "explorer"},
       {"WIN16_DRIVE_C", "/no/such/folder"},
       {"WIN16_DRIVE_D", "/no/such/folder"},
+      {"WIN16_DRIVE_D", file},
       {"WIN16_SCRIPT", "/no/such/script.txt"},
+      {"WIN16_SCRIPT", dir_},
+      {"WIN16_HEADLESS_FRAMES", "/no/such/folder"},
+      {"WIN16_HEADLESS_FRAMES", file},
+      {"WIN16_BITMAP_FONT_DIR", "/no/such/folder"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.var) + "=" + c.value);
-    setenv(c.var, c.value, 1);
+    std::string setting = std::string(c.var) + "=" + c.value;
+    SCOPED_TRACE(setting);
+    setenv(c.var, c.value.c_str(), 1);
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(2, Main("HOSTAPP", {"prog"}));
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find(setting), std::string::npos);
     unsetenv(c.var);
     setenv("WIN16_DISPLAY", "headless", 1);
     setenv("WIN16_SHELL", "none", 1);
   }
   EXPECT_EQ(2, Main("NOTLINKED", {"prog"}));
+}
+
+// The window is the default where the host has a desktop; a display named
+// in WIN16_DISPLAY is asked for, and a window that cannot open then stops
+// the program instead of falling back to headless.
+TEST_F(HostTest, TheDisplayFollowsItsSettingAndTheHostDesktop) {
+  unsetenv("WIN16_DISPLAY");
+  struct Case {
+    const char* setting;
+    const char* x11;
+    const char* wayland;
+    const char* display;
+    bool asked;
+  } cases[] = {
+      {nullptr, nullptr, nullptr, "headless", false},
+      {"", nullptr, nullptr, "headless", false},
+      {nullptr, ":42", nullptr, "window", false},
+      {nullptr, nullptr, "wayland-0", "window", false},
+      {"", "", "", "headless", false},
+      {"headless", ":42", nullptr, "headless", true},
+      {"window", nullptr, nullptr, "window", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.setting ? c.setting : "(unset)") + " " + (c.x11 ? c.x11 : "-") + " " +
+                 (c.wayland ? c.wayland : "-"));
+    auto set = [](const char* var, const char* value) {
+      if (value) setenv(var, value, 1);
+      else unsetenv(var);
+    };
+    set("WIN16_DISPLAY", c.setting);
+    set("DISPLAY", c.x11);
+    set("WAYLAND_DISPLAY", c.wayland);
+    Win16Settings settings;
+    ASSERT_TRUE(Win16ReadSettings(&settings));
+    EXPECT_EQ(settings.display.display, c.display);
+    EXPECT_EQ(settings.display.displayAsked, c.asked);
+  }
+}
+
+// What the settings name reaches the display and the drives as given.
+TEST_F(HostTest, SettingsAreReadAsGiven) {
+  std::string script = dir_ + "/run.script";
+  std::fclose(std::fopen(script.c_str(), "w"));
+  setenv("WIN16_SCREEN", "800X600", 1);
+  setenv("WIN16_SCRIPT", script.c_str(), 1);
+  setenv("WIN16_HEADLESS_FRAMES", dir_.c_str(), 1);
+  setenv("WIN16_DRIVE_D", dir_.c_str(), 1);
+  Win16Settings settings;
+  ASSERT_TRUE(Win16ReadSettings(&settings));
+  EXPECT_EQ(settings.display.width, 800);
+  EXPECT_EQ(settings.display.height, 600);
+  EXPECT_EQ(settings.display.script, script);
+  EXPECT_EQ(settings.display.frames, dir_);
+  EXPECT_EQ(settings.shell, "none");
+  EXPECT_EQ(settings.drives['D' - 'A'], dir_);
+  EXPECT_EQ(settings.drives['C' - 'A'], dir_ + "/.local/share/win16/drive_c");
+  EXPECT_TRUE(settings.createDriveC);
+  EXPECT_EQ(settings.drives['E' - 'A'], "");
 }
 
 }  // namespace

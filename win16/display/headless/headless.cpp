@@ -1,8 +1,7 @@
-// The headless backend: no window and no host input. When
-// WIN16_HEADLESS_FRAMES names a folder, every presented frame is also
-// written there as a numbered PNG file.
+// The headless backend: no window and no host input. When asked to (the
+// host's WIN16_HEADLESS_FRAMES), every presented frame is also written to a
+// folder as a numbered PNG file.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "display/backend.h"
@@ -12,6 +11,7 @@ namespace win16 {
 namespace {
 
 int frameNumber = 0;
+std::string framesFolder;
 
 bool HeadlessOpen(int, int, char*, int) {
   frameNumber = 0;
@@ -21,23 +21,21 @@ bool HeadlessOpen(int, int, char*, int) {
 void HeadlessClose() {}
 
 void HeadlessPresent(const std::uint32_t*, int, int, const RECT&) {
-  const char* dir = std::getenv("WIN16_HEADLESS_FRAMES");
-  if (!dir || !*dir) return;
+  if (framesFolder.empty()) return;
   char name[32];
   std::snprintf(name, sizeof name, "/frame%05d.png", ++frameNumber);
   char error[256];
-  if (SaveScreenshot((std::string(dir) + name).c_str(), error, sizeof error) != 0)
+  if (SaveScreenshot((framesFolder + name).c_str(), error, sizeof error) != 0)
     std::fprintf(stderr, "win16: %s\n", error);
 }
 
 void HeadlessPoll(void (*)(const InputEvent&)) {}
 
-bool HeadlessShowsFrames() {
-  const char* dir = std::getenv("WIN16_HEADLESS_FRAMES");
-  return dir && *dir;
-}
+bool HeadlessShowsFrames() { return !framesFolder.empty(); }
 
 }  // namespace
+
+void SetHeadlessFrames(const char* folder) { framesFolder = folder ? folder : ""; }
 
 const DisplayBackend kHeadlessBackend = {
     "headless",

@@ -30,15 +30,13 @@ int ConfigureScreen(const char* setting);
 // ---------------------------------------------------------------------------
 // Backends.
 
-// The backend a WIN16_DISPLAY value chooses: "window" or "headless"; for
-// null or empty, "window" when $DISPLAY or $WAYLAND_DISPLAY is set and the
-// window backend was built, else "headless". nullptr, with a message on
-// stderr, for an unknown value or a window backend that was not built.
-const char* ChooseDisplay(const char* setting);
 // Whether this build has the window backend.
 bool HaveWindowDisplay();
 // Opens a backend by name; 0, or -1 with a message on stderr.
 int OpenDisplay(const char* name);
+// The folder where the headless backend writes every frame it presents as
+// a numbered PNG file (frame00001.png, ...); null or "" for none.
+void SetHeadlessFrames(const char* folder);
 // The open backend's name, or nullptr.
 const char* DisplayName();
 // Shows what changed on the screen. Without force, at most about 60 times
