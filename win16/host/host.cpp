@@ -90,6 +90,9 @@ std::string ProgramDosPath(const std::string& program) {
 }
 
 void StartShell(const std::string& shell) {
+  // Program Manager, started now or later by the program, outlives the
+  // program as the shell of the session.
+  Win16SetSessionShell("PROGMAN", win16::HostSessionStays);
   if (shell != "progman") return;
   if (Win16IsModuleRegistered("PROGMAN")) {
     Win16StartModule("PROGMAN", "", SW_SHOWNORMAL);

@@ -9,6 +9,7 @@
 #include "win16/clock.h"
 #include "win16/run.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -39,6 +40,9 @@ std::string gStallMessage;
 HandlePool gTaskHandles(0x0400, 0x07F8, 8);
 HandlePool gInstanceHandles(0x0800, 0x0FF8, 8);
 std::function<Win16IdleResult(const Win16IdleInfo&)> gIdleHook;
+// The shell that may outlive the program's task, and whether it is to.
+std::string gShellModule;
+std::function<bool()> gShellStays;
 std::function<bool(const Win16IdleInfo&)> gPollHook;
 std::vector<Win16TaskReport> gReports;
 std::vector<LayerHooks> gLayers;  // lowest layer first
@@ -515,6 +519,25 @@ HINSTANCE Win16StartModule(const char* moduleName, const char* cmdLine, int nCmd
   return t ? t->hInstance : 0;
 }
 
+namespace win16 {
+namespace {
+// Whether the run goes on after the program's task ended: the session shell
+// still runs and is to stay.
+bool ShellOutlivesProgram() {
+  if (gShellModule.empty() || !gShellStays) return false;
+  bool runs = false;
+  for (Task* t : gTasks) runs = runs || (t->module && t->module->name == gShellModule);
+  return runs && gShellStays();
+}
+}  // namespace
+}  // namespace win16
+
+void Win16SetSessionShell(const char* moduleName, std::function<bool()> stays) {
+  gShellModule = moduleName ? moduleName : "";
+  for (char& c : gShellModule) c = char(std::toupper(static_cast<unsigned char>(c)));
+  gShellStays = std::move(stays);
+}
+
 int Win16Run(const char* moduleName, const char* cmdLine, int nCmdShow) {
   if (gInRun || tCurrent) {
     std::fprintf(stderr, "win16: Win16Run called during a run\n");
@@ -550,7 +573,7 @@ int Win16Run(const char* moduleName, const char* cmdLine, int nCmdShow) {
     DosSwapCurrent(nullptr);
     JoinDead();
     if (gTasks.empty()) break;
-    if (gAppEnded) gStopping = true;
+    if (gAppEnded && !gStopping && !ShellOutlivesProgram()) gStopping = true;
     if (gStopping) {
       // End the remaining tasks one by one: each unwinds from its wait.
       Task* t = gTasks.front();
@@ -573,6 +596,9 @@ int Win16Run(const char* moduleName, const char* cmdLine, int nCmdShow) {
             if (t->state == TaskState::Polling) t->state = TaskState::Ready;
           }
           next = PickReady();
+        } else if (r == WIN16_IDLE_NOTHING_MORE && gAppEnded) {
+          gStopping = true;  // only the shell was left: the session ends
+          continue;
         } else if (r == WIN16_IDLE_NOTHING_MORE) {
           gStallMessage = DescribeStall();
           std::fprintf(stderr, "%s\n", gStallMessage.c_str());
@@ -611,6 +637,8 @@ void Win16Reset() {
   gInstanceHandles.Reset();
   gIdleHook = nullptr;
   gPollHook = nullptr;
+  gShellModule.clear();
+  gShellStays = nullptr;
   gStallMessage.clear();
   gLastIndex = 0;
 }
