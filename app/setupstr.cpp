@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-thread_local INSTALLSETTINGS InstallSettings;
+INSTANCE_DATA INSTALLSETTINGS InstallSettings;
 
 // Copies a NUL-terminated string into a field of the given size, cut to fit.
 static void CopyField(char* field, std::size_t size, const char* text) {

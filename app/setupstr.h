@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "dlgkit/instance.h"
+
 #define SETUP_STRING_COUNT 29
 
 // Three parallel arrays and a count. Each text is followed by one NUL that
@@ -63,7 +65,7 @@ struct INSTALLSETTINGS {
 };
 
 // One per instance of the installer (dlgkit/instance.h).
-extern thread_local INSTALLSETTINGS InstallSettings;
+extern INSTANCE_DATA INSTALLSETTINGS InstallSettings;
 
 // Undoes the stored form in place: rotates the length bytes right by one,
 // then XORs them with the key repeated from its first byte. An empty key

@@ -22,9 +22,13 @@
 # and the Program Manager stand-in it runs with). The target NAME builds
 # everything; its properties INS_INSTALLER, INS_PACKAGE, INS_PROGRAM (the
 # stripped program that was attached) and INS_DEBUG hold the files' paths.
+# The target NAME_preview renders the installer's screens to PNG files in
+# OUTPUT_DIR/preview.
 #
 # In this tree spk is the target spk; a project that found the installed kit
 # (find_package(INS)) gets INS::spk and INS::installer instead.
+
+set(_INS_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 set(INS_INSTALLER_STUB ins_installer CACHE STRING
     "Target that provides the installer's program around its string table")
@@ -34,32 +38,54 @@ if(INS_INSTALLER_STUB STREQUAL "ins_installer_stub")
       "Target that provides the installer's program around its string table" FORCE)
 endif()
 
-# Reads KEY of [SECTION] from a product file into OUT ("" when absent). The
-# dialect is that of spk's reader: "key = value", blanks around the value
-# dropped, whole-line comments; continuation lines are not needed here.
-function(_ins_product_value ini section key out)
-  file(READ "${ini}" text)
-  # Semicolons and brackets mean something to CMake lists: mask them.
-  string(REPLACE ";" "<INS-SC>" text "${text}")
-  string(REPLACE "[" "<INS-LB>" text "${text}")
-  string(REPLACE "]" "<INS-RB>" text "${text}")
-  string(REPLACE "\r" "" text "${text}")
-  string(REPLACE "\n" ";" lines "${text}")
-  set(current "")
-  set(value "")
-  foreach(line IN LISTS lines)
-    if(line MATCHES "^[ \t]*<INS-LB>[ \t]*([^ \t<]+)[ \t]*<INS-RB>[ \t]*$")
-      set(current "${CMAKE_MATCH_1}")
-    elseif(current STREQUAL section AND line MATCHES "^[ \t]*([^ \t=]+)[ \t]*=[ \t]*(.*)$")
-      if(CMAKE_MATCH_1 STREQUAL key)
-        string(STRIP "${CMAKE_MATCH_2}" value)
-      endif()
+# Where this file lies in a source tree: there spk's product file reader can
+# be compiled before spk itself is built.
+set(_INS_TREE_DIR "${CMAKE_CURRENT_LIST_DIR}/..")
+
+# Reads the product file's identifier, files folder (made absolute) and
+# package file name into the three variables, through spk's product file
+# reader, so that the build reads a product file exactly as spk does: with an
+# installed kit the installed spk (spk strings --keys), in this tree that
+# reader compiled alone, once per configuration, since spk is not built yet.
+function(_ins_product_keys ini idOut filesOut packageOut)
+  set(reader "")
+  set(args strings "${ini}" --keys)
+  if(TARGET "${INS_SPK}")
+    get_target_property(imported ${INS_SPK} IMPORTED)
+    if(imported)
+      get_target_property(reader ${INS_SPK} LOCATION)
     endif()
+  endif()
+  if(NOT reader)
+    set(reader ${CMAKE_BINARY_DIR}/ins-productkeys/productkeys)
+    get_property(ready GLOBAL PROPERTY _INS_PRODUCT_KEYS_READY)
+    if(NOT ready)
+      set(src "${_INS_TREE_DIR}/tools/spk")
+      try_compile(built ${CMAKE_BINARY_DIR}/ins-productkeys/build
+        SOURCES "${src}/ini.cpp" "${src}/productkeys.cpp" "${src}/productkeys_main.cpp"
+        CMAKE_FLAGS "-DINCLUDE_DIRECTORIES=${_INS_TREE_DIR}"
+        CXX_STANDARD 17
+        COPY_FILE ${reader}
+        OUTPUT_VARIABLE log)
+      if(NOT built)
+        message(FATAL_ERROR "ins_add_installer: spk's product file reader does not compile:\n${log}")
+      endif()
+      set_property(GLOBAL PROPERTY _INS_PRODUCT_KEYS_READY TRUE)
+    endif()
+    set(args "${ini}")
+  endif()
+  execute_process(COMMAND ${reader} ${args} OUTPUT_VARIABLE out ERROR_VARIABLE err
+    RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    string(STRIP "${err}" err)
+    message(FATAL_ERROR "${err}")
+  endif()
+  foreach(pair "id;${idOut}" "files;${filesOut}" "package.file;${packageOut}")
+    list(GET pair 0 key)
+    list(GET pair 1 var)
+    string(REGEX MATCH "(^|\n)${key}=([^\n]*)" found "${out}")
+    set(${var} "${CMAKE_MATCH_2}" PARENT_SCOPE)
   endforeach()
-  string(REPLACE "<INS-SC>" ";" value "${value}")
-  string(REPLACE "<INS-LB>" "[" value "${value}")
-  string(REPLACE "<INS-RB>" "]" value "${value}")
-  set(${out} "${value}" PARENT_SCOPE)
 endfunction()
 
 function(ins_add_installer name)
@@ -85,12 +111,7 @@ function(ins_add_installer name)
   get_filename_component(productDir "${ini}" DIRECTORY)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${ini}")
 
-  _ins_product_value("${ini}" product id id)
-  _ins_product_value("${ini}" product files filesDir)
-  _ins_product_value("${ini}" strings package.file packageName)
-  if(id STREQUAL "" OR filesDir STREQUAL "" OR packageName STREQUAL "")
-    message(FATAL_ERROR "${ini}: needs id and files in [product] and package.file in [strings]")
-  endif()
+  _ins_product_keys("${ini}" id filesDir packageName)
   if(packageName MATCHES "[/\\\\:;]")
     message(FATAL_ERROR "${ini}: package.file '${packageName}' is not a plain file name")
   endif()
@@ -147,11 +168,13 @@ function(ins_add_installer name)
   # The fit check: every text measured where the installer shows it, with
   # its own windows and fonts at 640 x 480. A text that does not fit fails
   # the build with a message that says by how much.
+  # It also writes the preview's scripts (below) from the product's texts.
   set(fitStamp ${work}/fit.stamp)
+  set(previewScripts ${work}/preview)
   add_custom_command(OUTPUT ${fitStamp}
-    COMMAND ${insfit} "${ini}"
+    COMMAND ${insfit} --scripts ${previewScripts} "${ini}"
     COMMAND ${CMAKE_COMMAND} -E touch ${fitStamp}
-    DEPENDS ${insfit} "${ini}"
+    DEPENDS ${insfit} "${ini}" ${shipped}
     COMMENT "Fit check of ${name}'s texts"
     VERBATIM)
 
@@ -178,8 +201,24 @@ function(ins_add_installer name)
     VERBATIM)
 
   add_custom_target(${name} ALL DEPENDS ${installer} ${package})
+
+  # NAME_preview: the installer's screens as PNG files in OUTPUT_DIR/preview
+  # (prompt, copying, done, and the messages mkdir, open and extract).
+  set(spkFile ${spk})
+  if(TARGET ${spk})
+    set(spkFile $<TARGET_FILE:${spk}>)
+  endif()
+  add_custom_target(${name}_preview
+    COMMAND ${CMAKE_COMMAND} -DINSTALLER=${installer} -DPROGRAM=${stripped}
+      -DPACKAGE=${package} -DSCRIPTS=${previewScripts} -DOUT=${I_OUTPUT_DIR}/preview
+      -DSPK=${spkFile} -P ${_INS_CMAKE_DIR}/InsPreview.cmake
+    DEPENDS ${installer} ${package} ${fitStamp}
+    COMMENT "Preview of ${name}'s screens in ${I_OUTPUT_DIR}/preview"
+    VERBATIM)
+  add_dependencies(${name}_preview ${name})
   set_target_properties(${name} PROPERTIES INS_INSTALLER ${installer} INS_PACKAGE ${package}
-    INS_PROGRAM ${stripped} INS_DEBUG ${I_OUTPUT_DIR}/${name}.debug)
+    INS_PROGRAM ${stripped} INS_DEBUG ${I_OUTPUT_DIR}/${name}.debug
+    INS_PREVIEW_SCRIPTS ${previewScripts})
 endfunction()
 
 # Writes the program target's file without symbols or debug information to

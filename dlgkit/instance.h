@@ -5,4 +5,14 @@
 // program gets a data segment of its own.
 #pragma once
 
-#define INSTANCE_DATA thread_local
+//
+// The data is reached through the general-dynamic model of thread-local
+// storage. In the initial-exec model GCC's null-pointer sanitizer tests the
+// flags of the "add" that forms the variable's address, and the linker, when
+// it relaxes that access for an executable, may write the "add" as a "lea",
+// which sets no flags: the test then reads stale flags and reports a null
+// member access that is not there (optimised sanitizer builds abort at
+// start-up). In the general-dynamic form the address comes back from a call
+// and the sanitizer tests the register itself; relaxed for an executable,
+// the access costs what the initial-exec one does.
+#define INSTANCE_DATA thread_local __attribute__((tls_model("global-dynamic")))

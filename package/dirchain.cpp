@@ -16,10 +16,13 @@ static int DriveOfPath(const char* path) {
 }
 
 // Enters the prefix, or makes it when it cannot be entered: 0 when it
-// exists afterwards.
+// exists afterwards. A make that fails may have lost a race: another program
+// (a second copy of the installer) made the level between the two calls, so
+// the level is entered once more before the walk gives up.
 static int ProbeLevel(const char* prefix) {
   if (dos_chdir(prefix) == 0) return 0;
-  return dos_mkdir(prefix);
+  if (dos_mkdir(prefix) == 0) return 0;
+  return dos_chdir(prefix);
 }
 
 int CreateDirectoryChain(const char* path) {

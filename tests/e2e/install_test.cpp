@@ -337,6 +337,27 @@ TEST_F(Install, WithoutAPackageTheSeparateFileIsNamedAndThenUsed) {
   ExpectInstalled(C("APPS/MARLIN"));
 }
 
+// The sample's ready script for unattended installs: it types the
+// destination over the default and succeeds only at the completion message;
+// when an error's message box comes instead, the run ends with 124.
+TEST_F(Install, TheUnattendedScriptInstallsOrEndsWith124) {
+  std::string script = ReadWhole(E2E_UNATTENDED);
+  ASSERT_NE(script.find("type \"C:\\APPS\\MARLIN\"\n"), std::string::npos);
+  script.replace(script.find("type \"C:\\APPS\\MARLIN\""), 21, "type \"C:\\TOOLS\\MN\"");
+  RunResult r = Run(script);
+  ASSERT_EQ(r.status, 0) << r.err;
+  ExpectInstalled(C("TOOLS/MN"));
+
+  Place(E2E_PROGRAM);  // without its package: the open error comes instead
+  // The failed wait ends the installer's task where it waits, inside its
+  // message box: the box's text buffer, freed when the box returns, stays
+  // with the ending process, which a leak check would report.
+  r = Run(script, {{"ASAN_OPTIONS", "detect_leaks=0"}});
+  EXPECT_EQ(r.status, 124);
+  EXPECT_NE(r.err.find("wait-text \"The installation finished.\" timed out"), std::string::npos)
+      << r.err;
+}
+
 TEST_F(Install, ProgramManagerIsStartedWhenItDoesNotRun) {
   RunResult r = Run(kPrompt + "key RETURN\n" + kFinish, {{"WIN16_SHELL", "none"}});
   ASSERT_EQ(r.status, 0) << r.err;

@@ -1,6 +1,8 @@
 #include "package/dirchain.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
@@ -60,6 +62,21 @@ TEST_F(DirChainTest, FailureAtTheSecondLevelKeepsTheFirst) {
   EXPECT_EQ(CreateDirectoryChain("C:\\TOP\\MID\\LOW"), -1);
   EXPECT_TRUE(std::filesystem::is_directory(Host("c/TOP")));
   EXPECT_FALSE(HostExists("c/TOP/MID/LOW"));
+}
+
+// A level that another program makes between the probe's look and its make
+// (here made on the host while the layer still holds the folder's old
+// listing, which the folder's unchanged time keeps it trusting) is entered
+// rather than reported as a failure.
+TEST_F(DirChainTest, ALevelMadeMeanwhileByAnotherProgramIsEntered) {
+  struct timespec old[2] = {{946684800, 0}, {946684800, 0}};  // 2000-01-01
+  ASSERT_EQ(utimensat(AT_FDCWD, Host("c").c_str(), old, 0), 0);
+  ASSERT_EQ(dos_chdir("C:\\APPS"), -1);  // the layer reads C:\ without APPS
+  std::filesystem::create_directories(Host("c/APPS"));
+  ASSERT_EQ(utimensat(AT_FDCWD, Host("c").c_str(), old, 0), 0);
+  EXPECT_EQ(CreateDirectoryChain("C:\\APPS\\MARLIN"), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(Host("c/APPS/MARLIN")));
+  EXPECT_EQ(Cwd(3), "C:\\APPS");
 }
 
 TEST_F(DirChainTest, OtherDriveKeepsTheCurrentDrive) {

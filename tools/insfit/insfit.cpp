@@ -5,7 +5,11 @@
 // every message box, each with the product's texts; each text is measured
 // there with the fonts the environment draws it in. A text that does not fit
 // is named as FILE:LINE: KEY: what, with by how much.
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +47,7 @@ namespace {
 constexpr int kMinSqueezePercent = 60;
 
 const Product* gProduct;
+std::string gFirstFile = "README.TXT";  // the first of the product's files
 int gProblems = 0;
 bool gVerbose = false;
 HWND gHelper = 0;
@@ -310,6 +315,85 @@ void GaugeWork(DWORD) {
   if (button) CheckButton(button, PlaceOf(S_PROGRESS_BUTTON));
 }
 
+// The DOS names of the product's files, in the order the package holds them.
+std::vector<std::string> ShippedNames(const Product& p) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(p.filesDir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      if (e->d_name[0] == '.') continue;
+      std::string n = e->d_name;
+      for (char& c : n) c = char(std::toupper(static_cast<unsigned char>(c)));
+      names.push_back(n);
+    }
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The longest piece of a text that a script's quoted text can hold and the
+// shown text contains: no conversion, quote or line break.
+std::string ScriptPiece(const std::string& text, bool format) {
+  std::string best, piece;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    bool cut = i == text.size() || text[i] == '"' || text[i] == '\n' ||
+               (format && text[i] == '%');
+    if (!cut) {
+      piece += text[i];
+      continue;
+    }
+    if (piece.size() > best.size()) best = piece;
+    piece.clear();
+    if (format && i < text.size() && text[i] == '%') ++i;  // the conversion's letter
+  }
+  return best;
+}
+
+// Writes the preview's scripts into dir: a whole installation, a destination
+// that cannot be made, a missing package and a foreign one. Each waits for
+// its screen's own text before it takes the picture.
+bool WriteScripts(const Product& p, const std::string& dir) {
+  const std::string& title = p.text[S_TITLE];
+  std::string prompt = ScriptPiece(p.text[S_PROMPT], false);
+  // The prompt waits for input: by its caption when a script can name it,
+  // else by its prompt line.
+  std::string waitPrompt = title.find('"') == std::string::npos && !title.empty()
+                               ? "wait \"" + title + "\" 30\n"
+                               : "wait-text \"" + prompt + "\" 30\nsleep 200\n";
+  std::string gone = title.find('"') == std::string::npos && !title.empty()
+                         ? "wait-gone \"" + title + "\" 30\n"
+                         : "";
+  std::vector<std::string> names = ShippedNames(p);
+  std::string copying = names.empty() ? ScriptPiece(p.text[S_PROGRESS_LINE], false) : names[0];
+  auto message = [&](int role) { return ScriptPiece(p.text[role], true); };
+  struct {
+    const char* file;
+    std::string text;
+  } scripts[] = {
+      {"install.script", waitPrompt + "shot prompt.png\nkey RETURN\nwait-text \"" + copying +
+                             "\" 30\nshot copying.png\nwait-text \"" + message(S_MSG_DONE) +
+                             "\" 60\nshot done.png\nkey RETURN\n" + gone},
+      {"mkdir.script", waitPrompt + "type \"Q:\\SETUP\"\nkey RETURN\nwait-text \"" +
+                           message(S_MSG_MKDIR) + "\" 30\nshot mkdir.png\nkey RETURN\n" +
+                           waitPrompt + "key ESCAPE\n" + gone},
+      {"open.script", waitPrompt + "key RETURN\nwait-text \"" + message(S_MSG_OPEN) +
+                          "\" 30\nshot open.png\nkey RETURN\n" + gone},
+      {"extract.script", waitPrompt + "key RETURN\nwait-text \"" + message(S_MSG_EXTRACT) +
+                             "\" 30\nshot extract.png\nkey RETURN\n" + gone},
+  };
+  mkdir(dir.c_str(), 0777);
+  for (const auto& s : scripts) {
+    std::string path = dir + "/" + s.file;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f || std::fwrite(s.text.data(), 1, s.text.size(), f) != s.text.size() ||
+        std::fclose(f) != 0) {
+      std::fprintf(stderr, "insfit: %s: cannot write\n", path.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
 int FitMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   InitSettings(&InstallSettings);
   AppInstance = instance;
@@ -346,22 +430,33 @@ int FitMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   GaugeDialog(instance, MainWindow, &gauge);
 
   // Each message with the argument the installer gives it: the default
-  // destination, the separate package beside the installer.
+  // destination, the separate package beside the installer, a file of the
+  // destination; the note on a destination too long follows the
+  // directory-creation message, with the default destination made longer
+  // than 65 characters.
   std::string packagePath = std::string("A:\\") + SETUP_STRING(S_PACKAGE_FILE);
+  std::string file = std::string(InstallSettings.destination) + "\\" + gFirstFile;
+  std::string tooLong = std::string(SETUP_STRING(S_MSG_MKDIR)) + SETUP_STRING(S_NOTE_TOO_LONG);
+  std::string longEntry = InstallSettings.destination;
+  while (longEntry.size() <= 65) longEntry += "\\PROGRAMS";
   struct {
     int role;
+    const char* format;
     const char* argument;
   } messages[] = {
-      {S_MSG_DONE, ""},
-      {S_MSG_MKDIR, InstallSettings.destination},
-      {S_MSG_OPEN, packagePath.c_str()},
-      {S_MSG_EXTRACT, packagePath.c_str()},
+      {S_MSG_DONE, SETUP_STRING(S_MSG_DONE), ""},
+      {S_MSG_MKDIR, SETUP_STRING(S_MSG_MKDIR), InstallSettings.destination},
+      {S_NOTE_TOO_LONG, tooLong.c_str(), longEntry.c_str()},
+      {S_MSG_OPEN, SETUP_STRING(S_MSG_OPEN), packagePath.c_str()},
+      {S_MSG_EXTRACT, SETUP_STRING(S_MSG_EXTRACT), packagePath.c_str()},
+      {S_MSG_WRITE, SETUP_STRING(S_MSG_WRITE), file.c_str()},
+      {S_MSG_CREATE, SETUP_STRING(S_MSG_CREATE), file.c_str()},
   };
   for (const auto& m : messages) {
     gPending = MESSAGE;
     gMessage = PlaceOf(m.role);
     PostMessage(gHelper, WM_USER, 0, 0);
-    MessageBoxPrintf(InstallSettings.title, SETUP_STRING(m.role), m.argument);
+    MessageBoxPrintf(InstallSettings.title, m.format, m.argument);
   }
 
   JudgeTitle(MainWindow);
@@ -377,7 +472,7 @@ int FitMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
 int main(int argc, char** argv) {
   int width = 640, height = 480;
-  std::string file;
+  std::string file, scripts;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--screen" && i + 1 < argc) {
@@ -385,13 +480,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "insfit: --screen '%s' is not WIDTHxHEIGHT\n", argv[i]);
         return 2;
       }
+    } else if (a == "--scripts" && i + 1 < argc) {
+      scripts = argv[++i];
     } else if (a == "-v") {
       gVerbose = true;
     } else if (a == "-h" || a == "--help") {
-      std::printf("Usage: insfit [-v] [--screen WIDTHxHEIGHT] PRODUCT.ini\n"
+      std::printf("Usage: insfit [-v] [--screen WIDTHxHEIGHT] [--scripts DIR] PRODUCT.ini\n"
                   "Check that every text of the product fits where the installer shows it\n"
                   "(at 640x480 unless told otherwise), with the environment's fonts.\n"
-                  "  -v   print every text's measure\n"
+                  "  -v             print every text's measure\n"
+                  "  --scripts DIR  also write the preview's scripts into DIR\n"
                   "Exit status: 0 every text fits, 1 a text does not fit, 2 an error.\n");
       return 0;
     } else if (file.empty() && !a.empty() && a[0] != '-') {
@@ -408,6 +506,11 @@ int main(int argc, char** argv) {
   static Product product;
   if (!LoadProduct(file, &product)) return 2;
   gProduct = &product;
+  if (!scripts.empty() && !WriteScripts(product, scripts)) return 2;
+  {
+    std::vector<std::string> names = ShippedNames(product);
+    if (!names.empty()) gFirstFile = names[0];
+  }
   for (int i = 0; i < SETUP_STRING_COUNT; ++i) {
     std::snprintf(gText[i], sizeof gText[i], "%s", product.text[i].c_str());
     SetupStringTable.text[i] = gText[i];

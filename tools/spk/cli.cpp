@@ -1,5 +1,7 @@
 #include "tools/spk/cli.h"
 
+#include <sys/stat.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -119,4 +121,10 @@ int UsageError(const char* mode, const char* format, ...) {
   va_end(ap);
   std::fprintf(stderr, "\nTry 'spk %s --help'.\n", mode);
   return SPK_EXIT_ERROR;
+}
+
+bool StdoutIsStderr() {
+  struct stat out, err;
+  if (fstat(1, &out) != 0 || fstat(2, &err) != 0) return false;
+  return out.st_dev == err.st_dev && out.st_ino == err.st_ino;
 }

@@ -46,3 +46,8 @@ bool ParseArgs(const char* mode, int argc, char** argv, const std::vector<Option
 // Prints "spk: MODE: message" and "Try 'spk MODE --help'." and returns
 // SPK_EXIT_ERROR.
 int UsageError(const char* mode, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Whether standard output and standard error are one and the same file (a
+// terminal both write to, or one file both are redirected into): what a
+// mode prints on the one then need not be said again on the other.
+bool StdoutIsStderr();

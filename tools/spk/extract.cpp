@@ -10,23 +10,31 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "tools/spk/cli.h"
+#include "tools/spk/dosdate.h"
+#include "tools/spk/members.h"
 #include "tools/spk/modes.h"
 #include "tools/spk/pkgreader.h"
 #include "tools/spk/progress.h"
 #include "win16/dosmount.h"
 
 static const char kExtractHelp[] =
-    "Usage: spk extract [-d DIR] [-k] [-q] [--id ID] FILE\n"
+    "Usage: spk extract [-d DIR] [-k] [--keep-going] [-q|-v] [--id ID] FILE [NAME...]\n"
     "Extract a package (or an installer's package) into DIR, as the installer\n"
     "does: every file is checked against its CRC and gets its stored DOS date\n"
-    "and time; extraction stops at the first damaged entry.\n"
+    "and time; extraction stops at the first damaged entry. NAME... extracts\n"
+    "only the entries that match: names or DOS wildcards (* and ?), without\n"
+    "regard to case.\n"
     "\n"
-    "  -d DIR    extract into DIR (made when missing; default: the current directory)\n"
-    "  -k        keep existing files: an entry whose file exists is an error\n"
-    "  -q        quiet: do not list the files extracted\n"
-    "  --id ID   the package must carry this product identifier\n"
+    "  -d DIR        extract into DIR (made when missing; default: the current directory)\n"
+    "  -k            keep existing files: an entry whose file exists is an error\n"
+    "  --keep-going  go on past an entry whose CRC does not match, extract every\n"
+    "                intact one and name the damaged ones at the end\n"
+    "  -q            quiet: do not list the files extracted\n"
+    "  -v            list each file with its size, date and time\n"
+    "  --id ID       the package must carry this product identifier\n"
     "\n"
     "An entry whose name is not a DOS 8.3 name as it stands (or names a device),\n"
     "a second entry of an earlier name, and an entry that would overwrite the\n"
@@ -43,7 +51,10 @@ struct ExtractWalk {
   EntryTally tally;
   ProgressBar* bar;
   bool keep = false;
-  bool quiet = false;
+  bool keepGoing = false;
+  int verbosity = 0;    // -1 quiet, 1 verbose
+  MemberSelection* members;
+  std::vector<std::string> damagedNames;  // for the summary of --keep-going
   std::string refusal;  // why mayCreate refused the current entry
   std::uint32_t damaged = 0;
   std::uint32_t failed = 0;
@@ -68,6 +79,8 @@ const char* DosErrorText(int code) {
 int MayCreate(const char* outputPath, const PackageEntryHeader*, void* context) {
   auto* walk = static_cast<ExtractWalk*>(context);
   walk->refusal.clear();
+  // The output path is the entry's name: extraction runs in DIR.
+  if (!walk->members->Selects(outputPath)) return 0;
   if (!walk->keep) return 1;
   // A name its folder does not hold needs no look at the host (in a large
   // folder that look is dearer than the create): the layer creates new files
@@ -95,6 +108,21 @@ void ReportEntry(const ExtractEntryReport* r, void* context) {
   walk->bar->Clear();
   const char* file = walk->pkg->file.c_str();
   std::string name = EntryLabel(r->name);
+  if (!walk->members->Selects(r->name)) {
+    // Not asked for: only damage that stops the extraction is told.
+    if (r->copy == COPY_DONE && !r->crcMatches && !walk->keepGoing) {
+      SpkError("%s: %s: CRC mismatch: stored %08" PRIX32 ", computed %08" PRIX32
+               "; extraction stops",
+               file, name.c_str(), r->header->crc, r->computedCrc);
+      ++walk->damaged;
+    } else if (r->copy == COPY_SHORT) {
+      SpkError("%s: %s: truncated: the package ends inside its %" PRIu32 " bytes", file,
+               name.c_str(), r->header->length);
+      ++walk->damaged;
+    }
+    walk->bar->Update(walk->tally.end - walk->pkg->offset, r->name);
+    return;
+  }
   switch (r->outcome) {
     case ENTRY_WRITTEN:
       break;
@@ -143,17 +171,21 @@ void ReportEntry(const ExtractEntryReport* r, void* context) {
     SpkError("%s: %s: write failed (disk full?); extraction stops", file, name.c_str());
     ++walk->failed;
   } else if (!r->crcMatches) {
-    SpkError("%s: %s: CRC mismatch: stored %08" PRIX32 ", computed %08" PRIX32
-             "; extraction stops%s",
+    SpkError("%s: %s: CRC mismatch: stored %08" PRIX32 ", computed %08" PRIX32 "%s%s",
              file, name.c_str(), r->header->crc, r->computedCrc,
+             walk->keepGoing ? "" : "; extraction stops",
              r->outcome == ENTRY_WRITTEN ? " (the file stays as the package holds it)" : "");
     ++walk->damaged;
+    walk->damagedNames.push_back(name);
   } else if (r->outcome == ENTRY_WRITTEN) {
     ++walk->written;
-    if (!walk->quiet) {
+    if (walk->verbosity > 0) {
+      std::printf("%-12s  %10" PRIu32 "  %s  %s\n", name.c_str(), r->header->length,
+                  FormatDosDate(r->header->date).c_str(), FormatDosTime(r->header->time).c_str());
+    } else if (walk->verbosity == 0) {
       std::printf("%s\n", name.c_str());
-      std::fflush(stdout);
     }
+    std::fflush(stdout);
   }
   walk->bar->Update(walk->tally.end - walk->pkg->offset, r->name);
 }
@@ -179,13 +211,16 @@ bool PrepareFolder(const std::string& dir, std::string* real) {
 int RunExtract(int argc, char** argv) {
   ParsedArgs args;
   if (!ParseArgs("extract", argc, argv,
-                 {{'d', "", true}, {'k', "", false}, {'q', "", false}, {0, "id", true}}, &args))
+                 {{'d', "", true}, {'k', "", false}, {0, "keep-going", false}, {'q', "", false},
+                  {'v', "", false}, {0, "id", true}},
+                 &args))
     return SPK_EXIT_ERROR;
   if (args.help) {
     std::fputs(kExtractHelp, stdout);
     return SPK_EXIT_OK;
   }
-  if (args.operands.size() != 1) return UsageError("extract", "expected one FILE");
+  if (args.operands.empty()) return UsageError("extract", "expected a FILE");
+  if (args.Has("q") && args.Has("v")) return UsageError("extract", "-q and -v exclude each other");
 
   ReadablePackage pkg;
   int rc = OpenPackage(args.operands[0], args.Value("id"), &pkg);
@@ -206,9 +241,13 @@ int RunExtract(int argc, char** argv) {
   walk.pkg = &pkg;
   walk.bar = &bar;
   walk.keep = args.Has("k");
-  walk.quiet = args.Has("q");
+  walk.keepGoing = args.Has("keep-going");
+  walk.verbosity = args.Has("q") ? -1 : args.Has("v") ? 1 : 0;
+  MemberSelection members({args.operands.begin() + 1, args.operands.end()});
+  walk.members = &members;
   TallyStart(pkg, &walk.tally);
   ExtractOptions options = {};
+  options.continueAfterBadCrc = walk.keepGoing;
   options.mayCreate = MayCreate;
   options.report = ReportEntry;
   options.copied = OnCopied;
@@ -216,11 +255,22 @@ int RunExtract(int argc, char** argv) {
   int result = ExtractPackageEx(pkg.handle, pkg.dosPath, "", nullptr, 0, &options);
   bar.Finish();
 
-  int shape = result == PKG_OK ? ReportShapeProblems(pkg, walk.tally) : 0;
+  bool whole = result == PKG_OK || (walk.keepGoing && result == PKG_BADCRC);
+  int shape = whole ? ReportShapeProblems(pkg, walk.tally) : 0;
+  if (walk.keepGoing && !walk.damagedNames.empty()) {
+    std::string list;
+    for (const std::string& n : walk.damagedNames) list += (list.empty() ? "" : ", ") + n;
+    SpkError("%s: %zu %s damaged, the others extracted: %s", pkg.file.c_str(),
+             walk.damagedNames.size(), walk.damagedNames.size() == 1 ? "entry" : "entries",
+             list.c_str());
+  }
+  // Names not asked for in a package that was read through are errors;
+  // when extraction stopped early, the rest was never seen.
+  int unmatched = whole ? members.ReportUnmatched(pkg.file) : 0;
   ClosePackage(&pkg);
   if (walk.damaged > 0 || shape > 0 || result == PKG_BADCRC || result == PKG_SHORT)
     return SPK_EXIT_DAMAGED;
-  if (walk.failed > 0 || result == PKG_WRITEERR || result == PKG_CREATEERR)
+  if (walk.failed > 0 || unmatched > 0 || result == PKG_WRITEERR || result == PKG_CREATEERR)
     return SPK_EXIT_ERROR;
   return SPK_EXIT_OK;
 }

@@ -6,17 +6,23 @@
 
 #include "tools/spk/cli.h"
 #include "tools/spk/dosdate.h"
+#include "tools/spk/members.h"
 #include "tools/spk/modes.h"
 #include "tools/spk/pkgreader.h"
 
 static const char kListHelp[] =
-    "Usage: spk list [--id ID] FILE\n"
+    "Usage: spk list [--id ID] [-q|-v] FILE [NAME...]\n"
     "List the entries of a package, or of the package embedded in an installer.\n"
     "\n"
-    "FILE is an installer when it ends with a valid trailer, else a package.\n"
+    "FILE is an installer when it ends with a valid trailer that leads to a\n"
+    "package, else a package. NAME... lists only the entries that match: names\n"
+    "or DOS wildcards (* and ?), without regard to case.\n"
     "  --id ID   the package must carry this product identifier\n"
+    "  -q        print only the entries' names, one a line\n"
+    "  -v        also print each entry's offset and attribute byte\n"
     "\n"
-    "Exit status: 0 listed, 1 damaged or foreign package, 2 usage or I/O error.\n";
+    "Exit status: 0 listed, 1 damaged or foreign package, 2 usage or I/O error\n"
+    "(a NAME that matches no entry).\n";
 
 namespace {
 
@@ -24,29 +30,37 @@ struct ListRow {
   std::string name;
   PackageEntryHeader header;
   bool duplicate;
+  std::uint64_t offset;  // of the entry's header in the file
 };
 
 struct ListWalk {
-  std::vector<ListRow> rows;
-  EntryTally tally;
+  std::vector<ListRow> rows;  // the entries selected
+  EntryTally tally;           // every entry
+  MemberSelection* members;
 };
 
 void CollectRow(const ExtractEntryReport* report, void* context) {
   auto* walk = static_cast<ListWalk*>(context);
-  walk->rows.push_back({report->name, *report->header, report->outcome == ENTRY_DUPLICATE});
+  std::uint64_t offset = walk->tally.end;
   TallyEntry(&walk->tally, report);
+  if (!walk->members->Selects(report->name)) return;
+  walk->rows.push_back(
+      {report->name, *report->header, report->outcome == ENTRY_DUPLICATE, offset});
 }
 
 }  // namespace
 
 int RunList(int argc, char** argv) {
   ParsedArgs args;
-  if (!ParseArgs("list", argc, argv, {{0, "id", true}}, &args)) return SPK_EXIT_ERROR;
+  if (!ParseArgs("list", argc, argv, {{0, "id", true}, {'q', "", false}, {'v', "", false}}, &args))
+    return SPK_EXIT_ERROR;
   if (args.help) {
     std::fputs(kListHelp, stdout);
     return SPK_EXIT_OK;
   }
-  if (args.operands.size() != 1) return UsageError("list", "expected one FILE");
+  if (args.operands.empty()) return UsageError("list", "expected a FILE");
+  if (args.Has("q") && args.Has("v")) return UsageError("list", "-q and -v exclude each other");
+  bool verbose = args.Has("v");
 
   ReadablePackage pkg;
   int rc = OpenPackage(args.operands[0], args.Value("id"), &pkg);
@@ -55,7 +69,9 @@ int RunList(int argc, char** argv) {
     return rc;
   }
 
+  MemberSelection members({args.operands.begin() + 1, args.operands.end()});
   ListWalk walk;
+  walk.members = &members;
   TallyStart(pkg, &walk.tally);
   const std::vector<ListRow>& rows = walk.rows;
   const EntryTally& tally = walk.tally;
@@ -65,23 +81,34 @@ int RunList(int argc, char** argv) {
   options.context = &walk;
   int result = ExtractPackageEx(pkg.handle, pkg.dosPath, "", nullptr, 0, &options);
 
-  std::printf("Package:  %s\n", Printable(pkg.file).c_str());
-  if (pkg.embedded)
-    std::printf("Form:     embedded at offset %" PRIu32 "\n", pkg.offset);
-  else
-    std::printf("Form:     separate, at offset 0\n");
-  std::printf("Product:  %s\n", pkg.productId.c_str());
-  std::printf("Count:    %u\n", static_cast<unsigned>(pkg.header.fileCount));
-  std::printf("\n      Size  Date        Time      CRC       Name\n");
-  std::printf("----------  ----------  --------  --------  ------------\n");
-  for (const ListRow& row : rows) {
-    std::printf("%10" PRIu32 "  %s  %s  %08" PRIX32 "  %s\n", row.header.length,
-                FormatDosDate(row.header.date).c_str(), FormatDosTime(row.header.time).c_str(),
-                row.header.crc, EntryLabel(row.name.c_str()).c_str());
+  std::uint64_t shownBytes = 0;
+  for (const ListRow& row : rows) shownBytes += row.header.length;
+  if (args.Has("q")) {
+    for (const ListRow& row : rows) std::printf("%s\n", EntryLabel(row.name.c_str()).c_str());
+  } else {
+    std::printf("Package:  %s\n", Printable(pkg.file).c_str());
+    if (pkg.embedded)
+      std::printf("Form:     embedded at offset %" PRIu32 "\n", pkg.offset);
+    else
+      std::printf("Form:     separate, at offset 0\n");
+    std::printf("Product:  %s\n", pkg.productId.c_str());
+    std::printf("Count:    %u\n", static_cast<unsigned>(pkg.header.fileCount));
+    const char* extraHead = verbose ? "    Offset  Attr  " : "";
+    const char* extraRule = verbose ? "----------  ----  " : "";
+    const char* extraGap = verbose ? "                  " : "";
+    std::printf("\n%s      Size  Date        Time      CRC       Name\n", extraHead);
+    std::printf("%s----------  ----------  --------  --------  ------------\n", extraRule);
+    for (const ListRow& row : rows) {
+      if (verbose)
+        std::printf("%10" PRIu64 "    %02X  ", row.offset, row.header.attribute);
+      std::printf("%10" PRIu32 "  %s  %s  %08" PRIX32 "  %s\n", row.header.length,
+                  FormatDosDate(row.header.date).c_str(), FormatDosTime(row.header.time).c_str(),
+                  row.header.crc, EntryLabel(row.name.c_str()).c_str());
+    }
+    std::printf("%s----------                                  ------------\n", extraRule);
+    std::printf("%s%10" PRIu64 "                                  %u %s\n", extraGap, shownBytes,
+                static_cast<unsigned>(rows.size()), rows.size() == 1 ? "file" : "files");
   }
-  std::printf("----------                                  ------------\n");
-  std::printf("%10" PRIu64 "                                  %u %s\n", tally.dataBytes,
-              static_cast<unsigned>(rows.size()), rows.size() == 1 ? "file" : "files");
   std::fflush(stdout);
 
   rc = SPK_EXIT_OK;
@@ -96,12 +123,12 @@ int RunList(int argc, char** argv) {
   }
   if (result == PKG_SHORT) {
     SpkError("%s: %s: truncated: the entry's %" PRIu32 " bytes run past the end of the file",
-             pkg.file.c_str(), EntryLabel(rows.back().name.c_str()).c_str(),
-             rows.back().header.length);
+             pkg.file.c_str(), EntryLabel(tally.lastName.c_str()).c_str(), tally.lastLength);
     rc = SPK_EXIT_DAMAGED;
   } else if (ReportShapeProblems(pkg, tally) > 0) {
     rc = SPK_EXIT_DAMAGED;
   }
+  if (members.ReportUnmatched(pkg.file) > 0 && rc == SPK_EXIT_OK) rc = SPK_EXIT_ERROR;
   ClosePackage(&pkg);
   return rc;
 }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cinttypes>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,20 @@ static const char kSignaturePrefix[] = "\x1A" "SPK3.0";
 static int Damaged(const ReadablePackage* pkg, const std::string& what) {
   SpkError("%s: %s", pkg->file.c_str(), what.c_str());
   return SPK_EXIT_DAMAGED;
+}
+
+// Whether the package signature's fixed part starts at offset.
+static bool SignatureAt(int handle, std::uint32_t offset) {
+  unsigned char bytes[7];
+  if (dos_lseek(handle, static_cast<long>(offset), DOS_SEEK_SET) != static_cast<long>(offset))
+    return false;
+  long got = 0;
+  while (got < 7) {
+    int n = dos_read(handle, bytes + got, static_cast<unsigned>(7 - got));
+    if (n <= 0) break;
+    got += n;
+  }
+  return got == 7 && std::memcmp(bytes, kSignaturePrefix, 7) == 0;
 }
 
 int OpenPackage(const std::string& file, const std::string& wantId, ReadablePackage* pkg) {
@@ -56,13 +71,24 @@ int OpenPackage(const std::string& file, const std::string& wantId, ReadablePack
   Crc32InitTable();
   std::uint32_t offset = 0;
   if (ReadPackageTrailer(pkg->handle, offset)) {
-    pkg->embedded = true;
-    pkg->offset = offset;
     long area = pkg->fileSize - PACKAGE_TRAILER_SIZE;
-    if (static_cast<long>(offset) > area - PACKAGE_HEADER_SIZE) {
-      return Damaged(pkg, "the trailer gives offset " + std::to_string(offset) +
-                              ", but the file has only " + std::to_string(area) +
-                              " bytes before its trailer");
+    bool inside = static_cast<long>(offset) <= area - PACKAGE_HEADER_SIZE;
+    // The installer looks for a trailer only in its own program; it reads a
+    // separate package from its start, whatever its last 8 bytes are. A
+    // file that starts with a package and whose trailer leads to none is
+    // such a package.
+    if (!(inside && SignatureAt(pkg->handle, offset)) && SignatureAt(pkg->handle, 0)) {
+      pkg->strayTrailer = true;
+      pkg->strayOffset = offset;
+      offset = 0;
+    } else {
+      pkg->embedded = true;
+      pkg->offset = offset;
+      if (!inside) {
+        return Damaged(pkg, "the trailer gives offset " + std::to_string(offset) +
+                                ", but the file has only " + std::to_string(area) +
+                                " bytes before its trailer");
+      }
     }
   }
 
@@ -110,6 +136,7 @@ void TallyEntry(EntryTally* tally, const ExtractEntryReport* report) {
   tally->end += PACKAGE_ENTRY_SIZE + static_cast<std::uint64_t>(report->header->length);
   tally->dataBytes += report->header->length;
   tally->lastName = report->name;
+  tally->lastLength = report->header->length;
 }
 
 int ReportShapeProblems(const ReadablePackage& pkg, const EntryTally& tally) {
@@ -119,6 +146,12 @@ int ReportShapeProblems(const ReadablePackage& pkg, const EntryTally& tally) {
   if (tally.end > area) {
     SpkError("%s: %s: the entry runs into the trailer", pkg.file.c_str(),
              EntryLabel(tally.lastName.c_str()).c_str());
+    ++problems;
+  } else if (pkg.strayTrailer && area - tally.end == PACKAGE_TRAILER_SIZE) {
+    SpkError("%s: its last 8 bytes are a trailer, but the trailer gives offset %" PRIu32
+             ", where no package starts; read from its start as the installer reads a "
+             "separate package, the file has them left over",
+             pkg.file.c_str(), pkg.strayOffset);
     ++problems;
   } else if (tally.end < area) {
     SpkError("%s: %llu bytes after the last entry: the package ends inside an entry header",

@@ -2,7 +2,8 @@
 // read through the DOS file layer, as the installer reads it: its folder is
 // mounted as drive A: and the file opened there, so the extractor's own code
 // walks the entries. A valid trailer means the embedded form at the offset it
-// gives; otherwise the package starts at offset 0.
+// gives; otherwise, and when the trailer leads to no package in a file that
+// starts with one, the package starts at offset 0.
 #pragma once
 
 #include <sys/types.h>
@@ -22,6 +23,10 @@ struct ReadablePackage {
   long fileSize = 0;
   bool embedded = false;
   std::uint32_t offset = 0;       // of the package's first byte
+  // A separate package whose last 8 bytes form a valid trailer that leads
+  // to no package (read from offset 0, as the installer reads it).
+  bool strayTrailer = false;
+  std::uint32_t strayOffset = 0;
   PackageHeader header = {};
   std::string productId;
   dev_t dev = 0;
@@ -46,6 +51,7 @@ struct EntryTally {
   std::uint64_t end = 0;         // file offset behind the last entry's data
   std::uint64_t dataBytes = 0;   // sum of the data lengths
   std::string lastName;
+  std::uint32_t lastLength = 0;  // the last entry's data length
 };
 
 // Starts a tally at the package's first entry.

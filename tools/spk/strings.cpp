@@ -14,10 +14,12 @@
 #include "tools/spk/cli.h"
 #include "tools/spk/modes.h"
 #include "tools/spk/product.h"
+#include "tools/spk/productkeys.h"
 #include "tools/spk/tempfile.h"
 
 static const char kStringsHelp[] =
     "Usage: spk strings PRODUCT.ini -o FILE.cpp [--seed N]\n"
+    "       spk strings PRODUCT.ini --keys\n"
     "Check the product file against every limit the installer relies on and\n"
     "write its setup-string table, each string scrambled with its own key, as\n"
     "C++ source that defines SetupStringTable and SetupProductId.\n"
@@ -26,6 +28,8 @@ static const char kStringsHelp[] =
     "  --seed N      derive the keys from N (0 to 2^64-1) for reproducible\n"
     "                builds; by default every key is fresh from the system's\n"
     "                random source\n"
+    "  --keys        print only what a build reads first, one a line:\n"
+    "                id=ID, files=FOLDER (absolute), package.file=NAME\n"
     "\n"
     "Exit status: 0 written, 2 usage, I/O or validation error.\n";
 
@@ -137,13 +141,15 @@ std::string Source(const Product& product, const std::string (&stored)[SETUP_STR
 
 int RunStrings(int argc, char** argv) {
   ParsedArgs args;
-  if (!ParseArgs("strings", argc, argv, {{'o', "", true}, {0, "seed", true}}, &args))
+  if (!ParseArgs("strings", argc, argv, {{'o', "", true}, {0, "seed", true}, {0, "keys", false}},
+                 &args))
     return SPK_EXIT_ERROR;
   if (args.help) {
     std::fputs(kStringsHelp, stdout);
     return SPK_EXIT_OK;
   }
   if (args.operands.size() != 1) return UsageError("strings", "expected one PRODUCT.ini");
+  if (args.Has("keys")) return PrintProductKeys(args.operands[0], stdout, stderr);
   if (!args.Has("o")) return UsageError("strings", "-o FILE.cpp is required");
   KeySource keys;
   if (args.Has("seed")) {

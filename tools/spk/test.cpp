@@ -4,17 +4,24 @@
 #include <cstdio>
 
 #include "tools/spk/cli.h"
+#include "tools/spk/members.h"
 #include "tools/spk/modes.h"
 #include "tools/spk/pkgreader.h"
 #include "tools/spk/progress.h"
 
 static const char kTestHelp[] =
-    "Usage: spk test [--id ID] FILE\n"
+    "Usage: spk test [--id ID] [-q|-v] FILE [NAME...]\n"
     "Read every entry of a package (or of an installer's package) and check\n"
-    "its CRC; print a line per entry and a summary.\n"
+    "its CRC; print a line per entry and a summary. NAME... tests only the\n"
+    "entries that match: names or DOS wildcards (* and ?), without regard to\n"
+    "case.\n"
     "\n"
     "  --id ID   the package must carry this product identifier\n"
+    "  -q        print only the damage, on stderr\n"
+    "  -v        also print each entry's size and CRC\n"
     "\n"
+    "A damaged entry is named once: on its line, and on stderr too when that\n"
+    "is not where stdout goes.\n"
     "Exit status: 0 every entry intact, 1 damaged or foreign package,\n"
     "2 usage or I/O error.\n";
 
@@ -24,6 +31,10 @@ struct TestWalk {
   const ReadablePackage* pkg;
   EntryTally tally;
   ProgressBar* bar;
+  MemberSelection* members;
+  int verbosity = 0;      // -1 quiet, 1 verbose
+  bool sayAgain = true;   // name damage on stderr as well as on its line
+  std::uint32_t tested = 0;
   std::uint32_t damaged = 0;
 };
 
@@ -53,11 +64,21 @@ void ReportEntry(const ExtractEntryReport* r, void* context) {
   } else if (r->outcome == ENTRY_DUPLICATE) {
     std::snprintf(problem, sizeof problem, "%s", kDuplicateProblem);
   }
-  std::printf("%-12s  %s\n", name.c_str(), problem[0] ? problem : "OK");
-  std::fflush(stdout);
-  if (problem[0]) {
-    SpkError("%s: %s: %s", walk->pkg->file.c_str(), name.c_str(), problem);
-    ++walk->damaged;
+  if (walk->members->Selects(r->name)) {
+    ++walk->tested;
+    if (walk->verbosity >= 0) {
+      if (walk->verbosity > 0)
+        std::printf("%-12s  %10" PRIu32 "  %08" PRIX32 "  %s\n", name.c_str(), r->header->length,
+                    r->header->crc, problem[0] ? problem : "OK");
+      else
+        std::printf("%-12s  %s\n", name.c_str(), problem[0] ? problem : "OK");
+      std::fflush(stdout);
+    }
+    if (problem[0]) {
+      if (walk->sayAgain || walk->verbosity < 0)
+        SpkError("%s: %s: %s", walk->pkg->file.c_str(), name.c_str(), problem);
+      ++walk->damaged;
+    }
   }
   walk->bar->Update(walk->tally.end - walk->pkg->offset, r->name);
 }
@@ -66,12 +87,14 @@ void ReportEntry(const ExtractEntryReport* r, void* context) {
 
 int RunTest(int argc, char** argv) {
   ParsedArgs args;
-  if (!ParseArgs("test", argc, argv, {{0, "id", true}}, &args)) return SPK_EXIT_ERROR;
+  if (!ParseArgs("test", argc, argv, {{0, "id", true}, {'q', "", false}, {'v', "", false}}, &args))
+    return SPK_EXIT_ERROR;
   if (args.help) {
     std::fputs(kTestHelp, stdout);
     return SPK_EXIT_OK;
   }
-  if (args.operands.size() != 1) return UsageError("test", "expected one FILE");
+  if (args.operands.empty()) return UsageError("test", "expected a FILE");
+  if (args.Has("q") && args.Has("v")) return UsageError("test", "-q and -v exclude each other");
 
   ReadablePackage pkg;
   int rc = OpenPackage(args.operands[0], args.Value("id"), &pkg);
@@ -80,10 +103,14 @@ int RunTest(int argc, char** argv) {
     return rc;
   }
 
+  MemberSelection members({args.operands.begin() + 1, args.operands.end()});
   ProgressBar bar("testing", static_cast<std::uint64_t>(pkg.fileSize) - pkg.offset);
   TestWalk walk;
   walk.pkg = &pkg;
   walk.bar = &bar;
+  walk.members = &members;
+  walk.verbosity = args.Has("q") ? -1 : args.Has("v") ? 1 : 0;
+  walk.sayAgain = !StdoutIsStderr();
   TallyStart(pkg, &walk.tally);
   ExtractOptions options = {};
   options.createNothing = true;
@@ -96,14 +123,36 @@ int RunTest(int argc, char** argv) {
 
   int shape = result == PKG_SHORT ? 0 : ReportShapeProblems(pkg, walk.tally);
   bool intact = walk.damaged == 0 && shape == 0 && result == PKG_OK;
-  if (intact) {
-    std::printf("%s: %" PRIu32 " %s, all intact\n", Printable(pkg.file).c_str(),
-                walk.tally.entries, walk.tally.entries == 1 ? "entry" : "entries");
-  } else {
-    std::printf("%s: %" PRIu32 " of %" PRIu32 " %s damaged%s\n", Printable(pkg.file).c_str(),
-                walk.damaged, walk.tally.entries, walk.tally.entries == 1 ? "entry" : "entries",
-                shape > 0 ? ", and the package's shape is wrong" : "");
+  // The entries the header counts but the package does not hold.
+  std::string missing;
+  std::uint32_t counted = pkg.header.fileCount;
+  if (members.Everything() && walk.tally.entries < counted) {
+    std::uint32_t n = counted - walk.tally.entries;
+    missing = "; " + std::to_string(n) + " of the " + std::to_string(counted) + " " +
+              (counted == 1 ? "entry" : "entries") + " the header counts " +
+              (n == 1 ? "is" : "are") + " missing";
   }
+  const char* noun = walk.tested == 1 ? "entry" : "entries";
+  if (intact) {
+    if (walk.verbosity >= 0)
+      std::printf("%s: %" PRIu32 " %s, all intact\n", Printable(pkg.file).c_str(), walk.tested,
+                  noun);
+  } else {
+    std::string summary;
+    if (walk.damaged > 0 || missing.empty())
+      summary = std::to_string(walk.damaged) + " of " + std::to_string(walk.tested) + " " + noun +
+                " damaged";
+    else
+      summary = std::to_string(walk.tested) + " " + noun + " intact";
+    summary += missing;
+    if (shape > 0 && missing.empty()) summary += ", and the package's shape is wrong";
+    if (walk.verbosity >= 0)
+      std::printf("%s: %s\n", Printable(pkg.file).c_str(), summary.c_str());
+    else
+      SpkError("%s: %s", pkg.file.c_str(), summary.c_str());
+  }
+  int unmatched = members.ReportUnmatched(pkg.file);
   ClosePackage(&pkg);
-  return intact ? SPK_EXIT_OK : SPK_EXIT_DAMAGED;
+  if (!intact) return SPK_EXIT_DAMAGED;
+  return unmatched > 0 ? SPK_EXIT_ERROR : SPK_EXIT_OK;
 }

@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "display/cursor.h"
-#include "display/screen.h"
+#include "gdi/screen.h"
 #include "win16/display.h"
 #include "win16/screenstate.h"
 

@@ -9,7 +9,7 @@
 
 #include "display/backend.h"
 #include "display/cursor.h"
-#include "display/screen.h"
+#include "gdi/screen.h"
 #include "user/window.h"
 #include "win16/inject.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "display/screen.h"
+#include "gdi/screen.h"
 #include "win16/display.h"
 
 namespace win16 {

@@ -121,6 +121,64 @@ void Fail(Runner& r, const ScriptCommand& c, const std::string& what) {
 
 enum class Step { Done, Waiting, Failed };
 
+// key NAME: the key pressed and let go inside the modifier keys it names.
+Step PressKey(Runner& r, const ScriptCommand& c) {
+  if (!c.vk) {
+    Fail(r, c, "key " + Quote(c.text) + " names no key");
+    return Step::Failed;
+  }
+  if (c.ctrl) Win16InjectKey(VK_CONTROL, true);
+  if (c.alt) Win16InjectKey(VK_MENU, true);
+  if (c.shift) Win16InjectKey(VK_SHIFT, true);
+  Win16InjectKey(c.vk, true);
+  Win16InjectKey(c.vk, false);
+  if (c.shift) Win16InjectKey(VK_SHIFT, false);
+  if (c.alt) Win16InjectKey(VK_MENU, false);
+  if (c.ctrl) Win16InjectKey(VK_CONTROL, false);
+  return Step::Done;
+}
+
+// click "Text": a click in the middle of the visible control of the active
+// window whose text (with or without its & mnemonic) is Text.
+Step ClickControl(Runner& r, const ScriptCommand& c) {
+  Window* active = WinGet(GetActiveWindow());
+  Window* found = nullptr;
+  if (active) {
+    AnyWindow(active, [&](Window* w) {
+      if (!WinIsReallyVisible(w) || !(w->text == c.text || WithoutMnemonic(w->text) == c.text)) return false;
+      found = w;
+      return true;
+    });
+  }
+  if (!found) {
+    Fail(r, c, "click: no control " + Quote(c.text) + " in the active window; " + ActiveDescription());
+    return Step::Failed;
+  }
+  Click((found->window.left + found->window.right) / 2, (found->window.top + found->window.bottom) / 2);
+  return Step::Done;
+}
+
+// click X Y, which must lie on the screen.
+Step ClickPoint(Runner& r, const ScriptCommand& c) {
+  int w = 0, h = 0;
+  Win16GetScreenSize(&w, &h);
+  if (c.x >= w || c.y >= h) {
+    Fail(r, c, "click " + std::to_string(c.x) + " " + std::to_string(c.y) + " lies off the screen");
+    return Step::Failed;
+  }
+  Click(c.x, c.y);
+  return Step::Done;
+}
+
+Step Shot(Runner& r, const ScriptCommand& c) {
+  char error[512];
+  if (SaveScreenshot(c.text.c_str(), error, sizeof error) != 0) {
+    Fail(r, c, std::string("shot: ") + error);
+    return Step::Failed;
+  }
+  return Step::Done;
+}
+
 // One turn of the current command.
 Step RunCommand(Runner& r, const ScriptCommand& c, DWORD now) {
   if (!r.started) {
@@ -143,56 +201,14 @@ Step RunCommand(Runner& r, const ScriptCommand& c, DWORD now) {
     case ScriptOp::Type:
       for (unsigned char ch : c.text) Win16InjectChar(ch);
       return Step::Done;
-    case ScriptOp::Key: {
-      if (!c.vk) {
-        Fail(r, c, "key " + Quote(c.text) + " names no key");
-        return Step::Failed;
-      }
-      if (c.ctrl) Win16InjectKey(VK_CONTROL, true);
-      if (c.alt) Win16InjectKey(VK_MENU, true);
-      if (c.shift) Win16InjectKey(VK_SHIFT, true);
-      Win16InjectKey(c.vk, true);
-      Win16InjectKey(c.vk, false);
-      if (c.shift) Win16InjectKey(VK_SHIFT, false);
-      if (c.alt) Win16InjectKey(VK_MENU, false);
-      if (c.ctrl) Win16InjectKey(VK_CONTROL, false);
-      return Step::Done;
-    }
-    case ScriptOp::ClickText: {
-      Window* active = WinGet(GetActiveWindow());
-      Window* found = nullptr;
-      if (active) {
-        AnyWindow(active, [&](Window* w) {
-          if (!WinIsReallyVisible(w) || !(w->text == c.text || WithoutMnemonic(w->text) == c.text)) return false;
-          found = w;
-          return true;
-        });
-      }
-      if (!found) {
-        Fail(r, c, "click: no control " + Quote(c.text) + " in the active window; " + ActiveDescription());
-        return Step::Failed;
-      }
-      Click((found->window.left + found->window.right) / 2, (found->window.top + found->window.bottom) / 2);
-      return Step::Done;
-    }
-    case ScriptOp::ClickAt: {
-      int w = 0, h = 0;
-      Win16GetScreenSize(&w, &h);
-      if (c.x >= w || c.y >= h) {
-        Fail(r, c, "click " + std::to_string(c.x) + " " + std::to_string(c.y) + " lies off the screen");
-        return Step::Failed;
-      }
-      Click(c.x, c.y);
-      return Step::Done;
-    }
-    case ScriptOp::Shot: {
-      char error[512];
-      if (SaveScreenshot(c.text.c_str(), error, sizeof error) != 0) {
-        Fail(r, c, std::string("shot: ") + error);
-        return Step::Failed;
-      }
-      return Step::Done;
-    }
+    case ScriptOp::Key:
+      return PressKey(r, c);
+    case ScriptOp::ClickText:
+      return ClickControl(r, c);
+    case ScriptOp::ClickAt:
+      return ClickPoint(r, c);
+    case ScriptOp::Shot:
+      return Shot(r, c);
     case ScriptOp::Sleep:
       return waited >= static_cast<DWORD>(c.ms) ? Step::Done : Step::Waiting;
   }

@@ -60,7 +60,13 @@ int dos_mkdir(const char* path) {
     std::string rel = JoinRel(t.folderRel, t.name);
     std::string key = HostPathOf(drive, t.folderRel);
     std::string name = t.name;
-    if (mkdirat(drive.rootFd, rel.c_str(), 0777) != 0) return Fail(ErrorOfErrno(errno));
+    if (mkdirat(drive.rootFd, rel.c_str(), 0777) != 0) {
+      int err = errno;
+      // Something made the name since the folder was read (another program,
+      // within the folder's time stamp): read the folders afresh.
+      if (err == EEXIST) FolderCacheClear();
+      return Fail(ErrorOfErrno(err));
+    }
     FolderAdded(drive.rootFd, t.folderRel, key, name, name, DT_DIR);
     return 0;
   } catch (...) {

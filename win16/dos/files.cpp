@@ -263,7 +263,12 @@ int dos_creat(const char* path) {
     std::string key = HostPathOf(drive, t.folderRel);
     std::string name = t.name;
     fd = OpenBeneath(drive, rel, O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK, 0666);
-    if (fd < 0) return Fail(ErrorOfErrno(errno));
+    if (fd < 0) {
+      int err = errno;
+      // Something made the name since the folder was read: read it afresh.
+      if (err == EEXIST) FolderCacheClear();
+      return Fail(ErrorOfErrno(err));
+    }
     FolderAdded(drive.rootFd, t.folderRel, key, name, name, DT_REG);
     Attach(number, fd, true);
     g_handles[number].mayStage = true;

@@ -2,17 +2,30 @@
 // brush origin, current position and the application's clipping.
 #include <algorithm>
 
-#include "display/screen.h"
+#include "gdi/screen.h"
 #include "gdi/objects.h"
 
 namespace win16::gdi {
+
+namespace {
+
+// Coordinates are clamped to 16 bits, as every rectangle here is.
+INT16 Clamp16(int v) { return static_cast<INT16>(std::clamp(v, -32768, 32767)); }
+
+RECT ClampedRect(int left, int top, int right, int bottom) {
+  return RECT{Clamp16(left), Clamp16(top), Clamp16(right), Clamp16(bottom)};
+}
+
+RECT SurfaceRect(const Surface* s) { return ClampedRect(0, 0, s->width, s->height); }
+
+}  // namespace
 
 DcRecord* LookupDc(HDC hdc) {
   GdiRecord* r = Lookup(hdc, Kind::Dc);
   return r ? r->dc : nullptr;
 }
 
-HDC CreateDc(Surface* surface, DcUse use, HWND hwnd, int orgX, int orgY, const ClipRects& visible) {
+HDC CreateDc(Surface* surface, int orgX, int orgY, const Region& visible, DWORD owner, HTASK task) {
   GdiRecord* r;
   HGDIOBJ pen = StockObject(BLACK_PEN);
   HGDIOBJ brush = StockObject(WHITE_BRUSH);
@@ -22,12 +35,12 @@ HDC CreateDc(Surface* surface, DcUse use, HWND hwnd, int orgX, int orgY, const C
   DcRecord* dc = new DcRecord{};
   r->dc = dc;
   dc->surface = surface;
-  dc->use = use;
-  dc->hwnd = hwnd;
+  dc->owner = owner;
+  dc->task = task;
   dc->orgX = orgX;
   dc->orgY = orgY;
   dc->visible = visible;
-  dc->visible.Intersect(0, 0, surface->width, surface->height);
+  dc->visible.Intersect(SurfaceRect(surface));
   dc->clip = dc->visible;
   dc->textColor = RGB(0, 0, 0);
   dc->bkColor = RGB(255, 255, 255);
@@ -51,11 +64,11 @@ void DestroyDc(HDC hdc) {
   Release(hdc);
 }
 
-void SetDcVisible(HDC hdc, const ClipRects& visible) {
+void SetDcVisible(HDC hdc, const Region& visible) {
   DcRecord* dc = LookupDc(hdc);
   if (!dc) return;
   dc->visible = visible;
-  dc->visible.Intersect(0, 0, dc->surface->width, dc->surface->height);
+  dc->visible.Intersect(SurfaceRect(dc->surface));
   dc->clip = dc->visible;
   dc->appClip = false;
 }
@@ -63,6 +76,7 @@ void SetDcVisible(HDC hdc, const ClipRects& visible) {
 }  // namespace win16::gdi
 
 using namespace win16::gdi;
+using win16::Region;
 
 namespace {
 
@@ -95,11 +109,10 @@ DWORD ReadPoint(HDC hdc, int DcRecord::*x, int DcRecord::*y) {
 
 // Narrows the clip region by a rectangle in logical coordinates with `op`
 // (intersect or subtract); the region's kind after, ERROR for no context.
-int NarrowClip(HDC hdc, void (ClipRects::*op)(int, int, int, int), int left, int top, int right,
-               int bottom) {
+int NarrowClip(HDC hdc, void (Region::*op)(const RECT&), int left, int top, int right, int bottom) {
   DcRecord* dc = LookupDc(hdc);
   if (!dc) return ERROR;
-  (dc->clip.*op)(dc->orgX + left, dc->orgY + top, dc->orgX + right, dc->orgY + bottom);
+  (dc->clip.*op)(ClampedRect(dc->orgX + left, dc->orgY + top, dc->orgX + right, dc->orgY + bottom));
   dc->appClip = true;
   return dc->clip.Kind();
 }
@@ -155,11 +168,11 @@ DWORD GetDCOrg(HDC hdc) { return ReadPoint(hdc, &DcRecord::orgX, &DcRecord::orgY
 DWORD GetCurrentPosition(HDC hdc) { return ReadPoint(hdc, &DcRecord::curX, &DcRecord::curY); }
 
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
-  return NarrowClip(hdc, &ClipRects::Intersect, left, top, right, bottom);
+  return NarrowClip(hdc, &Region::Intersect, left, top, right, bottom);
 }
 
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
-  return NarrowClip(hdc, &ClipRects::Subtract, left, top, right, bottom);
+  return NarrowClip(hdc, &Region::Subtract, left, top, right, bottom);
 }
 
 int GetClipBox(HDC hdc, LPRECT rect) {
@@ -184,8 +197,6 @@ BOOL PtVisible(HDC hdc, int x, int y) {
 BOOL RectVisible(HDC hdc, LPCRECT rect) {
   DcRecord* dc = LookupDc(hdc);
   if (!dc || !rect) return FALSE;
-  ClipRects c = dc->clip;
-  c.Intersect(dc->orgX + rect->left, dc->orgY + rect->top, dc->orgX + rect->right,
-              dc->orgY + rect->bottom);
-  return !c.Empty();
+  return dc->clip.Intersects(ClampedRect(dc->orgX + rect->left, dc->orgY + rect->top,
+                                         dc->orgX + rect->right, dc->orgY + rect->bottom));
 }

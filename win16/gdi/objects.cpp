@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "gdi/fonts.h"
-#include "gdi/nonclient.h"
 #include "win16/accounting.h"
 
 namespace win16::gdi {
@@ -117,33 +116,23 @@ int ReleaseTaskObjects(HTASK task) {
   return n;
 }
 
-void ReleaseWindowDcs(HWND hwnd) {
+void DestroyDcs(bool (*match)(DWORD owner, DWORD arg), DWORD arg) {
   Table& t = T();
   for (std::size_t i = 0; i < t.slots.size(); ++i) {
     GdiRecord& r = t.slots[i];
-    if (r.kind == Kind::Dc && r.dc && r.dc->use == DcUse::Window && r.dc->hwnd == hwnd)
-      DestroyDc(static_cast<HDC>(kBase + i));
+    if (r.kind == Kind::Dc && r.dc && match(r.dc->owner, arg)) DestroyDc(static_cast<HDC>(kBase + i));
   }
 }
 
-HBRUSH SysColorBrush(int index) {
-  static WORD brushes[COLOR_BTNHIGHLIGHT + 1] = {};
-  if (index < 0 || index > COLOR_BTNHIGHLIGHT) return 0;
-  if (!brushes[index] || !Lookup(brushes[index], Kind::Brush)) {
-    GdiRecord* r;
-    brushes[index] = Allocate(Kind::Brush, &r);
-    if (!brushes[index]) return 0;
-    Charge(r->owner, -1);
-    r->stock = true;
-    r->owner = 0;
-    r->brush = BrushRecord{BS_SOLID, GetSysColor(index), 0, false, 0, 0};
-  }
-  return brushes[index];
-}
-
-HBRUSH ClassBrush(HBRUSH brush) {
-  if (brush >= 1 && brush <= COLOR_BTNHIGHLIGHT + 1) return SysColorBrush(brush - 1);
-  return Lookup(brush, Kind::Brush) ? brush : 0;
+HBRUSH CreateSystemBrush(COLORREF color) {
+  GdiRecord* r;
+  WORD h = Allocate(Kind::Brush, &r);
+  if (!h) return 0;
+  Charge(r->owner, -1);
+  r->stock = true;
+  r->owner = 0;
+  r->brush = BrushRecord{BS_SOLID, color, 0, false, 0, 0};
+  return h;
 }
 
 namespace {

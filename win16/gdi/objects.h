@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "gdi/cliprects.h"
+#include "gdi/region.h"
 #include "win16/gdi.h"
 
 namespace win16 {
@@ -40,21 +40,15 @@ struct FontRecord {
   RealFont* real;  // realized on first selection, shared through the font cache
 };
 
-// Who asked for a device context and how it clips.
-enum class DcUse : std::uint8_t {
-  Surface,  // over a whole surface (the screen DC, or a memory surface in tests)
-  Window,   // GetDC / GetWindowDC / BeginPaint on a window
-};
-
 struct DcRecord {
   Surface* surface;
-  DcUse use;
-  HWND hwnd;
-  HTASK task;  // the task that got it
-  bool paint;  // made by BeginPaint
+  // What the maker of the device context keeps with it (USER: the window it
+  // is for and how it was got); 0 for none. GDI never reads it.
+  DWORD owner;
+  HTASK task;  // the task charged with it (0: nobody's)
   int orgX, orgY;  // device position of logical (0, 0)
-  ClipRects visible;  // what the window may show, device coordinates
-  ClipRects clip;     // visible, narrowed by IntersectClipRect / ExcludeClipRect
+  Region visible;  // what may be drawn at all, device coordinates
+  Region clip;     // visible, narrowed by IntersectClipRect / ExcludeClipRect
   bool appClip;       // clip differs from visible
   HPEN pen;
   HBRUSH brush;
@@ -97,12 +91,15 @@ HGDIOBJ StockObject(int index);
 // The device context record behind an HDC, or nullptr.
 DcRecord* LookupDc(HDC hdc);
 // Makes a device context over a surface with the default attributes, its
-// origin at (orgX, orgY) and its visible area given in device coordinates.
-HDC CreateDc(Surface* surface, DcUse use, HWND hwnd, int orgX, int orgY, const ClipRects& visible);
+// origin at (orgX, orgY) and its visible area given in device coordinates
+// (clipped to the surface); owner as DcRecord has it, charged to task.
+HDC CreateDc(Surface* surface, int orgX, int orgY, const Region& visible, DWORD owner = 0, HTASK task = 0);
 // Deselects its objects and frees a device context.
 void DestroyDc(HDC hdc);
+// Frees every device context whose owner value passes the test.
+void DestroyDcs(bool (*match)(DWORD owner, DWORD arg), DWORD arg);
 // Replaces the visible area of a device context (and resets its own clip).
-void SetDcVisible(HDC hdc, const ClipRects& visible);
+void SetDcVisible(HDC hdc, const Region& visible);
 
 // The task GDI objects are charged to at this moment.
 HTASK CurrentGdiTask();
@@ -112,12 +109,10 @@ int CountTaskObjects(HTASK task);
 // objects (those still selected into another task's device context stay
 // until that one goes). Returns how many objects there were.
 int ReleaseTaskObjects(HTASK task);
-// A solid brush of a system colour (COLOR_*), made once and never deleted;
-// 0 for an index that names no colour.
-HBRUSH SysColorBrush(int index);
-// The brush a window class names: a brush handle, or a system colour
-// index + 1 as Windows allows for class backgrounds.
-HBRUSH ClassBrush(HBRUSH brush);
+// A solid brush that belongs to the environment: no task is charged with it
+// and DeleteObject leaves it alone (as for stock objects). 0 when the table
+// is full.
+HBRUSH CreateSystemBrush(COLORREF color);
 
 // The realized font of a device context's selected font (never nullptr: a
 // font that cannot be realized falls back to the system font's).

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "display/screen.h"
+#include "gdi/screen.h"
 
 namespace win16::gdi {
 
@@ -39,7 +39,7 @@ template <typename Fn>
 void ForEachSpan(DcRecord* dc, int left, int top, int right, int bottom, Fn fn) {
   if (left >= right || top >= bottom) return;
   Surface* s = dc->surface;
-  for (const RECT& c : dc->clip.rects) {
+  for (const RECT& c : dc->clip.Rects()) {
     int l = std::max<int>(left, c.left), r = std::min<int>(right, c.right);
     int t = std::max<int>(top, c.top), b = std::min<int>(bottom, c.bottom);
     l = std::max(l, 0);

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "display/screen.h"
+#include "gdi/screen.h"
 #include "gdi/objects.h"
 #include "gdi/raster.h"
 

@@ -8,7 +8,9 @@ namespace win16::gdi {
 HTASK CurrentGdiTask() { return GetCurrentTask(); }
 
 void GdiStartup() {
-  AddLayerHooks(LayerHooks{nullptr, [](Task* t, bool) { ReleaseTaskObjects(t->htask); }, nullptr});
+  LayerHooks hooks{};
+  hooks.taskEnded = [](Task* t, bool) { ReleaseTaskObjects(t->htask); };
+  AddLayerHooks(hooks);
 }
 
 }  // namespace win16::gdi

@@ -20,6 +20,7 @@ RealFont* DcFont(DcRecord* dc) {
 }  // namespace win16::gdi
 
 using namespace win16::gdi;
+using win16::Region;
 
 namespace {
 
@@ -65,10 +66,10 @@ void PaintText(DcRecord* dc, int x, int y, LPCSTR text, int count, const INT16* 
   }
 
   int dl = dc->orgX + left, dt = dc->orgY + top;
-  ClipRects saved;
+  Region saved;
   if (clipTo) {
     saved = dc->clip;
-    dc->clip.Intersect(clipTo->left, clipTo->top, clipTo->right, clipTo->bottom);
+    dc->clip.Intersect(*clipTo);
   }
   if (dc->bkMode == OPAQUE)
     FillSolid(dc, dl, dt, dl + width + tm.tmOverhang, dt + tm.tmHeight, dc->bkColor);

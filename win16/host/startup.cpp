@@ -1,7 +1,6 @@
 // The environment's start-up: each layer joins the kernel's task ends and
 // resets, the lowest layer first, so that a task's end frees its GDI objects
 // before USER destroys its windows.
-#include "gdi/nonclient.h"
 #include "gdi/startup.h"
 #include "kernel/task.h"
 #include "user/startup.h"
@@ -12,7 +11,6 @@ void Win16Startup() {
   if (started) return;
   started = true;
   win16::gdi::GdiStartup();
-  win16::gdi::InstallPainting();
   win16::UserStartup();
   win16::MarkStarted();
 }

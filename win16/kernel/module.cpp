@@ -1,5 +1,4 @@
-// Modules linked into the program, their instances, and WinExec, which
-// starts a registered module (never a host program) as a new task.
+// Modules linked into the program and their instances.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -7,7 +6,6 @@
 #include <list>
 
 #include "kernel/task.h"
-#include "user/queue.h"
 #include "win16/module.h"
 
 namespace win16 {
@@ -104,35 +102,6 @@ bool Win16IsModuleRegistered(const char* name) { return ModuleFind(name) != null
 
 void Win16UnregisterModules() {
   gModules.remove_if([](const Module& m) { return m.instances == 0; });
-}
-
-// Starts a registered module named by the first word of the command line
-// and waits, serving messages sent to this task, until the new task first
-// yields or ends.
-UINT WINAPI WinExec(LPCSTR lpszCmdLine, UINT fuCmdShow) {
-  if (!lpszCmdLine) return 2;
-  const char* p = lpszCmdLine;
-  while (*p == ' ' || *p == '\t') ++p;
-  const char* end = p;
-  while (*end && *end != ' ' && *end != '\t') ++end;
-  std::string word(p, end);
-  while (*end == ' ' || *end == '\t') ++end;
-  Module* m = word.empty() ? nullptr : ModuleFind(word.c_str());
-  if (!m) return 2;  // file not found
-  Task* t = TaskCreate(m, end, int(fuCmdShow));
-  if (!t) return 0;  // out of memory
-  HINSTANCE hinst = t->hInstance;
-  Task* self = CurrentTask();
-  if (self) {
-    t->starter = self;
-    UserWaitUntil("WinExec", 0, [t, hinst] {
-      // The new task has yielded once, or ended (then its record is gone).
-      return !InstanceExists(hinst) || t->yielded;
-    });
-    t = TaskOfInstance(hinst);
-    if (t) t->starter = nullptr;
-  }
-  return hinst;
 }
 
 HMODULE WINAPI GetModuleHandle(LPCSTR lpszModuleName) {

@@ -17,7 +17,6 @@
 
 #include "kernel/handles.h"
 #include "win16/dosmount.h"
-#include "user/window.h"
 
 namespace win16 {
 
@@ -43,6 +42,7 @@ std::function<Win16IdleResult(const Win16IdleInfo&)> gIdleHook;
 // The shell that may outlive the program's task, and whether it is to.
 std::string gShellModule;
 std::function<bool()> gShellStays;
+bool gSessionKept = false;  // the program ended and the shell keeps the run
 std::function<bool(const Win16IdleInfo&)> gPollHook;
 std::vector<Win16TaskReport> gReports;
 std::vector<LayerHooks> gLayers;  // lowest layer first
@@ -91,7 +91,12 @@ int ForcedCode() { return gStopAsked ? gStopCode : WIN16_EXIT_STALLED; }
 // program's task ended or ends, it stalled, or it was stopped) changes
 // nothing.
 void AskStop(int code) {
-  if (gStopping || gAppEnded || (gAppTask && gAppTask->ending)) return;
+  if (gStopping) return;
+  if (gAppEnded) {
+    if (!gSessionKept) return;  // a session kept by its shell can still be stopped
+  } else if (gAppTask && gAppTask->ending) {
+    return;
+  }
   gStopping = true;
   gStopAsked = true;
   gStopCode = code;
@@ -113,6 +118,25 @@ bool HostTurnWanted() {
   if (gIdleHook) return true;
   Win16ClockAdvance(10);
   return false;
+}
+
+// A task that is to wait or that runs again while the run ends (a stop was
+// asked for, or its program's task ended) unwinds from there, unless it is
+// leaving through Win16ExitTask already.
+void UnwindIfStopping(Task* self) {
+  if (gStopping && !self->exiting) {
+    self->forced = true;
+    throw TaskUnwind{};
+  }
+}
+
+// Passes the baton from the running task to next (nullptr: the host) and
+// returns when the task runs again.
+void SwitchTo(Task* self, Task* next) {
+  PassBaton(next);
+  AwaitBaton(self);
+  self->state = TaskState::Running;
+  UnwindIfStopping(self);
 }
 
 // Gives up the baton from the running task (whose state says why) to the
@@ -140,16 +164,8 @@ void Reschedule(Task* self) {
     return;
   }
   if (next) NoteRunning(next);
-  PassBaton(next);
-  AwaitBaton(self);
-  self->state = TaskState::Running;
-  if (gStopping && !self->exiting) {
-    self->forced = true;
-    throw TaskUnwind{};
-  }
+  SwitchTo(self, next);
 }
-
-std::string WindowDescription(HWND hwnd);
 
 // Frees what a task that ends holds: each layer's part, lowest first, then
 // the kernel's own.
@@ -247,42 +263,28 @@ void TaskThreadMain(Task* t) {
   PassBaton(next);
 }
 
-// The stall report: one line per task naming the window it waits at.
-std::string DescribeStall() {
+// The stall report: one line per task naming what it waits in and, as the
+// layers above tell, where (USER: the window).
+std::string StallReport() {
   std::string msg = "win16: stopped: every task waits for input that will never come";
   for (Task* t : gTasks) {
     msg += "\n  task ";
     msg += t->module ? t->module->name : "?";
     msg += " waits in ";
     msg += t->waitWhat.empty() ? "a wait" : t->waitWhat;
-    HWND w = t->waitHwnd;
-    if (!w) w = GetActiveWindow();
-    if (w && GetWindowTask(w) != t->htask) w = 0;
-    if (!w) {
-      // the task's topmost visible top-level window
-      for (HWND c : WinChildren(WinDesktop())) {
-        if (GetWindowTask(c) == t->htask && IsWindowVisible(c)) {
-          w = c;
-          break;
-        }
-      }
+    for (const LayerHooks& layer : gLayers) {
+      if (layer.describeWait) msg += layer.describeWait(t);
     }
-    msg += w ? " at window " + WindowDescription(w) : std::string(" with no window");
   }
   return msg;
-}
-
-// Read from the window record: the stall is reported on the host thread,
-// where no window procedure may run.
-std::string WindowDescription(HWND hwnd) {
-  const Window* w = WinGet(hwnd);
-  if (!w) return "(gone)";
-  return "\"" + w->text + "\" (class " + (w->cls ? w->cls->name : std::string("?")) + ")";
 }
 
 void JoinDead() {
   for (Task* t : gDead) {
     if (t->thread.joinable()) t->thread.join();
+    for (const LayerHooks& layer : gLayers) {
+      if (layer.taskFreed) layer.taskFreed(t);
+    }
     delete t;
   }
   gDead.clear();
@@ -324,16 +326,12 @@ void TaskWake(Task* t) {
   }
 }
 
-void TaskBlock(const char* what, HWND hwnd, bool waitsForInput) {
+void TaskBlock(const char* what, bool waitsForInput) {
   Task* self = tCurrent;
   if (!self) return;
-  if (gStopping && !self->exiting) {
-    self->forced = true;
-    throw TaskUnwind{};
-  }
+  UnwindIfStopping(self);
   self->state = TaskState::Blocked;
   self->waitWhat = what;
-  self->waitHwnd = hwnd;
   self->waitsForInput = waitsForInput;
   Reschedule(self);
   self->waitsForInput = false;
@@ -342,13 +340,9 @@ void TaskBlock(const char* what, HWND hwnd, bool waitsForInput) {
 void TaskPoll() {
   Task* self = tCurrent;
   if (!self) return;
-  if (gStopping && !self->exiting) {
-    self->forced = true;
-    throw TaskUnwind{};
-  }
+  UnwindIfStopping(self);
   self->state = TaskState::Polling;
   self->waitWhat = "PeekMessage";
-  self->waitHwnd = 0;
   Reschedule(self);
 }
 
@@ -357,13 +351,7 @@ void TaskHandTo(Task* t) {
   if (!self || !t || t == self) return;
   self->state = TaskState::Ready;
   NoteRunning(t);
-  PassBaton(t);
-  AwaitBaton(self);
-  self->state = TaskState::Running;
-  if (gStopping && !self->exiting) {
-    self->forced = true;
-    throw TaskUnwind{};
-  }
+  SwitchTo(self, t);
 }
 
 Task* TaskCreate(Module* m, const char* cmdLine, int nCmdShow) {
@@ -394,6 +382,9 @@ Task* TaskCreate(Module* m, const char* cmdLine, int nCmdShow) {
     static WORD nextModule = 0x0200;
     m->hModule = nextModule;
     nextModule = WORD(nextModule >= 0x03F8 ? 0x0200 : nextModule + 8);
+  }
+  for (const LayerHooks& layer : gLayers) {
+    if (layer.taskCreated) layer.taskCreated(t);
   }
   gTasks.push_back(t);
   t->thread = std::thread(TaskThreadMain, t);
@@ -538,6 +529,38 @@ void Win16SetSessionShell(const char* moduleName, std::function<bool()> stays) {
   gShellStays = std::move(stays);
 }
 
+namespace {
+
+// The host thread's turn when no task is ready: the idle hook runs; then
+// polling tasks run again (the clock moved on by 10 ms unless the hook lets
+// time pass), and a run in which every task waits, with nothing more to
+// come, stops as stalled. The task to run next, or null to look again.
+Task* IdleTurn() {
+  bool polling = false;
+  for (Task* t : gTasks) polling = polling || t->state == TaskState::Polling;
+  Win16IdleResult r = WIN16_IDLE_NOTHING_MORE;
+  if (gIdleHook) r = gIdleHook(Win16IdleInfo{polling, Win16ClockNow()});
+  if (gStopping) return nullptr;  // the hook stopped the run
+  if (Task* next = PickReady()) return next;
+  if (polling) {
+    if (r == WIN16_IDLE_NOTHING_MORE || !gIdleHook) Win16ClockAdvance(10);
+    for (Task* t : gTasks) {
+      if (t->state == TaskState::Polling) t->state = TaskState::Ready;
+    }
+    return PickReady();
+  }
+  if (r == WIN16_IDLE_NOTHING_MORE && gAppEnded) {
+    gStopping = true;  // only the session shell was left: the session ends
+  } else if (r == WIN16_IDLE_NOTHING_MORE) {
+    gStallMessage = StallReport();
+    std::fprintf(stderr, "%s\n", gStallMessage.c_str());
+    AskStop(WIN16_EXIT_STALLED);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 int Win16Run(const char* moduleName, const char* cmdLine, int nCmdShow) {
   if (gInRun || tCurrent) {
     std::fprintf(stderr, "win16: Win16Run called during a run\n");
@@ -558,6 +581,7 @@ int Win16Run(const char* moduleName, const char* cmdLine, int nCmdShow) {
   gStopCode = 0;
   gStallMessage.clear();
   gAppEnded = false;
+  gSessionKept = false;
   gAppExit = 0;
   gAppTask = TaskCreate(m, cmdLine, nCmdShow);
   if (!gAppTask) {
@@ -573,7 +597,13 @@ int Win16Run(const char* moduleName, const char* cmdLine, int nCmdShow) {
     DosSwapCurrent(nullptr);
     JoinDead();
     if (gTasks.empty()) break;
-    if (gAppEnded && !gStopping && !ShellOutlivesProgram()) gStopping = true;
+    if (gAppEnded && !gStopping) {
+      if (ShellOutlivesProgram()) {
+        gSessionKept = true;
+      } else {
+        gStopping = true;
+      }
+    }
     if (gStopping) {
       // End the remaining tasks one by one: each unwinds from its wait.
       Task* t = gTasks.front();
@@ -582,33 +612,7 @@ int Win16Run(const char* moduleName, const char* cmdLine, int nCmdShow) {
       continue;
     }
     Task* next = PickReady();
-    if (!next) {
-      bool polling = false;
-      for (Task* t : gTasks) polling = polling || t->state == TaskState::Polling;
-      Win16IdleResult r = WIN16_IDLE_NOTHING_MORE;
-      if (gIdleHook) r = gIdleHook(Win16IdleInfo{polling, Win16ClockNow()});
-      if (gStopping) continue;  // the hook stopped the run
-      next = PickReady();
-      if (!next) {
-        if (polling) {
-          if (r == WIN16_IDLE_NOTHING_MORE || !gIdleHook) Win16ClockAdvance(10);
-          for (Task* t : gTasks) {
-            if (t->state == TaskState::Polling) t->state = TaskState::Ready;
-          }
-          next = PickReady();
-        } else if (r == WIN16_IDLE_NOTHING_MORE && gAppEnded) {
-          gStopping = true;  // only the shell was left: the session ends
-          continue;
-        } else if (r == WIN16_IDLE_NOTHING_MORE) {
-          gStallMessage = DescribeStall();
-          std::fprintf(stderr, "%s\n", gStallMessage.c_str());
-          AskStop(WIN16_EXIT_STALLED);
-          continue;
-        } else {
-          continue;
-        }
-      }
-    }
+    if (!next && !(next = IdleTurn())) continue;
     NoteRunning(next);
     PassBaton(next);
   }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -14,7 +13,6 @@
 #include "win16/dosmount.h"
 #include "win16/module.h"
 #include "win16/run.h"
-#include "win16/user.h"
 
 namespace win16 {
 
@@ -33,17 +31,6 @@ struct Module {
   int instances = 0;
 };
 
-// A message sent from one task to a window of another, until answered.
-struct SentMessage {
-  Task* sender = nullptr;
-  HWND hwnd = 0;
-  UINT msg = 0;
-  WPARAM wParam = 0;
-  LPARAM lParam = 0;
-  LRESULT result = 0;
-  bool done = false;
-};
-
 enum class TaskState {
   New,      // created, has not run yet
   Running,  // holds the baton
@@ -53,18 +40,8 @@ enum class TaskState {
   Ended,
 };
 
-// Per-task state of USER, kept with the task.
-struct TaskUserState {
-  std::deque<MSG> posted;
-  std::deque<SentMessage*> sentIn;        // sent to this task, not yet served
-  std::vector<SentMessage*> serving;      // being served, innermost last
-  bool quit = false;
-  int quitCode = 0;
-  DWORD lastTime = 0;                     // GetMessageTime
-  DWORD lastPos = 0;                      // GetMessagePos
-  UINT changedBits = 0;                   // QS_ bits new since GetQueueStatus
-  std::vector<HOOKPROC> msgFilterHooks;   // WH_MSGFILTER chain, first first
-};
+// USER's state of a task (its queue), defined by USER (user/queue.h).
+struct TaskUserState;
 
 struct Task {
   HTASK htask = 0;
@@ -78,7 +55,6 @@ struct Task {
   TaskState state = TaskState::New;
   // What the task waits for, for the stall report.
   std::string waitWhat;
-  HWND waitHwnd = 0;
   bool waitsForInput = false;
   // WinExec: the task that waits for this one's first yield.
   Task* starter = nullptr;
@@ -89,7 +65,7 @@ struct Task {
   bool forced = false;    // ended by the environment
   Win16Usage usage;
   std::map<FARPROC, int> procInstances;
-  TaskUserState user;
+  TaskUserState* user = nullptr;  // made and freed by USER (LayerHooks)
   // The task's current drive and directories, live while it runs.
   DosCurrent dos;
 };
@@ -109,8 +85,8 @@ struct TaskUnwind {};
 // Scheduling primitives, for the running task.
 // Makes a blocked or polling task ready to run.
 void TaskWake(Task* t);
-// Blocks the running task until TaskWake; `what` and hwnd describe the wait.
-void TaskBlock(const char* what, HWND hwnd, bool waitsForInput);
+// Blocks the running task until TaskWake; `what` names the wait.
+void TaskBlock(const char* what, bool waitsForInput);
 // Lets every other ready task run, then the idle hook; returns afterwards.
 void TaskPoll();
 // Hands the baton straight to t (which must be ready); the caller stays
@@ -136,6 +112,8 @@ bool InstanceExists(HINSTANCE hInstance);
 // (Win16Startup), the lowest layer first; a task's end and a reset run them
 // in that order. Each pointer may be null.
 struct LayerHooks {
+  // A task was made (it has not run yet): the layer's per-task state.
+  void (*taskCreated)(Task* t);
   // Before the task's leftovers are counted: what passes to another
   // instance of its module.
   void (*taskEnding)(Task* t);
@@ -143,8 +121,13 @@ struct LayerHooks {
   // are not called any more. May be called a second time, forced, when a
   // procedure called during the first call tried to wait at the end of a run.
   void (*taskEnded)(Task* t, bool forced);
+  // The task's record goes, after its end: the last of its per-task state.
+  void (*taskFreed)(Task* t);
   // Forgets everything of the layer, for Win16Reset.
   void (*reset)();
+  // For the stall report, on the host thread: where the task waits, as a
+  // phrase that follows "waits in GetMessage" (USER: " at window ...").
+  std::string (*describeWait)(Task* t);
 };
 void AddLayerHooks(const LayerHooks& hooks);
 // Marks the environment as started (every layer's hooks added); Win16Run

@@ -73,6 +73,29 @@ struct Parser {
     return true;
   }
 
+  // "()" or "(arg, ...)", after the '('.
+  bool ArgumentList(Command* command) {
+    SkipBlanks();
+    if (Peek() == ')') {
+      ++pos;
+      return true;
+    }
+    for (;;) {
+      std::string arg;
+      if (!Argument(&arg)) return false;
+      command->args.push_back(arg);
+      if (Peek() == ',') {
+        ++pos;
+        continue;
+      }
+      if (Peek() == ')') {
+        ++pos;
+        return true;
+      }
+      return Fail("an argument list that does not end with ')'");
+    }
+  }
+
   // "[Name]" or "[Name(args)]".
   bool OneCommand(Command* command) {
     ++pos;  // '['
@@ -82,25 +105,7 @@ struct Parser {
     SkipBlanks();
     if (Peek() == '(') {
       ++pos;
-      SkipBlanks();
-      if (Peek() == ')') {
-        ++pos;
-      } else {
-        for (;;) {
-          std::string arg;
-          if (!Argument(&arg)) return false;
-          command->args.push_back(arg);
-          if (Peek() == ',') {
-            ++pos;
-            continue;
-          }
-          if (Peek() == ')') {
-            ++pos;
-            break;
-          }
-          return Fail("an argument list that does not end with ')'");
-        }
-      }
+      if (!ArgumentList(command)) return false;
       SkipBlanks();
     }
     if (Peek() != ']') return Fail("a command that does not end with ']'");

@@ -209,9 +209,90 @@ LRESULT DlgCode(HWND h) {
   }
 }
 
+// Losing the focus drops it from the state, and a Space held down is let go
+// without a click.
+void OnKillFocus(HWND h) {
+  WORD s = State(h);
+  if (s & kSpaceDown) s &= WORD(~(kSpaceDown | kHighlight));
+  SetState(h, WORD(s & ~kFocus));
+  RedrawNow(h);
+}
+
+// Whether a mouse position in client coordinates is on the button.
+bool OnButton(HWND h, LPARAM lParam) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  POINT pt{INT16(LOWORD(lParam)), INT16(HIWORD(lParam))};
+  return PtInRect(&rc, pt) != 0;
+}
+
+// A press takes the capture and the focus and pushes the button in (a group
+// box takes no presses).
+void OnButtonDown(HWND h) {
+  if (Type(h) == BS_GROUPBOX) return;
+  SetCapture(h);
+  if (GetFocus() != h) SetFocus(h);
+  if (!IsWindow(h)) return;
+  SetState(h, WORD(State(h) | kMouseDown));
+  Highlight(h, true);
+}
+
+// Letting go on the button clicks it; anywhere else it only comes out.
+void OnButtonUp(HWND h, LPARAM lParam) {
+  WORD s = State(h);
+  if (!(s & kMouseDown)) return;
+  SetState(h, WORD(s & ~kMouseDown));
+  if (GetCapture() == h) ReleaseCapture();
+  bool inside = OnButton(h, lParam);
+  Highlight(h, false);
+  if (inside && IsWindow(h)) Click(h);
+}
+
+// A press that is taken away (WM_CANCELMODE) ends without a click.
+void CancelPress(HWND h) {
+  WORD s = State(h);
+  if (!(s & kMouseDown)) return;
+  SetState(h, WORD(s & ~kMouseDown));
+  if (GetCapture() == h) ReleaseCapture();
+  Highlight(h, false);
+}
+
+// Space pushes the button in on its key-down and clicks on its key-up.
+void OnSpace(HWND h, bool down) {
+  WORD s = State(h);
+  if (down) {
+    if ((s & (kMouseDown | kSpaceDown)) || Type(h) == BS_GROUPBOX) return;
+    SetState(h, WORD(s | kSpaceDown));
+    Highlight(h, true);
+    return;
+  }
+  if (!(s & kSpaceDown)) return;
+  SetState(h, WORD(s & ~kSpaceDown));
+  Highlight(h, false);
+  if (IsWindow(h)) Click(h);
+}
+
+void SetCheck(HWND h, WPARAM wParam) {
+  WORD s = State(h);
+  WORD n = WORD((s & ~kCheckMask) | (wParam & kCheckMask));
+  if (n == s) return;
+  SetState(h, n);
+  RedrawNow(h);
+}
+
+// A new button style (the low byte of the window style), redrawn when asked.
+void SetStyle(HWND h, WPARAM wParam, LPARAM lParam) {
+  DWORD style = DWORD(GetWindowLong(h, GWL_STYLE));
+  DWORD n = (style & ~DWORD(0xFF)) | (DWORD(wParam) & 0xFF);
+  if (n == style) return;
+  SetWindowLong(h, GWL_STYLE, LONG(n));
+  if (lParam) RedrawNow(h);
+}
+
 }  // namespace
 
-// The button's window procedure.
+// The button's window procedure: one case per message, a helper for each
+// that does more than a line or two.
 LRESULT CALLBACK ButtonWndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
   if (ControlCommonMessage(h, msg, wParam, lParam, kFontOffset, &result)) return result;
@@ -225,92 +306,41 @@ LRESULT CALLBACK ButtonWndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       SetState(h, WORD(State(h) | kFocus));
       RedrawNow(h);
       return 0;
-    case WM_KILLFOCUS: {
-      WORD s = State(h);
-      if (s & kSpaceDown) s &= WORD(~(kSpaceDown | kHighlight));
-      SetState(h, WORD(s & ~kFocus));
-      RedrawNow(h);
+    case WM_KILLFOCUS:
+      OnKillFocus(h);
       return 0;
-    }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-      if (Type(h) == BS_GROUPBOX) return 0;
-      SetCapture(h);
-      if (GetFocus() != h) SetFocus(h);
-      if (!IsWindow(h)) return 0;
-      SetState(h, WORD(State(h) | kMouseDown));
-      Highlight(h, true);
+      OnButtonDown(h);
       return 0;
     case WM_MOUSEMOVE:
-      if ((State(h) & kMouseDown) && GetCapture() == h) {
-        RECT rc;
-        GetClientRect(h, &rc);
-        POINT pt{INT16(LOWORD(lParam)), INT16(HIWORD(lParam))};
-        Highlight(h, PtInRect(&rc, pt) != 0);
-      }
+      if ((State(h) & kMouseDown) && GetCapture() == h) Highlight(h, OnButton(h, lParam));
       return 0;
-    case WM_LBUTTONUP: {
-      WORD s = State(h);
-      if (!(s & kMouseDown)) return 0;
-      SetState(h, WORD(s & ~kMouseDown));
-      if (GetCapture() == h) ReleaseCapture();
-      RECT rc;
-      GetClientRect(h, &rc);
-      POINT pt{INT16(LOWORD(lParam)), INT16(HIWORD(lParam))};
-      bool inside = PtInRect(&rc, pt) != 0;
-      Highlight(h, false);
-      if (inside && IsWindow(h)) Click(h);
+    case WM_LBUTTONUP:
+      OnButtonUp(h, lParam);
       return 0;
-    }
-    case WM_CANCELMODE: {
-      WORD s = State(h);
-      if (s & kMouseDown) {
-        SetState(h, WORD(s & ~kMouseDown));
-        if (GetCapture() == h) ReleaseCapture();
-        Highlight(h, false);
-      }
+    case WM_CANCELMODE:
+      CancelPress(h);
       return 0;
-    }
     case WM_KEYDOWN:
-      if (wParam == VK_SPACE && !(State(h) & (kMouseDown | kSpaceDown)) && Type(h) != BS_GROUPBOX) {
-        SetState(h, WORD(State(h) | kSpaceDown));
-        Highlight(h, true);
-      }
-      return 0;
     case WM_KEYUP:
-      if (wParam == VK_SPACE && (State(h) & kSpaceDown)) {
-        SetState(h, WORD(State(h) & ~kSpaceDown));
-        Highlight(h, false);
-        if (IsWindow(h)) Click(h);
-      }
+      if (wParam == VK_SPACE) OnSpace(h, msg == WM_KEYDOWN);
       return 0;
     case WM_CHAR:
       return 0;  // Space works through its key-down and key-up
     case BM_GETCHECK:
       return State(h) & kCheckMask;
-    case BM_SETCHECK: {
-      WORD s = State(h);
-      WORD n = WORD((s & ~kCheckMask) | (wParam & kCheckMask));
-      if (n != s) {
-        SetState(h, n);
-        RedrawNow(h);
-      }
+    case BM_SETCHECK:
+      SetCheck(h, wParam);
       return 0;
-    }
     case BM_GETSTATE:
       return State(h) & (kCheckMask | kHighlight | kFocus);
     case BM_SETSTATE:
       Highlight(h, wParam != 0);
       return 0;
-    case BM_SETSTYLE: {
-      DWORD style = DWORD(GetWindowLong(h, GWL_STYLE));
-      DWORD n = (style & ~DWORD(0xFF)) | (DWORD(wParam) & 0xFF);
-      if (n != style) {
-        SetWindowLong(h, GWL_STYLE, LONG(n));
-        if (lParam) RedrawNow(h);
-      }
+    case BM_SETSTYLE:
+      SetStyle(h, wParam, lParam);
       return 0;
-    }
     default:
       return DefWindowProc(h, msg, wParam, lParam);
   }

@@ -135,7 +135,6 @@ void NcDoubleClickDefault(Window* w, WPARAM wParam, LPARAM lParam) {
 LRESULT WINAPI DefWindowProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   Window* w = WinGet(hwnd);
   if (!w) return 0;
-  const UserPaintHooks& paint = UserGetPaintHooks();
   LRESULT r = 0;
   switch (uMsg) {
     case WM_NCCREATE: {
@@ -150,24 +149,24 @@ LRESULT WINAPI DefWindowProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
       return 0;
     case WM_SETTEXT:
       w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
-      if (paint.defWindowProc) paint.defWindowProc(hwnd, uMsg, wParam, lParam, &r);
+      DefPaint(hwnd, uMsg, wParam, lParam, &r);
       return TRUE;
     case WM_GETTEXT:
       return GetTextDefault(w, wParam, lParam);
     case WM_GETTEXTLENGTH:
       return LRESULT(w->text.size());
     case WM_PAINT:
-      if (paint.defWindowProc && paint.defWindowProc(hwnd, uMsg, wParam, lParam, &r)) return r;
+      if (DefPaint(hwnd, uMsg, wParam, lParam, &r)) return r;
       WinTakeUpdate(w, nullptr, nullptr, nullptr);
       return 0;
     case WM_NCPAINT:
     case WM_ERASEBKGND:
     case WM_ICONERASEBKGND:
     case WM_CTLCOLOR:
-      if (paint.defWindowProc && paint.defWindowProc(hwnd, uMsg, wParam, lParam, &r)) return r;
+      if (DefPaint(hwnd, uMsg, wParam, lParam, &r)) return r;
       return 0;
     case WM_NCACTIVATE:
-      if (paint.defWindowProc) paint.defWindowProc(hwnd, uMsg, wParam, lParam, &r);
+      DefPaint(hwnd, uMsg, wParam, lParam, &r);
       return TRUE;
     case WM_CLOSE:
       DestroyWindow(hwnd);

@@ -209,11 +209,28 @@ HWND DialogCreate(HINSTANCE hinst, const DlgTemplate& tpl, HWND hwndOwner, DLGPR
   return IsWindow(dlg) ? dlg : 0;
 }
 
+namespace {
+
+// Ties a modal run to its dialog's record for as long as the run's frame
+// lives: the task may be unwound from inside the loop (a run that stops ends
+// every task), and the record, released later, must not reach a dead frame.
+struct ModalBinding {
+  HWND dlg;
+  ModalRun* run;
+  ~ModalBinding() {
+    DialogRecord* rec = DialogGet(dlg);
+    if (rec && rec->modal == run) rec->modal = nullptr;
+  }
+};
+
+}  // namespace
+
 int DialogRunModal(HWND dlg, HWND hwndOwner, UINT msgFilter) {
   ModalRun run;
   DialogRecord* rec = DialogGet(dlg);
   if (!rec) return -1;
   rec->modal = &run;
+  ModalBinding binding{dlg, &run};
   run.ended = rec->ended;
   run.result = rec->result;
   Window* ownerTop = hwndOwner ? WinTopLevel(WinGet(hwndOwner)) : nullptr;
@@ -250,7 +267,7 @@ int DialogRunModal(HWND dlg, HWND hwndOwner, UINT msgFilter) {
     }
   }
   int result = run.ended ? run.result : 0;
-  if ((rec = DialogGet(dlg))) rec->modal = nullptr;
+  if ((rec = DialogGet(dlg)) && rec->modal == &run) rec->modal = nullptr;
   // The owner takes the activation back when the dialog goes.
   if (disabled && IsWindow(owner)) EnableWindow(owner, TRUE);
   if (IsWindow(dlg)) DestroyWindow(dlg);

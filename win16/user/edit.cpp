@@ -323,19 +323,91 @@ int EditRecordCount() { return int(gEdits.size()); }
 void EditRelease(HWND hwnd) { gEdits.erase(hwnd); }
 void EditsReset() { gEdits.clear(); }
 
-// The edit control's window procedure.
-LRESULT CALLBACK EditWndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) {
-    const CREATESTRUCT* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
-    if (cs && (cs->style & ES_MULTILINE)) {
-      std::fprintf(stderr, "win16: EDIT: multi-line edit controls are not provided\n");
-      return FALSE;
-    }
-    auto e = std::make_unique<EditState>();
-    if (cs && (cs->style & ES_PASSWORD)) e->passwordChar = '*';
-    gEdits[h] = std::move(e);
-    return DefWindowProc(h, msg, wParam, lParam);
+namespace {
+
+// Makes the control's state; multi-line edit controls are refused.
+LRESULT OnNcCreate(HWND h, WPARAM wParam, LPARAM lParam) {
+  const CREATESTRUCT* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
+  if (cs && (cs->style & ES_MULTILINE)) {
+    std::fprintf(stderr, "win16: EDIT: multi-line edit controls are not provided\n");
+    return FALSE;
   }
+  auto e = std::make_unique<EditState>();
+  if (cs && (cs->style & ES_PASSWORD)) e->passwordChar = '*';
+  gEdits[h] = std::move(e);
+  return DefWindowProc(h, WM_NCCREATE, wParam, lParam);
+}
+
+// New text: the caret goes to the start, the parent hears of the change, and
+// the text counts as not modified.
+LRESULT OnSetText(HWND h, EditState* e, LPARAM lParam) {
+  Text(h) = lParam ? reinterpret_cast<const char*>(lParam) : "";
+  e->caret = e->anchor = e->first = 0;
+  Changed(h, e);
+  if ((e = Get(h))) e->modified = false;
+  return TRUE;
+}
+
+void OnSetFont(HWND h, EditState* e, WPARAM wParam, LPARAM lParam) {
+  SetWindowWord(h, kFontOffset, WORD(wParam));
+  ShowCaret(h, e);
+  if (lParam) RedrawNow(h);
+}
+
+// Gaining or losing the focus repaints (the selection shows only with the
+// focus) and tells the parent; losing it ends a drag.
+void OnFocus(HWND h, EditState* e, bool gained) {
+  e->focused = gained;
+  if (!gained) e->dragging = false;
+  RedrawNow(h);
+  if (IsWindow(h)) NotifyParent(h, gained ? EN_SETFOCUS : EN_KILLFOCUS);
+}
+
+// A press takes the focus, puts the caret under the mouse (Shift extends the
+// selection) and starts a drag that selects.
+void OnButtonDown(HWND h, EditState* e, WPARAM wParam, LPARAM lParam) {
+  if (GetFocus() != h) SetFocus(h);
+  if (!(e = Get(h)) || GetFocus() != h) return;
+  int at = HitChar(h, e, INT16(LOWORD(lParam)));
+  MoveCaret(h, e, at, (wParam & MK_SHIFT) != 0);
+  e->dragging = true;
+  SetCapture(h);
+}
+
+// While dragging, the selection follows the mouse; left of the control it
+// scrolls back a character at a time.
+void OnMouseMove(HWND h, EditState* e, LPARAM lParam) {
+  if (!e->dragging || GetCapture() != h) return;
+  int x = INT16(LOWORD(lParam));
+  int at = HitChar(h, e, x);
+  if (x < 0 && at > 0) at = std::min(at, e->first > 0 ? e->first - 1 : 0);
+  MoveCaret(h, e, at, true);
+}
+
+void OnButtonUp(HWND h, EditState* e) {
+  if (!e->dragging) return;
+  e->dragging = false;
+  if (GetCapture() == h) ReleaseCapture();
+}
+
+LRESULT SetReadOnly(HWND h, WPARAM wParam) {
+  DWORD style = Style(h);
+  SetWindowLong(h, GWL_STYLE, LONG(wParam ? (style | ES_READONLY) : (style & ~DWORD(ES_READONLY))));
+  return TRUE;
+}
+
+void SetPasswordChar(HWND h, EditState* e, WPARAM wParam) {
+  e->passwordChar = char(wParam);
+  ShowCaret(h, e);
+  RedrawNow(h);
+}
+
+}  // namespace
+
+// The single-line edit control: one case per message, a helper for each
+// that does more than a line or two.
+LRESULT CALLBACK EditWndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCCREATE) return OnNcCreate(h, wParam, lParam);
   EditState* e = Get(h);
   if (!e) return DefWindowProc(h, msg, wParam, lParam);
   switch (msg) {
@@ -349,17 +421,10 @@ LRESULT CALLBACK EditWndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_ERASEBKGND:
       return 1;  // the painting covers every pixel
-    case WM_SETTEXT: {
-      Text(h) = lParam ? reinterpret_cast<const char*>(lParam) : "";
-      e->caret = e->anchor = e->first = 0;
-      Changed(h, e);
-      if ((e = Get(h))) e->modified = false;
-      return TRUE;
-    }
+    case WM_SETTEXT:
+      return OnSetText(h, e, lParam);
     case WM_SETFONT:
-      SetWindowWord(h, kFontOffset, WORD(wParam));
-      ShowCaret(h, e);
-      if (lParam) RedrawNow(h);
+      OnSetFont(h, e, wParam, lParam);
       return 0;
     case WM_GETFONT:
       return GetWindowWord(h, kFontOffset);
@@ -368,15 +433,8 @@ LRESULT CALLBACK EditWndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       RedrawNow(h);
       return 0;
     case WM_SETFOCUS:
-      e->focused = true;
-      RedrawNow(h);
-      if (IsWindow(h)) NotifyParent(h, EN_SETFOCUS);
-      return 0;
     case WM_KILLFOCUS:
-      e->focused = false;
-      e->dragging = false;
-      RedrawNow(h);
-      if (IsWindow(h)) NotifyParent(h, EN_KILLFOCUS);
+      OnFocus(h, e, msg == WM_SETFOCUS);
       return 0;
     case WM_CHAR:
       OnChar(h, e, wParam);
@@ -385,28 +443,14 @@ LRESULT CALLBACK EditWndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       OnKeyDown(h, e, wParam);
       return 0;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-      if (GetFocus() != h) SetFocus(h);
-      if (!(e = Get(h)) || GetFocus() != h) return 0;
-      int at = HitChar(h, e, INT16(LOWORD(lParam)));
-      MoveCaret(h, e, at, (wParam & MK_SHIFT) != 0);
-      e->dragging = true;
-      SetCapture(h);
+    case WM_LBUTTONDBLCLK:
+      OnButtonDown(h, e, wParam, lParam);
       return 0;
-    }
     case WM_MOUSEMOVE:
-      if (e->dragging && GetCapture() == h) {
-        int x = INT16(LOWORD(lParam));
-        int at = HitChar(h, e, x);
-        if (x < 0 && at > 0) at = std::min(at, e->first > 0 ? e->first - 1 : 0);
-        MoveCaret(h, e, at, true);
-      }
+      OnMouseMove(h, e, lParam);
       return 0;
     case WM_LBUTTONUP:
-      if (e->dragging) {
-        e->dragging = false;
-        if (GetCapture() == h) ReleaseCapture();
-      }
+      OnButtonUp(h, e);
       return 0;
     case WM_CANCELMODE:
       if (e->dragging && GetCapture() == h) ReleaseCapture();
@@ -439,15 +483,10 @@ LRESULT CALLBACK EditWndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return LRESULT(Text(h).size());
     case EM_GETLINE:
       return GetLine(h, lParam);
-    case EM_SETREADONLY: {
-      DWORD style = Style(h);
-      SetWindowLong(h, GWL_STYLE, LONG(wParam ? (style | ES_READONLY) : (style & ~DWORD(ES_READONLY))));
-      return TRUE;
-    }
+    case EM_SETREADONLY:
+      return SetReadOnly(h, wParam);
     case EM_SETPASSWORDCHAR:
-      e->passwordChar = char(wParam);
-      ShowCaret(h, e);
-      RedrawNow(h);
+      SetPasswordChar(h, e, wParam);
       return 0;
     case EM_CANUNDO:
     case EM_UNDO:

@@ -28,7 +28,7 @@ std::vector<HOOKPROC> ChainOf(int idHook) {
   std::vector<HOOKPROC> chain;
   if (idHook == WH_MSGFILTER) {
     Task* t = CurrentTask();
-    if (t) chain = t->user.msgFilterHooks;
+    if (t) chain = t->user->msgFilterHooks;
   } else if (idHook == WH_SYSMSGFILTER) {
     for (const SysHook& h : gSysChain) chain.push_back(h.proc);
   }
@@ -47,8 +47,8 @@ LRESULT CallAt(int idHook, std::size_t index, int code, WPARAM wParam, LPARAM lP
 }  // namespace
 
 void HookTaskEnded(Task* t) {
-  Account(t, WIN16_RES_HOOKS, -int(t->user.msgFilterHooks.size()));
-  t->user.msgFilterHooks.clear();
+  Account(t, WIN16_RES_HOOKS, -int(t->user->msgFilterHooks.size()));
+  t->user->msgFilterHooks.clear();
   for (auto it = gSysChain.begin(); it != gSysChain.end();) {
     if (it->task == t->htask) {
       Account(t, WIN16_RES_HOOKS, -1);
@@ -70,7 +70,7 @@ HOOKPROC WINAPI SetWindowsHook(int idHook, HOOKPROC hkprc) {
   if (!t || !hkprc) return nullptr;
   HOOKPROC prev = nullptr;
   if (idHook == WH_MSGFILTER) {
-    auto& chain = t->user.msgFilterHooks;
+    auto& chain = t->user->msgFilterHooks;
     prev = chain.empty() ? nullptr : chain.front();
     chain.insert(chain.begin(), hkprc);
   } else if (idHook == WH_SYSMSGFILTER) {
@@ -88,7 +88,7 @@ BOOL WINAPI UnhookWindowsHook(int idHook, HOOKPROC hkprc) {
   Task* t = CurrentTask();
   if (!t || !hkprc) return FALSE;
   if (idHook == WH_MSGFILTER) {
-    auto& chain = t->user.msgFilterHooks;
+    auto& chain = t->user->msgFilterHooks;
     auto it = std::find(chain.begin(), chain.end(), hkprc);
     if (it == chain.end()) return FALSE;
     chain.erase(it);
@@ -123,7 +123,7 @@ BOOL WINAPI CallMsgFilter(MSG FAR* lpmsg, int nCode) {
   if (!lpmsg) return FALSE;
   if (!gSysChain.empty() && CallAt(WH_SYSMSGFILTER, 0, nCode, 0, LPARAM(lpmsg))) return TRUE;
   Task* t = CurrentTask();
-  if (t && !t->user.msgFilterHooks.empty() && CallAt(WH_MSGFILTER, 0, nCode, 0, LPARAM(lpmsg)))
+  if (t && !t->user->msgFilterHooks.empty() && CallAt(WH_MSGFILTER, 0, nCode, 0, LPARAM(lpmsg)))
     return TRUE;
   return FALSE;
 }

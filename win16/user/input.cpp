@@ -568,7 +568,7 @@ BOOL WINAPI TranslateMessage(const MSG FAR* lpmsg) {
   UINT vk = lpmsg->wParam;
   auto post = [&](UINT msg, int ch) {
     POINT pt = lpmsg->pt;
-    self->user.posted.push_front(MSG{lpmsg->hwnd, msg, WPARAM(BYTE(ch)), lpmsg->lParam, lpmsg->time, pt});
+    self->user->posted.push_front(MSG{lpmsg->hwnd, msg, WPARAM(BYTE(ch)), lpmsg->lParam, lpmsg->time, pt});
   };
   if (m == WM_KEYUP || m == WM_SYSKEYUP) {
     if (vk == VK_MENU && gAltCode) {

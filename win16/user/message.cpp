@@ -15,7 +15,7 @@ namespace {
 constexpr std::size_t kQueueLimit = 512;
 
 bool PeekCore(Task* self, MSG* out, HWND hwnd, UINT min, UINT max, bool remove) {
-  TaskUserState& q = self->user;
+  TaskUserState& q = *self->user;
   for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
     if (FilterMatches(it->hwnd, it->message, hwnd, min, max)) {
       *out = *it;
@@ -57,9 +57,9 @@ struct SendGuard {
     if (sm->done) return;
     Task* r = TaskFromHandle(receiver);
     if (!r) return;
-    auto& in = r->user.sentIn;
+    auto& in = r->user->sentIn;
     in.erase(std::remove(in.begin(), in.end(), sm), in.end());
-    for (SentMessage*& s : r->user.serving) {
+    for (SentMessage*& s : r->user->serving) {
       if (s == sm) s = nullptr;
     }
   }
@@ -75,8 +75,8 @@ LRESULT SendToTask(Task* self, Window* w, UINT msg, WPARAM wParam, LPARAM lParam
   sm.wParam = wParam;
   sm.lParam = lParam;
   SendGuard guard{&sm, receiver->htask};
-  receiver->user.sentIn.push_back(&sm);
-  receiver->user.changedBits |= QS_SENDMESSAGE;
+  receiver->user->sentIn.push_back(&sm);
+  receiver->user->changedBits |= QS_SENDMESSAGE;
   TaskWake(receiver);
   UserWaitUntil("SendMessage", w->hwnd, [&sm] { return sm.done; });
   return sm.result;
@@ -109,16 +109,16 @@ LRESULT CallProc(Window* w, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 bool ServeOneSent(Task* self) {
-  if (!self || self->user.sentIn.empty()) return false;
-  SentMessage* sm = self->user.sentIn.front();
-  self->user.sentIn.pop_front();
-  self->user.serving.push_back(sm);
-  std::size_t depth = self->user.serving.size();
+  if (!self || self->user->sentIn.empty()) return false;
+  SentMessage* sm = self->user->sentIn.front();
+  self->user->sentIn.pop_front();
+  self->user->serving.push_back(sm);
+  std::size_t depth = self->user->serving.size();
   LRESULT result = 0;
   Window* w = WinGet(sm->hwnd);
   if (w && w->task == self->htask) result = CallProc(w, sm->msg, sm->wParam, sm->lParam);
-  SentMessage* still = self->user.serving[depth - 1];
-  self->user.serving.pop_back();
+  SentMessage* still = self->user->serving[depth - 1];
+  self->user->serving.pop_back();
   if (still) {
     still->result = result;
     still->done = true;
@@ -129,13 +129,13 @@ bool ServeOneSent(Task* self) {
 }
 
 void AnswerPendingSends(Task* t) {
-  for (SentMessage* sm : t->user.sentIn) {
+  for (SentMessage* sm : t->user->sentIn) {
     sm->result = 0;
     sm->done = true;
     TaskWake(sm->sender);
   }
-  t->user.sentIn.clear();
-  for (SentMessage*& sm : t->user.serving) {
+  t->user->sentIn.clear();
+  for (SentMessage*& sm : t->user->serving) {
     if (!sm) continue;
     sm->result = 0;
     sm->done = true;
@@ -151,7 +151,8 @@ void UserWaitUntil(const char* what, HWND hwnd, const std::function<bool()>& pre
     if (ServeOneSent(self)) continue;
     if (pred()) return;
     if (!self) return;
-    TaskBlock(what, hwnd, waitsForInput);
+    self->user->waitHwnd = hwnd;
+    TaskBlock(what, waitsForInput);
   }
 }
 
@@ -167,7 +168,15 @@ LRESULT WINAPI SendMessage(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   Window* w = WinGet(hwnd);
   if (!w) return 0;
   Task* self = CurrentTask();
-  if (!self || !w->task || w->task == self->htask) return CallProc(w, uMsg, wParam, lParam);
+  if (!w->task || (self && w->task == self->htask)) return CallProc(w, uMsg, wParam, lParam);
+  if (!self) {
+    // A thread that is no task (the host's, between the tasks' turns) would
+    // run the procedure outside its task, beside the task's own thread.
+    std::fprintf(stderr,
+                 "win16: SendMessage(%04X, 0x%04X) refused: called outside a task, for a window of task %04X\n",
+                 unsigned(hwnd), uMsg, unsigned(w->task));
+    return 0;
+  }
   return SendToTask(self, w, uMsg, wParam, lParam);
 }
 
@@ -186,22 +195,22 @@ BOOL WINAPI PostMessage(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     t = TaskFromHandle(w->task);
   }
   if (!t) return FALSE;
-  if (t->user.posted.size() >= kQueueLimit) return FALSE;
+  if (t->user->posted.size() >= kQueueLimit) return FALSE;
   POINT pt;
   GetCursorPos(&pt);
-  t->user.posted.push_back(MSG{hwnd, uMsg, wParam, lParam, Win16ClockNow(), pt});
-  t->user.changedBits |= QS_POSTMESSAGE;
+  t->user->posted.push_back(MSG{hwnd, uMsg, wParam, lParam, Win16ClockNow(), pt});
+  t->user->changedBits |= QS_POSTMESSAGE;
   TaskWake(t);
   return TRUE;
 }
 
 BOOL WINAPI PostAppMessage(HTASK htask, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   Task* t = TaskFromHandle(htask);
-  if (!t || t->user.posted.size() >= kQueueLimit) return FALSE;
+  if (!t || t->user->posted.size() >= kQueueLimit) return FALSE;
   POINT pt;
   GetCursorPos(&pt);
-  t->user.posted.push_back(MSG{0, uMsg, wParam, lParam, Win16ClockNow(), pt});
-  t->user.changedBits |= QS_POSTMESSAGE;
+  t->user->posted.push_back(MSG{0, uMsg, wParam, lParam, Win16ClockNow(), pt});
+  t->user->changedBits |= QS_POSTMESSAGE;
   TaskWake(t);
   return TRUE;
 }
@@ -213,7 +222,8 @@ BOOL WINAPI GetMessage(MSG FAR* lpmsg, HWND hwnd, UINT uMsgFilterMin, UINT uMsgF
     ServeAllSent(self);
     if (PeekCore(self, lpmsg, hwnd, uMsgFilterMin, uMsgFilterMax, true))
       return lpmsg->message != WM_QUIT;
-    TaskBlock("GetMessage", hwnd, true);
+    self->user->waitHwnd = hwnd;
+    TaskBlock("GetMessage", true);
   }
 }
 
@@ -247,21 +257,21 @@ LONG WINAPI DispatchMessage(const MSG FAR* lpmsg) {
 void WINAPI PostQuitMessage(int nExitCode) {
   Task* self = CurrentTask();
   if (!self) return;
-  self->user.quit = true;
-  self->user.quitCode = nExitCode;
+  self->user->quit = true;
+  self->user->quitCode = nExitCode;
 }
 
 BOOL WINAPI InSendMessage() {
   Task* self = CurrentTask();
-  return self && !self->user.serving.empty() && self->user.serving.back() != nullptr;
+  return self && !self->user->serving.empty() && self->user->serving.back() != nullptr;
 }
 
 void WINAPI ReplyMessage(LRESULT lResult) {
   Task* self = CurrentTask();
-  if (!self || self->user.serving.empty()) return;
-  SentMessage* sm = self->user.serving.back();
+  if (!self || self->user->serving.empty()) return;
+  SentMessage* sm = self->user->serving.back();
   if (!sm) return;
-  self->user.serving.back() = nullptr;
+  self->user->serving.back() = nullptr;
   sm->result = lResult;
   sm->done = true;
   TaskWake(sm->sender);
@@ -270,25 +280,25 @@ void WINAPI ReplyMessage(LRESULT lResult) {
 
 DWORD WINAPI GetMessagePos() {
   Task* self = CurrentTask();
-  return self ? self->user.lastPos : 0;
+  return self ? self->user->lastPos : 0;
 }
 
 LONG WINAPI GetMessageTime() {
   Task* self = CurrentTask();
-  return self ? LONG(self->user.lastTime) : 0;
+  return self ? LONG(self->user->lastTime) : 0;
 }
 
 DWORD WINAPI GetQueueStatus(UINT fuFlags) {
   Task* self = CurrentTask();
   if (!self) return 0;
   UINT now = 0;
-  if (!self->user.posted.empty() || self->user.quit) now |= QS_POSTMESSAGE;
-  if (!self->user.sentIn.empty()) now |= QS_SENDMESSAGE;
+  if (!self->user->posted.empty() || self->user->quit) now |= QS_POSTMESSAGE;
+  if (!self->user->sentIn.empty()) now |= QS_SENDMESSAGE;
   if (InputWaitingFor(self)) now |= QS_INPUT;
   MSG m;
   if (PaintPeek(self, 0, 0, 0, &m)) now |= QS_PAINT;
-  UINT changed = self->user.changedBits & fuFlags;
-  self->user.changedBits &= ~fuFlags;
+  UINT changed = self->user->changedBits & fuFlags;
+  self->user->changedBits &= ~fuFlags;
   return MAKELONG(changed, now & fuFlags);
 }
 

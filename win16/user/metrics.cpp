@@ -1,5 +1,6 @@
 // System metrics of a Windows 3.1 VGA display at the screen's size, and the
-// colours of the default colour scheme.
+// colours of the default colour scheme with a brush for each.
+#include "gdi/objects.h"
 #include "user/queue.h"
 
 int WINAPI GetSystemMetrics(int nIndex) {
@@ -76,3 +77,20 @@ COLORREF WINAPI GetSysColor(int nIndex) {
   if (nIndex < 0 || nIndex >= int(sizeof colors / sizeof colors[0])) return 0;
   return colors[nIndex];
 }
+
+namespace win16 {
+
+HBRUSH SysColorBrush(int index) {
+  static HBRUSH brushes[COLOR_BTNHIGHLIGHT + 1] = {};
+  if (index < 0 || index > COLOR_BTNHIGHLIGHT) return 0;
+  if (!brushes[index] || !gdi::Lookup(brushes[index], gdi::Kind::Brush))
+    brushes[index] = gdi::CreateSystemBrush(GetSysColor(index));
+  return brushes[index];
+}
+
+HBRUSH ClassBrush(HBRUSH brush) {
+  if (brush >= 1 && brush <= COLOR_BTNHIGHLIGHT + 1) return SysColorBrush(brush - 1);
+  return gdi::Lookup(brush, gdi::Kind::Brush) ? brush : 0;
+}
+
+}  // namespace win16

@@ -89,8 +89,7 @@ void ExposeScreen(const RECT& area) {
     if (!frame.Empty()) w->ncPaint = true;
     WakeWindowTask(w);
   }
-  const UserPaintHooks& hooks = UserGetPaintHooks();
-  if (!left.Empty() && hooks.desktopExposed) hooks.desktopExposed(left);
+  if (!left.Empty()) DesktopExposed(left);
 }
 
 bool PaintPeek(Task* self, HWND hwnd, UINT min, UINT max, MSG* out) {
@@ -123,8 +122,7 @@ void WINAPI InvalidateRect(HWND hwnd, const RECT FAR* lprc, BOOL fErase) {
     for (Window* w : AllWindows()) {
       if (WinIsReallyVisible(w)) InvalidateWhole(w);
     }
-    const UserPaintHooks& hooks = UserGetPaintHooks();
-    if (hooks.desktopExposed) hooks.desktopExposed(Region(screen));
+    DesktopExposed(Region(screen));
     return;
   }
   Window* w = WinGet(hwnd);

@@ -3,12 +3,39 @@
 // the task-end and reset steps.
 #pragma once
 
+#include <deque>
 #include <functional>
+#include <string>
 
 #include "kernel/task.h"
 #include "user/window.h"
 
 namespace win16 {
+
+// A message sent from one task to a window of another, until answered.
+struct SentMessage {
+  Task* sender = nullptr;
+  HWND hwnd = 0;
+  UINT msg = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+  LRESULT result = 0;
+  bool done = false;
+};
+
+// USER's state of a task, reached through Task::user.
+struct TaskUserState {
+  std::deque<MSG> posted;
+  std::deque<SentMessage*> sentIn;        // sent to this task, not yet served
+  std::vector<SentMessage*> serving;      // being served, innermost last
+  bool quit = false;
+  int quitCode = 0;
+  DWORD lastTime = 0;                     // GetMessageTime
+  DWORD lastPos = 0;                      // GetMessagePos
+  UINT changedBits = 0;                   // QS_ bits new since GetQueueStatus
+  std::vector<HOOKPROC> msgFilterHooks;   // WH_MSGFILTER chain, first first
+  HWND waitHwnd = 0;                      // the window of its last wait, for the stall report
+};
 
 // --- message.cpp
 // Waits, serving messages sent to this task, until pred() holds. On the host
@@ -54,6 +81,29 @@ void ExposeScreen(const RECT& area);
 void InvalidateWhole(Window* w);
 bool NeedsPaint(const Window* w);
 
+// --- windc.cpp
+// DefWindowProc's drawing work: WM_PAINT (BeginPaint, EndPaint), WM_NCPAINT,
+// WM_ERASEBKGND (the class brush), WM_ICONERASEBKGND, WM_CTLCOLOR (system
+// colours and brush), and for WM_NCACTIVATE and WM_SETTEXT the caption drawn
+// again at once. Returns true when it handled the message, with the result
+// in *result (ignored for WM_NCACTIVATE and WM_SETTEXT, whose results
+// DefWindowProc gives). Called after DefWindowProc has done its own part of
+// the message (the text set).
+bool DefPaint(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
+// Part of the desktop (screen coordinates) came into view: it shows the
+// background colour.
+void DesktopExposed(const Region& area);
+// A window is about to go: its device contexts go, and its caption state.
+void PaintWindowGone(HWND hwnd);
+
+// --- metrics.cpp
+// A solid brush of a system colour (COLOR_*), made once and never deleted;
+// 0 for an index that names no colour.
+HBRUSH SysColorBrush(int index);
+// The brush a window class names: a brush handle, or a system colour
+// index + 1 as Windows allows for class backgrounds.
+HBRUSH ClassBrush(HBRUSH brush);
+
 // --- winpos.cpp
 // Sets a window's rectangles from a window rectangle in screen coordinates,
 // computing the client rectangle with WM_NCCALCSIZE; children move along.
@@ -95,6 +145,11 @@ std::vector<Window*> AllWindows();
 // --- hook.cpp
 void HookTaskEnded(Task* t);
 void HookReset();
+
+// --- stall.cpp
+// For the stall report: " at window \"Caption\" (class NAME)" or " with no
+// window".
+std::string DescribeWait(Task* t);
 
 // --- cursor.cpp
 void CursorReset();

@@ -27,6 +27,94 @@ unsigned char ToLowerAnsi(unsigned char c) {
   return c;
 }
 
+// One conversion of a format: %[-0#][width][.precision][l]type.
+struct FieldSpec {
+  bool left = false, zero = false, alt = false;
+  int width = 0;
+  int prec = -1;  // -1: none
+  bool isLong = false;
+  char conv = 0;
+};
+
+// Reads the flags, width, precision and size after a '%'; returns the
+// position of the type character (which may be the terminating 0).
+const char* ParseSpec(const char* p, FieldSpec* f) {
+  for (;; ++p) {
+    if (*p == '-') f->left = true;
+    else if (*p == '0') f->zero = true;
+    else if (*p == '#') f->alt = true;
+    else break;
+  }
+  while (std::isdigit(static_cast<unsigned char>(*p))) f->width = f->width * 10 + (*p++ - '0');
+  if (*p == '.') {
+    ++p;
+    f->prec = 0;
+    while (std::isdigit(static_cast<unsigned char>(*p))) f->prec = f->prec * 10 + (*p++ - '0');
+  }
+  if (*p == 'l' || *p == 'L') {
+    f->isLong = true;
+    ++p;
+  }
+  f->conv = *p;
+  return p;
+}
+
+// An unsigned argument: 16 bits, or 32 with %l.
+unsigned long UnsignedArg(const FieldSpec& f, va_list* ap) {
+  return f.isLong ? (unsigned long)(DWORD(va_arg(*ap, LONG))) : (unsigned long)(WORD(va_arg(*ap, int)));
+}
+
+// The text of one conversion, before padding; an unknown type stands as it
+// was written.
+std::string Convert(const FieldSpec& f, va_list* ap) {
+  switch (f.conv) {
+    case 'd':
+    case 'i':
+      return std::to_string(f.isLong ? long(LONG(va_arg(*ap, LONG))) : long(INT16(va_arg(*ap, int))));
+    case 'u':
+      return std::to_string(UnsignedArg(f, ap));
+    case 'x':
+    case 'X': {
+      unsigned long v = UnsignedArg(f, ap);
+      const char* digits = f.conv == 'x' ? "0123456789abcdef" : "0123456789ABCDEF";
+      std::string field;
+      do {
+        field.insert(field.begin(), digits[v & 15]);
+        v >>= 4;
+      } while (v);
+      if (f.alt) field.insert(0, f.conv == 'x' ? "0x" : "0X");
+      return field;
+    }
+    case 'c':
+      return std::string(1, char(va_arg(*ap, int)));
+    case 's': {
+      const char* str = va_arg(*ap, const char*);
+      std::string field = str ? str : "(null)";
+      if (f.prec >= 0 && field.size() > std::size_t(f.prec)) field.resize(std::size_t(f.prec));
+      return field;
+    }
+    case '%':
+      return "%";
+    default:
+      return std::string("%") + f.conv;
+  }
+}
+
+// Pads a field to its width: spaces on the right (-), zeros after any sign
+// (0, numbers only) or spaces on the left.
+void Pad(const FieldSpec& f, std::string* field) {
+  if (field->size() >= std::size_t(f.width)) return;
+  std::size_t pad = std::size_t(f.width) - field->size();
+  if (f.left) {
+    field->append(pad, ' ');
+  } else if (f.zero && f.conv != 's' && f.conv != 'c') {
+    std::size_t at = (!field->empty() && (*field)[0] == '-') ? 1 : 0;
+    field->insert(at, pad, '0');
+  } else {
+    field->insert(0, pad, ' ');
+  }
+}
+
 }  // namespace
 
 int FAR wsprintf(LPSTR out, LPCSTR fmt, ...) {
@@ -39,82 +127,11 @@ int FAR wsprintf(LPSTR out, LPCSTR fmt, ...) {
       s += *p;
       continue;
     }
-    ++p;
-    bool left = false, zero = false, alt = false;
-    for (;; ++p) {
-      if (*p == '-') left = true;
-      else if (*p == '0') zero = true;
-      else if (*p == '#') alt = true;
-      else break;
-    }
-    int width = 0;
-    while (std::isdigit(static_cast<unsigned char>(*p))) width = width * 10 + (*p++ - '0');
-    int prec = -1;
-    if (*p == '.') {
-      ++p;
-      prec = 0;
-      while (std::isdigit(static_cast<unsigned char>(*p))) prec = prec * 10 + (*p++ - '0');
-    }
-    bool isLong = false;
-    if (*p == 'l' || *p == 'L') {
-      isLong = true;
-      ++p;
-    }
-    std::string field;
-    char conv = *p;
-    switch (conv) {
-      case 'd':
-      case 'i': {
-        long v = isLong ? long(LONG(va_arg(ap, LONG))) : long(INT16(va_arg(ap, int)));
-        field = std::to_string(v);
-        break;
-      }
-      case 'u': {
-        unsigned long v = isLong ? (unsigned long)(DWORD(va_arg(ap, LONG))) : (unsigned long)(WORD(va_arg(ap, int)));
-        field = std::to_string(v);
-        break;
-      }
-      case 'x':
-      case 'X': {
-        unsigned long v = isLong ? (unsigned long)(DWORD(va_arg(ap, LONG))) : (unsigned long)(WORD(va_arg(ap, int)));
-        const char* digits = conv == 'x' ? "0123456789abcdef" : "0123456789ABCDEF";
-        do {
-          field.insert(field.begin(), digits[v & 15]);
-          v >>= 4;
-        } while (v);
-        if (alt) field.insert(0, conv == 'x' ? "0x" : "0X");
-        break;
-      }
-      case 'c':
-        field = char(va_arg(ap, int));
-        break;
-      case 's': {
-        const char* str = va_arg(ap, const char*);
-        field = str ? str : "(null)";
-        if (prec >= 0 && field.size() > std::size_t(prec)) field.resize(std::size_t(prec));
-        break;
-      }
-      case '%':
-        field = "%";
-        break;
-      case '\0':
-        --p;
-        continue;
-      default:
-        field = std::string("%") + conv;
-        break;
-    }
-    if (field.size() < std::size_t(width)) {
-      std::size_t pad = std::size_t(width) - field.size();
-      if (left) {
-        field.append(pad, ' ');
-      } else if (zero && conv != 's' && conv != 'c') {
-        std::size_t at = (!field.empty() && field[0] == '-') ? 1 : 0;
-        field.insert(at, pad, '0');
-      } else {
-        field.insert(0, pad, ' ');
-      }
-    }
+    FieldSpec f;
+    p = ParseSpec(p + 1, &f);
+    if (!*p) break;  // a '%' at the end stands for nothing
+    std::string field = Convert(f, &ap);
+    Pad(f, &field);
     s += field;
   }
   va_end(ap);

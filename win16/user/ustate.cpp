@@ -9,6 +9,13 @@ namespace win16 {
 
 namespace {
 
+void UserTaskCreated(Task* t) { t->user = new TaskUserState; }
+
+void UserTaskFreed(Task* t) {
+  delete t->user;
+  t->user = nullptr;
+}
+
 // Before the leftovers are counted: the task's classes pass to another
 // instance of its module.
 void UserTaskEnding(Task* t) { ClassTaskEnding(t); }
@@ -35,8 +42,8 @@ void UserTaskEnded(Task* t, bool forced) {
   HookTaskEnded(t);
   ClassTaskEnded(t);
   AnswerPendingSends(t);
-  t->user.posted.clear();
-  t->user.quit = false;
+  t->user->posted.clear();
+  t->user->quit = false;
 }
 
 void UserReset() {
@@ -51,6 +58,15 @@ void UserReset() {
 
 }  // namespace
 
-void UserStartup() { AddLayerHooks(LayerHooks{UserTaskEnding, UserTaskEnded, UserReset}); }
+void UserStartup() {
+  LayerHooks hooks{};
+  hooks.taskCreated = UserTaskCreated;
+  hooks.taskEnding = UserTaskEnding;
+  hooks.taskEnded = UserTaskEnded;
+  hooks.taskFreed = UserTaskFreed;
+  hooks.reset = UserReset;
+  hooks.describeWait = DescribeWait;
+  AddLayerHooks(hooks);
+}
 
 }  // namespace win16

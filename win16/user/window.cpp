@@ -22,7 +22,6 @@ std::unordered_map<HWND, std::unique_ptr<Window>> gWindows;
 std::unique_ptr<Window> gDesktopRecord;
 HandlePool gWindowHandles(0x1000, 0x7FFC, 4);
 int gCascade = 0;
-UserPaintHooks gPaintHooks{};
 
 bool SameText(const std::string& a, const char* b) {
   if (a.size() != std::strlen(b)) return false;
@@ -42,7 +41,7 @@ void Unlink(Window* w) {
 
 // Frees the record of a window whose children are gone.
 void FreeRecord(Window* w) {
-  if (gPaintHooks.windowDestroyed) gPaintHooks.windowDestroyed(w->hwnd);
+  PaintWindowGone(w->hwnd);
   UserWindowFreed(w->hwnd);
   Unlink(w);
   WindowClass* cls = w->cls;
@@ -134,8 +133,6 @@ std::vector<Window*> AllWindows() {
   return out;
 }
 
-void UserSetPaintHooks(const UserPaintHooks& hooks) { gPaintHooks = hooks; }
-const UserPaintHooks& UserGetPaintHooks() { return gPaintHooks; }
 
 // Destroys a window: hides it, tells the parent, destroys its owned
 // windows, sends WM_DESTROY parent first and WM_NCDESTROY children first.

@@ -1,5 +1,5 @@
-// The window record and the window tree, as USER keeps them and as the
-// painting code, the display and the dialog manager read them. Rectangles
+// The window record and the window tree, as USER keeps them and as its
+// painting, its dialog manager and the display read them. Rectangles
 // are in screen coordinates. The desktop window is the root: top-level
 // windows are its children. Children are kept in z-order, topmost first.
 #pragma once
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "user/region.h"
+#include "gdi/region.h"
 #include "win16/user.h"
 
 namespace win16 {
@@ -90,24 +90,5 @@ bool WinHasCaption(DWORD style);
 // Registers a global class of the system (the dialog class, the controls),
 // which no task owns and no task can unregister. Returns its atom, or 0.
 ATOM UserRegisterSystemClass(const WNDCLASS& wc);
-
-// What painting adds to USER. Each pointer may be null: without it USER
-// does the bookkeeping only (WM_PAINT validates, WM_ERASEBKGND returns 0).
-struct UserPaintHooks {
-  // DefWindowProc's drawing work: WM_PAINT (BeginPaint, EndPaint),
-  // WM_NCPAINT, WM_ERASEBKGND (the class brush), WM_ICONERASEBKGND,
-  // WM_CTLCOLOR (system colours and brush), and for WM_NCACTIVATE and
-  // WM_SETTEXT the caption drawn again at once. Returns true when it handled
-  // the message, with the result in *result (ignored for WM_NCACTIVATE and
-  // WM_SETTEXT, whose results USER gives). Called after USER has done its own
-  // part of the message (the text set).
-  bool (*defWindowProc)(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
-  // Part of the desktop (screen coordinates) came into view.
-  void (*desktopExposed)(const Region& area);
-  // A window is about to go; release what painting holds for it.
-  void (*windowDestroyed)(HWND hwnd);
-};
-void UserSetPaintHooks(const UserPaintHooks& hooks);
-const UserPaintHooks& UserGetPaintHooks();
 
 }  // namespace win16

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "gdi/screen.h"
 #include "user/queue.h"
 #include "win16/screenstate.h"
 
@@ -63,18 +64,23 @@ Window* DeepestAt(Window* w, int x, int y, bool skipDisabled) {
   return w;
 }
 
-int gScreenW = 640;
-int gScreenH = 480;
-
 }  // namespace
 
-int ScreenWidth() { return gScreenW; }
-int ScreenHeight() { return gScreenH; }
-// A new screen has the mouse cursor at its centre, as Windows starts it.
+int ScreenWidth() {
+  int w = 640;
+  Win16GetScreenSize(&w, nullptr);
+  return w;
+}
+int ScreenHeight() {
+  int h = 480;
+  Win16GetScreenSize(nullptr, &h);
+  return h;
+}
+// A reset screen has the mouse cursor at its centre, as Windows starts it
+// (ConfigureScreen does the same for a new size).
 void ScreenReset() {
-  gScreenW = 640;
-  gScreenH = 480;
-  SetCursorPos(gScreenW / 2, gScreenH / 2);
+  ScreenResetSize();
+  SetCursorPos(ScreenWidth() / 2, ScreenHeight() / 2);
 }
 
 FrameKind WinFrameKind(DWORD style, DWORD exStyle) {
@@ -132,7 +138,7 @@ void DefaultMinMaxInfo(Window* w, MINMAXINFO* mmi) {
   mmi->ptMaxSize = POINT{INT16(cw + 2 * fx), INT16(ch + 2 * fy)};
   mmi->ptMaxPosition = POINT{INT16(-fx), INT16(-fy)};
   mmi->ptMinTrackSize = POINT{INT16(GetSystemMetrics(SM_CXMINTRACK)), INT16(GetSystemMetrics(SM_CYMINTRACK))};
-  mmi->ptMaxTrackSize = POINT{INT16(gScreenW + 2 * fx), INT16(gScreenH + 2 * fy)};
+  mmi->ptMaxTrackSize = POINT{INT16(ScreenWidth() + 2 * fx), INT16(ScreenHeight() + 2 * fy)};
 }
 
 LRESULT DefaultHitTest(Window* w, int x, int y) {
@@ -268,32 +274,15 @@ Region WinVisibleRegion(const Window* w, bool clientOnly, bool clipChildren) {
 
 using namespace win16;
 
-void Win16SetScreenSize(int width, int height) {
-  if (width < 320 || height < 200 || width > 4096 || height > 4096) {
-    std::fprintf(stderr, "win16: screen size %dx%d is out of range (320x200 to 4096x4096)\n", width, height);
-    return;
-  }
-  gScreenW = width;
-  gScreenH = height;
-  SetCursorPos(width / 2, height / 2);
-}
+namespace {
 
-void Win16GetScreenSize(int* width, int* height) {
-  if (width) *width = gScreenW;
-  if (height) *height = gScreenH;
-}
-
-// Moves, sizes, reorders, shows or hides a window: WM_WINDOWPOSCHANGING,
-// WM_NCCALCSIZE when the size or place changes, WM_WINDOWPOSCHANGED (whose
-// default sends WM_MOVE and WM_SIZE), and activation of a top-level window
-// that is shown or raised unless SWP_NOACTIVATE.
-BOOL WINAPI SetWindowPos(HWND hwnd, HWND hwndInsertAfter, int x, int y, int cx, int cy,
-                         UINT fuFlags) {
-  Window* w = WinGet(hwnd);
-  if (!w || hwnd == WinDesktopHandle()) return FALSE;
+// The position asked for, in parent coordinates, with what the flags keep
+// taken from the window as it is; showing a shown window or hiding a hidden
+// one is no change.
+WINDOWPOS AskedPosition(Window* w, HWND hwndInsertAfter, int x, int y, int cx, int cy, UINT fuFlags) {
   RECT cur = RectInParent(w);
   WINDOWPOS wp;
-  wp.hwnd = hwnd;
+  wp.hwnd = w->hwnd;
   wp.hwndInsertAfter = hwndInsertAfter;
   wp.x = INT16((fuFlags & SWP_NOMOVE) ? cur.left : x);
   wp.y = INT16((fuFlags & SWP_NOMOVE) ? cur.top : y);
@@ -303,6 +292,52 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND hwndInsertAfter, int x, int y, int cx, 
   bool wasVisible = (w->style & WS_VISIBLE) != 0;
   if ((fuFlags & SWP_SHOWWINDOW) && wasVisible) wp.flags &= ~UINT(SWP_SHOWWINDOW);
   if ((fuFlags & SWP_HIDEWINDOW) && !wasVisible) wp.flags &= ~UINT(SWP_HIDEWINDOW);
+  return wp;
+}
+
+// Puts the window at the top or bottom of its siblings or after the one
+// named. True when it came to the top from somewhere else.
+bool Reorder(Window* w, HWND after) {
+  HWND hwnd = w->hwnd;
+  Window* container = w->parent ? WinGet(w->parent) : WinDesktop();
+  auto& v = container->children;
+  if (after == HWND_TOP || after == HWND_TOPMOST) {
+    bool raised = v.empty() || v.front() != hwnd;
+    RaiseWindow(w);
+    return raised;
+  }
+  if (after == HWND_BOTTOM || after == HWND_NOTOPMOST) {
+    v.erase(std::remove(v.begin(), v.end(), hwnd), v.end());
+    v.push_back(hwnd);
+  } else if (after != hwnd && std::find(v.begin(), v.end(), after) != v.end()) {
+    v.erase(std::remove(v.begin(), v.end(), hwnd), v.end());
+    v.insert(std::find(v.begin(), v.end(), after) + 1, hwnd);
+  }
+  return false;
+}
+
+// A hidden top-level window passes on the activation; a hidden child gives
+// the focus it holds to its parent.
+void LeaveHidden(Window* w) {
+  if (!(w->style & WS_CHILD)) {
+    InputWindowHidden(w);
+    return;
+  }
+  HWND focus = FocusHandle();
+  if (focus && (focus == w->hwnd || IsChild(w->hwnd, focus))) SetFocus(w->parent);
+}
+
+}  // namespace
+
+// Moves, sizes, reorders, shows or hides a window: WM_WINDOWPOSCHANGING,
+// WM_NCCALCSIZE when the size or place changes, WM_WINDOWPOSCHANGED (whose
+// default sends WM_MOVE and WM_SIZE), and activation of a top-level window
+// that is shown or raised unless SWP_NOACTIVATE.
+BOOL WINAPI SetWindowPos(HWND hwnd, HWND hwndInsertAfter, int x, int y, int cx, int cy,
+                         UINT fuFlags) {
+  Window* w = WinGet(hwnd);
+  if (!w || hwnd == WinDesktopHandle()) return FALSE;
+  WINDOWPOS wp = AskedPosition(w, hwndInsertAfter, x, y, cx, cy, fuFlags);
   SendMessage(hwnd, WM_WINDOWPOSCHANGING, 0, LPARAM(&wp));
   if (!(w = WinGet(hwnd))) return FALSE;
 
@@ -320,22 +355,7 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND hwndInsertAfter, int x, int y, int cx, 
     PlaceWindow(w, target, true);
     if (!(w = WinGet(hwnd))) return FALSE;
   }
-  bool raised = false;
-  if (!(wp.flags & SWP_NOZORDER)) {
-    Window* container = w->parent ? WinGet(w->parent) : WinDesktop();
-    auto& v = container->children;
-    HWND after = wp.hwndInsertAfter;
-    if (after == HWND_TOP || after == HWND_TOPMOST) {
-      raised = v.empty() || v.front() != hwnd;
-      RaiseWindow(w);
-    } else if (after == HWND_BOTTOM || after == HWND_NOTOPMOST) {
-      v.erase(std::remove(v.begin(), v.end(), hwnd), v.end());
-      v.push_back(hwnd);
-    } else if (after != hwnd && std::find(v.begin(), v.end(), after) != v.end()) {
-      v.erase(std::remove(v.begin(), v.end(), hwnd), v.end());
-      v.insert(std::find(v.begin(), v.end(), after) + 1, hwnd);
-    }
-  }
+  bool raised = !(wp.flags & SWP_NOZORDER) && Reorder(w, wp.hwndInsertAfter);
   if (wp.flags & SWP_SHOWWINDOW) {
     w->style |= WS_VISIBLE;
     w->everShown = true;
@@ -352,12 +372,7 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND hwndInsertAfter, int x, int y, int cx, 
   }
   bool topLevel = !(w->style & WS_CHILD);
   if (wp.flags & SWP_HIDEWINDOW) {
-    if (topLevel) {
-      InputWindowHidden(w);
-    } else {
-      HWND focus = FocusHandle();
-      if (focus && (focus == hwnd || IsChild(hwnd, focus))) SetFocus(w->parent);
-    }
+    LeaveHidden(w);
     if (!(w = WinGet(hwnd))) return TRUE;
   }
   SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, LPARAM(&wp));
@@ -370,84 +385,108 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND hwndInsertAfter, int x, int y, int cx, 
   return TRUE;
 }
 
+namespace {
+
+// What a show command does to a window besides showing it.
+struct ShowChange {
+  RECT target;            // the window rectangle it takes, in screen coordinates
+  bool setRect = false;   // it is maximised, minimised or restored
+  bool activate = false;
+};
+
+// Remembers the rectangle a restore goes back to, unless the window is
+// maximised or minimised already.
+void RememberNormal(Window* w) {
+  if (w->style & (WS_MAXIMIZE | WS_MINIMIZE)) return;
+  w->normal = w->window;
+  w->haveNormal = true;
+}
+
+// Maximises, minimises or restores the window's state as the command asks
+// and says where it goes and whether it activates. False for an unknown
+// command, or when the window went away.
+bool PlanShow(HWND hwnd, int nCmdShow, ShowChange* c) {
+  Window* w = WinGet(hwnd);
+  switch (nCmdShow) {
+    case SW_SHOWMAXIMIZED:
+      if (!(w->style & WS_MAXIMIZE)) {
+        RememberNormal(w);
+        w->style = (w->style & ~DWORD(WS_MINIMIZE)) | WS_MAXIMIZE;
+        c->target = MaximizedRect(w);
+        if (!WinGet(hwnd)) return false;
+        c->setRect = true;
+      }
+      return true;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+      if (!(w->style & WS_MINIMIZE)) {
+        RememberNormal(w);
+        w->style = (w->style & ~DWORD(WS_MAXIMIZE)) | WS_MINIMIZE;
+        c->target = IconRect(w);
+        c->setRect = true;
+      }
+      if (nCmdShow != SW_SHOWMINIMIZED) c->activate = false;
+      return true;
+    case SW_SHOWNORMAL:
+    case SW_RESTORE:
+    case SW_SHOWNOACTIVATE:
+      if (w->style & (WS_MAXIMIZE | WS_MINIMIZE)) {
+        w->style &= ~DWORD(WS_MAXIMIZE | WS_MINIMIZE);
+        if (w->haveNormal) c->target = w->normal;
+        c->setRect = true;
+      }
+      if (nCmdShow == SW_SHOWNOACTIVATE) c->activate = false;
+      return true;
+    case SW_SHOWNA:
+      c->activate = false;
+      return true;
+    case SW_SHOW:
+      return true;
+    default:
+      std::fprintf(stderr, "win16: ShowWindow: unknown command %d\n", nCmdShow);
+      return false;
+  }
+}
+
+// SW_HIDE: WM_SHOWWINDOW, then hidden without activating anything else.
+BOOL HideShown(HWND hwnd, bool wasVisible) {
+  if (!wasVisible) return FALSE;
+  SendMessage(hwnd, WM_SHOWWINDOW, FALSE, 0);
+  if (!WinGet(hwnd)) return TRUE;
+  SetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
+  return TRUE;
+}
+
+}  // namespace
+
 // Shows, hides, maximizes, minimizes or restores a window. Returns whether
 // it was visible before.
 BOOL WINAPI ShowWindow(HWND hwnd, int nCmdShow) {
   Window* w = WinGet(hwnd);
   if (!w || hwnd == WinDesktopHandle()) return FALSE;
   bool wasVisible = (w->style & WS_VISIBLE) != 0;
+  if (nCmdShow == SW_HIDE) return HideShown(hwnd, wasVisible);
   bool topLevel = !(w->style & WS_CHILD);
+  ShowChange c;
+  c.target = w->window;
+  c.activate = topLevel;
+  if (!PlanShow(hwnd, nCmdShow, &c)) return wasVisible;
+  w = WinGet(hwnd);
   UINT flags = SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE;
-  RECT target = w->window;
-  bool setRect = false;
-  bool activate = topLevel;
-
-  auto rememberNormal = [w] {
-    if (!(w->style & (WS_MAXIMIZE | WS_MINIMIZE))) {
-      w->normal = w->window;
-      w->haveNormal = true;
-    }
-  };
-
-  switch (nCmdShow) {
-    case SW_HIDE:
-      if (!wasVisible) return FALSE;
-      SendMessage(hwnd, WM_SHOWWINDOW, FALSE, 0);
-      if (!WinGet(hwnd)) return TRUE;
-      SetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
-      return TRUE;
-    case SW_SHOWMAXIMIZED:
-      if (!(w->style & WS_MAXIMIZE)) {
-        rememberNormal();
-        w->style = (w->style & ~DWORD(WS_MINIMIZE)) | WS_MAXIMIZE;
-        target = MaximizedRect(w);
-        if (!(w = WinGet(hwnd))) return wasVisible;
-        setRect = true;
-      }
-      break;
-    case SW_SHOWMINIMIZED:
-    case SW_MINIMIZE:
-    case SW_SHOWMINNOACTIVE:
-      if (!(w->style & WS_MINIMIZE)) {
-        rememberNormal();
-        w->style = (w->style & ~DWORD(WS_MAXIMIZE)) | WS_MINIMIZE;
-        target = IconRect(w);
-        setRect = true;
-      }
-      if (nCmdShow != SW_SHOWMINIMIZED) activate = false;
-      break;
-    case SW_SHOWNORMAL:
-    case SW_RESTORE:
-    case SW_SHOWNOACTIVATE:
-      if (w->style & (WS_MAXIMIZE | WS_MINIMIZE)) {
-        w->style &= ~DWORD(WS_MAXIMIZE | WS_MINIMIZE);
-        if (w->haveNormal) target = w->normal;
-        setRect = true;
-      }
-      if (nCmdShow == SW_SHOWNOACTIVATE) activate = false;
-      break;
-    case SW_SHOWNA:
-      activate = false;
-      break;
-    case SW_SHOW:
-      break;
-    default:
-      std::fprintf(stderr, "win16: ShowWindow: unknown command %d\n", nCmdShow);
-      return wasVisible;
-  }
   if (!wasVisible) {
     SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
     if (!(w = WinGet(hwnd))) return FALSE;
     flags |= SWP_SHOWWINDOW;
   }
-  if (!activate) flags |= SWP_NOACTIVATE;
-  if (setRect) {
+  if (!c.activate) flags |= SWP_NOACTIVATE;
+  if (c.setRect) {
     flags &= ~UINT(SWP_NOMOVE | SWP_NOSIZE);
     flags |= SWP_FRAMECHANGED;
   }
-  if (activate) flags &= ~UINT(SWP_NOZORDER);
+  if (c.activate) flags &= ~UINT(SWP_NOZORDER);
   Window* container = w->parent ? WinGet(w->parent) : WinDesktop();
-  RECT inParent = target;
+  RECT inParent = c.target;
   if (container && w->parent) OffsetRect(&inParent, -container->client.left, -container->client.top);
   SetWindowPos(hwnd, HWND_TOP, inParent.left, inParent.top, inParent.right - inParent.left,
                inParent.bottom - inParent.top, flags);

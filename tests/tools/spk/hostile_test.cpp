@@ -90,8 +90,17 @@ std::vector<HostileCase> Cases() {
   std::vector<unsigned char> t;
   AppendTrailer(t, static_cast<std::uint32_t>(outside.size() + 100));
   outside += Str(t);
+  // Read from its start, as the installer reads a separate package: its
+  // entries are there, the trailer's 8 bytes are left over.
   cases.push_back({"trailer that points outside the file", outside, 1, 1, 1,
-                   {"the trailer gives offset"}, {}});
+                   {"the trailer gives offset", "where no package starts"}, {"A.TXT"}});
+  std::string installerOutside(64, 'M');
+  installerOutside += Str(BuildPackage({a}));
+  t.clear();
+  AppendTrailer(t, static_cast<std::uint32_t>(installerOutside.size() + 100));
+  installerOutside += Str(t);
+  cases.push_back({"an installer whose trailer points outside the file", installerOutside, 1, 1, 1,
+                   {"the trailer gives offset", "bytes before its trailer"}, {}});
 
   std::string cut = Str(BuildPackage({a, b})) + std::string(10, 'z');
   cases.push_back({"a cut entry header after the last entry", cut, 1, 1, 1,

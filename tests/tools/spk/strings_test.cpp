@@ -266,3 +266,26 @@ TEST_F(Strings, SeededTablesRepeatAndFreshKeysDiffer) {
 }
 
 }  // namespace
+
+namespace {
+
+// --keys prints what a build reads first, the same with a byte order mark
+// in front, and names the file and the line of a file it cannot read.
+TEST_F(Strings, KeysAreWhatTheBuildReadsFirst) {
+  std::string text = SampleProduct();
+  std::string want = "id=VANTROQ4826\nfiles=" + std::string(INS_SAMPLE_DIR) +
+                     "/files\npackage.file=MARLN.PKG\n";
+  for (const std::string& prefix : {std::string(), std::string("\xEF\xBB\xBF")}) {
+    WriteWhole(P("product.ini"), prefix + text);
+    RunResult r = Spk({"strings", P("product.ini"), "--keys"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, want);
+  }
+  WriteWhole(P("product.ini"), "[product]\nid = X\nnot a key line\n");
+  RunResult bad = Spk({"strings", P("product.ini"), "--keys"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find(P("product.ini") + ":3: expected 'key = value'"), std::string::npos)
+      << bad.err;
+}
+
+}  // namespace

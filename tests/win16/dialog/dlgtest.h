@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "display/screen.h"
+#include "gdi/screen.h"
 #include "user/controls.h"
 #include "user/dialog.h"
 #include "win16/display.h"

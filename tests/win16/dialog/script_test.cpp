@@ -70,4 +70,33 @@ TEST_F(DialogScriptTest, AScriptTypesClicksAndAnswersTheMessageBox) {
   EXPECT_EQ(0, Win16EndedTasks().back().leftovers.Total()) << Win16EndedTasks().back().leftovers.Describe();
 }
 
+// A run that stops while a dialog and a message box are open (the script
+// ends, or a wait fails) unwinds the task from inside their modal loops; the
+// dialogs then go as the task ends, without touching the loops' frames.
+TEST_F(DialogScriptTest, ARunThatStopsInsideModalLoopsEndsTheDialogsCleanly) {
+  struct Case {
+    const char* what;
+    const char* script;
+    int exit;
+  } cases[] = {
+      {"the script ends at the dialog", "wait \"Sample Setup\"\n", WIN16_EXIT_STALLED},
+      {"the script ends at the message box", "wait \"Sample Setup\"\nkey RETURN\n"
+                                              "wait-text \"cannot be created\"\n",
+       WIN16_EXIT_STALLED},
+      {"a wait fails at the dialog", "wait \"Sample Setup\"\nwait \"Finished\" 1\n",
+       WIN16_EXIT_STALLED},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    win16::Script s;
+    std::string error;
+    ASSERT_TRUE(win16::ParseScript(c.script, "stop.scr", &s, &error)) << error;
+    ::testing::internal::CaptureStderr();
+    win16::RunScript(s, true);
+    EXPECT_EQ(Win16Run("SETUP", "", SW_SHOWNORMAL), c.exit);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(win16::DialogRecordCount(), 0);
+  }
+}
+
 }  // namespace

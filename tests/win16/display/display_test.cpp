@@ -11,7 +11,7 @@
 
 #include <cstdio>
 
-#include "display/screen.h"
+#include "gdi/screen.h"
 #include "png_reader.h"
 #include "win16/display.h"
 #include "win16/inject.h"

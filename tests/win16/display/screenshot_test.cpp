@@ -6,7 +6,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "display/screen.h"
+#include "gdi/screen.h"
 #include "gdi/objects.h"
 #include "png_reader.h"
 #include "win16/display.h"
@@ -18,9 +18,7 @@ class ScreenshotTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(win16::ConfigureScreen("640x480"), 0);
-    win16::gdi::ClipRects all;
-    all.SetRect(0, 0, 640, 480);
-    dc_ = win16::gdi::CreateDc(win16::ScreenSurface(), win16::gdi::DcUse::Surface, 0, 0, 0, all);
+    dc_ = win16::gdi::CreateDc(win16::ScreenSurface(), 0, 0, win16::Region(RECT{0, 0, 640, 480}));
     path_ = ::testing::TempDir() + "win16_shot_" + std::to_string(getpid()) + ".png";
   }
   void TearDown() override {

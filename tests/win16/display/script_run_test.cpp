@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "display/session.h"
 #include "png_reader.h"
 #include "win16/display.h"
 #include "win16/dos.h"

@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "display/keys.h"
-#include "display/screen.h"
+#include "gdi/screen.h"
 #include "gdi/objects.h"
 #include "win16/clock.h"
 #include "win16/display.h"
@@ -94,9 +94,7 @@ TEST(WindowBackend, ShowsTheScreenAndTurnsHostInputIntoEvents) {
 
   // A scene with something at known places.
   ASSERT_EQ(win16::ConfigureScreen("640x480"), 0);
-  win16::gdi::ClipRects all;
-  all.SetRect(0, 0, 640, 480);
-  HDC dc = win16::gdi::CreateDc(win16::ScreenSurface(), win16::gdi::DcUse::Surface, 0, 0, 0, all);
+  HDC dc = win16::gdi::CreateDc(win16::ScreenSurface(), 0, 0, win16::Region(RECT{0, 0, 640, 480}));
   HBRUSH teal = CreateSolidBrush(RGB(0, 128, 128));
   RECT whole{0, 0, 640, 480}, box{100, 50, 200, 150};
   FillRect(dc, &whole, teal);

@@ -5,9 +5,8 @@
 void SurfaceTest::Make(int w, int h, int ox, int oy) {
   pixels_.assign(static_cast<std::size_t>(w) * h, kPaper);
   surface_ = win16::Surface{pixels_.data(), w, h};
-  win16::gdi::ClipRects all;
-  all.SetRect(0, 0, w, h);
-  dc_ = win16::gdi::CreateDc(&surface_, win16::gdi::DcUse::Surface, 0, ox, oy, all);
+  win16::Region all(RECT{0, 0, static_cast<INT16>(w), static_cast<INT16>(h)});
+  dc_ = win16::gdi::CreateDc(&surface_, ox, oy, all);
   ASSERT_NE(dc_, 0);
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "display/screen.h"
+#include "gdi/screen.h"
 #include "gdi/objects.h"
 #include "win16/gdi.h"
 

@@ -174,6 +174,45 @@ TEST_F(MessageTest, SendsBetweenTasksRunOnTheReceiverAndServeTheWaitingSender) {
   }
 }
 
+// A window procedure runs on its task's thread only: the host thread (here
+// the idle hook, between the tasks' turns) that sends to a task's window is
+// refused, loudly, and the procedure is not called; what it posts arrives.
+TEST_F(MessageTest, ASendFromOutsideATaskIsRefusedAndTheProcedureDoesNotRun) {
+  static HWND target;
+  static LRESULT answer;
+  static std::string said;
+  target = 0;
+  answer = -1;
+  said.clear();
+  Win16SetIdleHook([](const Win16IdleInfo&) {
+    if (!target || !said.empty()) return WIN16_IDLE_NOTHING_MORE;
+    ::testing::internal::CaptureStderr();
+    answer = SendMessage(target, WM_USER, 1, 2);
+    said = ::testing::internal::GetCapturedStderr();
+    PostMessage(target, WM_USER + 1, 3, 4);
+    return WIN16_IDLE_CONTINUE;
+  });
+  RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
+    ResetLog();
+    RegisterLogged(hinst, "Logged");
+    Handlers()[WM_USER] = [](HWND, WPARAM, LPARAM) -> LRESULT { return 77; };
+    Handlers()[WM_USER + 1] = [](HWND, WPARAM, LPARAM) -> LRESULT {
+      PostQuitMessage(0);
+      return 0;
+    };
+    target = CreateWindow("Logged", "", WS_POPUP, 0, 0, 10, 10, 0, 0, hinst, nullptr);
+    MessageLog::Get().Name(target, "w");
+    MSG m;
+    while (GetMessage(&m, 0, 0, 0)) MessageLog::Get().Dispatch(&m);
+    DestroyWindow(target);
+  });
+  Win16SetIdleHook(nullptr);
+  EXPECT_EQ(0, answer);
+  EXPECT_NE(std::string::npos, said.find("SendMessage")) << said;
+  EXPECT_NE(std::string::npos, said.find("refused")) << said;
+  EXPECT_TRUE(LogIs(MessageLog::Get().Only({WM_USER, WM_USER + 1}), {{"w", WM_USER + 1, POSTED, 3, 4}}));
+}
+
 TEST_F(MessageTest, BroadcastIsAnsweredBySendsBackDuringTheBroadcast) {
   static HWND client;
   static std::vector<HWND> servers;

@@ -1,11 +1,7 @@
 // Window positions: the Windows 3.1 frames, maximized windows that fill
 // the screen, show states, z-order and coordinates.
-#include "user/window.h"
+#include "gdi/screen.h"
 #include "win16/win16test.h"
-
-using win16::Region;
-using win16::UserPaintHooks;
-using win16::UserSetPaintHooks;
 
 using namespace w16test;
 
@@ -198,16 +194,14 @@ TEST_F(WinPosTest, CursorIsVisibleStateAndHelpCallsAreRecorded) {
 
 namespace {
 
-Region gDesktopSeen;
-void SeeDesktop(const Region& r) { gDesktopSeen.Union(r); }
+COLORREF ScreenAt(int x, int y) {
+  win16::Surface* s = win16::ScreenSurface();
+  return win16::ColorFromPixel(s->pixels[static_cast<std::size_t>(y) * s->width + x]);
+}
 
 // What a hidden window uncovers is painted by the window beneath it and by
-// the desktop.
+// the desktop, which shows its colour there at once.
 TEST_F(WinPosTest, HidingAWindowInvalidatesWhatItUncovers) {
-  gDesktopSeen.Clear();
-  UserPaintHooks hooks{};
-  hooks.desktopExposed = SeeDesktop;
-  UserSetPaintHooks(hooks);
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     ResetLog();
     RegisterLogged(hinst, "Logged");
@@ -215,18 +209,29 @@ TEST_F(WinPosTest, HidingAWindowInvalidatesWhatItUncovers) {
     HWND above = CreateWindow("Logged", "", WS_POPUP | WS_VISIBLE, 50, 50, 100, 100, 0, 0, hinst, nullptr);
     ValidateRect(below, nullptr);
     ValidateRect(above, nullptr);
-    gDesktopSeen.Clear();
+    const COLORREF red = RGB(255, 0, 0), desktop = GetSysColor(COLOR_BACKGROUND);
+    HDC screen = GetDC(0);
+    HBRUSH brush = CreateSolidBrush(red);
+    RECT all{0, 0, 640, 480};
+    FillRect(screen, &all, brush);
+    DeleteObject(brush);
+    ReleaseDC(0, screen);
     ShowWindow(above, SW_HIDE);
     RECT upd;
     EXPECT_TRUE(GetUpdateRect(below, &upd, FALSE));
     EXPECT_TRUE(Same(upd, RECT{50, 50, 100, 100}));
-    Region expectDesktop(RECT{50, 50, 150, 150});
-    expectDesktop.Subtract(RECT{0, 0, 100, 100});
-    EXPECT_EQ(expectDesktop, gDesktopSeen);
+    struct Point {
+      int x, y;
+      COLORREF color;
+    } points[] = {
+        {100, 50, desktop}, {149, 50, desktop}, {149, 149, desktop}, {50, 100, desktop}, {99, 149, desktop},
+        {50, 50, red},      {99, 99, red},      // the lower window's, for it to paint
+        {150, 150, red},    {49, 120, red},     {120, 49, red},  // never covered by the upper one
+    };
+    for (const Point& p : points) EXPECT_EQ(p.color, ScreenAt(p.x, p.y)) << p.x << "," << p.y;
     DestroyWindow(above);
     DestroyWindow(below);
   });
-  UserSetPaintHooks(UserPaintHooks{});
 }
 
 }  // namespace

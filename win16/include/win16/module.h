@@ -41,7 +41,3 @@ bool Win16SetModulePath(const char* name, const std::string& dosPath);
 bool Win16IsModuleRegistered(const char* name);
 void Win16UnregisterModules();
 
-// Defines a registration object for a module definition in the file that
-// holds it: WIN16_MODULE(InsModule) with `const Win16ModuleDef InsModule`.
-#define WIN16_MODULE(def) \
-  static const bool win16_registered_##def = Win16RegisterModule(def)

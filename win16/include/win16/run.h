@@ -10,8 +10,9 @@
 // whoever runs: a task, the idle hook, or the host before and after
 // Win16Run. The idle hook reads windows through their records
 // (win16/user/window.h: text, class, rectangles, state) rather than by
-// sending messages: a message sent from the host thread calls the window
-// procedure there, outside its task.
+// sending messages: SendMessage from a thread that is no task, for a window
+// of a task, is refused (it returns 0 and says so on stderr), since the
+// procedure would run outside its task.
 #pragma once
 
 #include <functional>

@@ -89,10 +89,4 @@ const std::string& ScriptFailure();
 // stops and the run goes on without input (for tests).
 void SetScriptFailureExits(bool exit);
 
-// The display's part of the host entry: shows the screen on the backend
-// WIN16_DISPLAY chose, loads WIN16_SCRIPT and runs it. Installed as the
-// host's display hooks when the program starts.
-bool StartHostDisplay(const Win16DisplaySettings& settings);
-void StopHostDisplay();
-
 }  // namespace win16

@@ -1,12 +1,11 @@
-// The screen framebuffer and its record of changed pixels.
-#include "display/screen.h"
+// The screen framebuffer, its size and its record of changed pixels.
+#include "gdi/screen.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
-#include "win16/display.h"
 #include "win16/screenstate.h"
 
 namespace win16 {
@@ -26,6 +25,9 @@ Screen& S() {
   return screen;
 }
 
+int gWidth = 640;
+int gHeight = 480;
+
 void Make(int width, int height) {
   Screen& s = S();
   s.pixels.assign(static_cast<std::size_t>(width) * height, 0);
@@ -37,29 +39,15 @@ void Make(int width, int height) {
 
 }  // namespace
 
-bool ParseScreenSize(const char* text, int* width, int* height) {
-  if (!text) return false;
-  int w = 0, h = 0;
-  char x = 0, extra = 0;
-  if (std::sscanf(text, "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X')) return false;
-  if (w < kScreenMinWidth || h < kScreenMinHeight || w > kScreenMaxWidth || h > kScreenMaxHeight)
-    return false;
-  *width = w;
-  *height = h;
-  return true;
+void ScreenRemake() {
+  int w = 640, h = 480;
+  Win16GetScreenSize(&w, &h);
+  Make(w, h);
 }
 
-int ConfigureScreen(const char* setting) {
-  int w = 640, h = 480;
-  if (setting && *setting && !ParseScreenSize(setting, &w, &h)) {
-    std::fprintf(stderr,
-                 "win16: WIN16_SCREEN=\"%s\" is not a size such as 800x600 (from %dx%d to %dx%d)\n",
-                 setting, kScreenMinWidth, kScreenMinHeight, kScreenMaxWidth, kScreenMaxHeight);
-    return -1;
-  }
-  Win16SetScreenSize(w, h);
-  Make(w, h);
-  return 0;
+void ScreenResetSize() {
+  gWidth = 640;
+  gHeight = 480;
 }
 
 Surface* ScreenSurface() {
@@ -100,3 +88,19 @@ bool ScreenTakeDamage(RECT* changed) {
 }
 
 }  // namespace win16
+
+using namespace win16;
+
+void Win16SetScreenSize(int width, int height) {
+  if (width < 320 || height < 200 || width > 4096 || height > 4096) {
+    std::fprintf(stderr, "win16: screen size %dx%d is out of range (320x200 to 4096x4096)\n", width, height);
+    return;
+  }
+  gWidth = width;
+  gHeight = height;
+}
+
+void Win16GetScreenSize(int* width, int* height) {
+  if (width) *width = gWidth;
+  if (height) *height = gHeight;
+}

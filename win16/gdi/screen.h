@@ -1,6 +1,7 @@
 // The screen: one 32-bit framebuffer (0x00RRGGBB per pixel) that the GDI
 // draws into and the display backend presents, with a record of the part
-// changed since the last presentation.
+// changed since the last presentation. Its size is Win16SetScreenSize's
+// (640 x 480 until set).
 #pragma once
 
 #include <cstdint>
@@ -16,9 +17,13 @@ struct Surface {
   int height;
 };
 
-// The screen surface, at the size USER gives the screen (made anew, black,
-// when that size changes).
+// The screen surface, at the screen's size (made anew, black, when that
+// size changes).
 Surface* ScreenSurface();
+// Makes the screen surface anew, black, at the screen's size.
+void ScreenRemake();
+// The screen's size goes back to 640 x 480 (for Win16Reset).
+void ScreenResetSize();
 // Whether a surface is the screen's.
 bool IsScreen(const Surface* surface);
 // Marks a rectangle of the screen as changed (clipped to the screen).

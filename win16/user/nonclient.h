@@ -4,14 +4,10 @@
 
 #include "win16/types.h"
 
-namespace win16::gdi {
+namespace win16 {
 
 // Draws the non-client part of a window (everything outside its client
 // area), with an active or inactive caption.
 void PaintNonClient(HWND hwnd, bool active);
-// Destroys the device contexts still given out for a window.
-void ReleaseWindowDcs(HWND hwnd);
-// Joins the painting hooks to USER (done once when the program starts).
-void InstallPainting();
 
-}  // namespace win16::gdi
+}  // namespace win16

@@ -1,8 +1,10 @@
 // Region arithmetic by band sweep: both operands are cut at every top and
 // bottom edge either has, and within each band their spans are combined.
-#include "user/region.h"
+#include "gdi/region.h"
 
 #include <algorithm>
+
+#include "win16/gdi.h"
 
 namespace win16 {
 
@@ -61,6 +63,11 @@ RECT Region::Bounds() const {
     b.bottom = std::max(b.bottom, rc.bottom);
   }
   return b;
+}
+
+int Region::Kind() const {
+  if (rects_.empty()) return NULLREGION;
+  return rects_.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
 long Region::Area() const {

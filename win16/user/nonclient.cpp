@@ -7,15 +7,15 @@
 //    title centred in the system font, the system-menu box at the left and
 //    the minimize and maximize boxes at the right, each parted from the bar
 //    by a frame-coloured line.
-#include "gdi/nonclient.h"
+#include "user/nonclient.h"
 
 #include <cstring>
 
-#include "display/screen.h"
 #include "gdi/objects.h"
-#include "user/window.h"
+#include "gdi/screen.h"
+#include "user/queue.h"
 
-namespace win16::gdi {
+namespace win16 {
 
 namespace {
 
@@ -114,7 +114,7 @@ void DrawCaption(HDC hdc, Window* w, int W, int frame, bool active) {
   }
   textRight = boxRight;
   if (w->text.empty() || textRight <= textLeft) return;
-  HGDIOBJ oldFont = SelectObject(hdc, StockObject(SYSTEM_FONT));
+  HGDIOBJ oldFont = SelectObject(hdc, GetStockObject(SYSTEM_FONT));
   SetBkMode(hdc, TRANSPARENT);
   SetTextColor(hdc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
   SetTextAlign(hdc, TA_CENTER | TA_TOP);
@@ -150,15 +150,13 @@ void PaintNonClient(HWND hwnd, bool active) {
   Region visible = WinVisibleRegion(w, false, true);
   visible.Subtract(w->client);
   if (visible.Empty()) return;
-  ClipRects clip;
-  clip.rects = visible.Rects();
-  HDC hdc = CreateDc(ScreenSurface(), DcUse::Surface, 0, w->window.left, w->window.top, clip);
+  HDC hdc = gdi::CreateDc(ScreenSurface(), w->window.left, w->window.top, visible);
   int W = w->window.right - w->window.left, H = w->window.bottom - w->window.top;
   if (w->style & WS_MINIMIZE) {
     // An iconic window shows as an icon: a framed white square.
     Fill(hdc, 0, 0, W, H, COLOR_WINDOWFRAME);
     Fill(hdc, 1, 1, W - 1, H - 1, COLOR_WINDOW);
-    DestroyDc(hdc);
+    gdi::DestroyDc(hdc);
     return;
   }
   FrameKind kind = WinFrameKind(w->style, w->exStyle);
@@ -182,7 +180,7 @@ void PaintNonClient(HWND hwnd, bool active) {
   }
   if (WinHasCaption(w->style)) DrawCaption(hdc, w, W, frame, active);
   DrawScrollAreas(hdc, w);
-  DestroyDc(hdc);
+  gdi::DestroyDc(hdc);
 }
 
-}  // namespace win16::gdi
+}  // namespace win16

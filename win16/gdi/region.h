@@ -1,5 +1,5 @@
-// A region as a list of rectangles: the update regions of windows, and the
-// clipping of device contexts. The rectangles are kept in one canonical form
+// A region as a list of rectangles: the clipping of device contexts, and
+// the update and visible regions USER keeps for windows. The rectangles are kept in one canonical form
 // (horizontal bands from top to bottom, spans from left to right within a
 // band, no two bands alike and adjacent), so two regions that cover the
 // same pixels compare equal.
@@ -23,6 +23,8 @@ class Region {
   const std::vector<RECT>& Rects() const { return rects_; }
   // Number of pixels covered.
   long Area() const;
+  // NULLREGION, SIMPLEREGION or COMPLEXREGION.
+  int Kind() const;
 
   void Clear() { rects_.clear(); }
   void Set(const RECT& rc);

@@ -2,7 +2,7 @@
 // in the canonical form that makes equal areas compare equal.
 #include <gtest/gtest.h>
 
-#include "user/region.h"
+#include "gdi/region.h"
 
 using win16::Region;
 

@@ -1,35 +1,39 @@
-// Painting windows: BeginPaint / EndPaint, GetDC / GetWindowDC / ReleaseDC,
-// device contexts clipped to the visible part of a window, and the drawing
-// that DefWindowProc does (backgrounds, frames, control colours), given to
-// USER through its painting hooks.
+// Device contexts of windows: BeginPaint / EndPaint, GetDC / GetWindowDC /
+// ReleaseDC, each clipped to the visible part of its window, and the
+// drawing that DefWindowProc does (backgrounds, frames, control colours).
 #include <map>
 
-#include "display/screen.h"
-#include "gdi/nonclient.h"
 #include "gdi/objects.h"
-#include "user/window.h"
+#include "gdi/screen.h"
+#include "user/nonclient.h"
+#include "user/queue.h"
 #include "win16/accounting.h"
 
-namespace win16::gdi {
+namespace win16 {
+
+using gdi::CreateDc;
+using gdi::DcRecord;
+using gdi::DestroyDc;
+using gdi::LookupDc;
 
 namespace {
 
-ClipRects FromRegion(const Region& region) {
-  ClipRects c;
-  c.rects = region.Rects();
-  return c;
-}
+// What USER keeps with a device context it gives out (DcRecord::owner):
+// the window, and whether GetDC / GetWindowDC or BeginPaint made it.
+enum : DWORD { kWindowDc = 0x10000, kPaintDc = 0x20000 };
+
+DWORD DcOwner(HWND hwnd, bool paint) { return (paint ? kPaintDc : kWindowDc) | hwnd; }
+HWND DcWindow(DWORD owner) { return HWND(owner & 0xFFFF); }
+bool IsWindowDcOf(DWORD owner, DWORD hwnd) { return (owner & (kWindowDc | kPaintDc)) && DcWindow(owner) == hwnd; }
 
 // A device context on a window: its client area or the whole window,
 // clipped to what of it can be seen (and to extra, in screen coordinates,
 // when given).
-HDC WindowDc(Window* w, bool client, const Region* extra) {
+HDC WindowDc(Window* w, bool client, const Region* extra, bool paint = false) {
   Region visible = WinVisibleRegion(w, client, (w->style & WS_CLIPCHILDREN) != 0);
   if (extra) visible.Intersect(*extra);
   const RECT& origin = client ? w->client : w->window;
-  HDC hdc = CreateDc(ScreenSurface(), DcUse::Window, w->hwnd, origin.left, origin.top, FromRegion(visible));
-  if (DcRecord* dc = LookupDc(hdc)) dc->task = GetCurrentTask();
-  return hdc;
+  return CreateDc(ScreenSurface(), origin.left, origin.top, visible, DcOwner(w->hwnd, paint), GetCurrentTask());
 }
 
 // Fills a window's client area with its class brush for WM_ERASEBKGND;
@@ -66,6 +70,8 @@ bool CaptionActive(HWND hwnd) {
   if (it != state.end()) return it->second;
   return GetActiveWindow() == hwnd;
 }
+
+}  // namespace
 
 bool DefPaint(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   Window* w = WinGet(hwnd);
@@ -107,32 +113,20 @@ bool DefPaint(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result
 
 // The desktop shows its background colour wherever no window is.
 void DesktopExposed(const Region& area) {
-  ClipRects visible = FromRegion(area);
-  HDC hdc = CreateDc(ScreenSurface(), DcUse::Surface, 0, 0, 0, visible);
+  HDC hdc = CreateDc(ScreenSurface(), 0, 0, area);
   RECT all{0, 0, static_cast<INT16>(ScreenSurface()->width), static_cast<INT16>(ScreenSurface()->height)};
   FillRect(hdc, &all, SysColorBrush(COLOR_BACKGROUND));
   DestroyDc(hdc);
 }
 
-void WindowDestroyed(HWND hwnd) {
+void PaintWindowGone(HWND hwnd) {
   CaptionState().erase(hwnd);
-  ReleaseWindowDcs(hwnd);
+  gdi::DestroyDcs(IsWindowDcOf, hwnd);
 }
 
-}  // namespace
-
-void InstallPainting() {
-  UserPaintHooks hooks{};
-  hooks.defWindowProc = DefPaint;
-  hooks.desktopExposed = DesktopExposed;
-  hooks.windowDestroyed = WindowDestroyed;
-  UserSetPaintHooks(hooks);
-}
-
-}  // namespace win16::gdi
+}  // namespace win16
 
 using namespace win16;
-using namespace win16::gdi;
 
 HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
   Window* w = WinGet(hwnd);
@@ -146,8 +140,7 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
   }
   Region screenUpdate = update;
   screenUpdate.Offset(w->client.left, w->client.top);
-  HDC hdc = WindowDc(w, true, &screenUpdate);
-  if (DcRecord* dc = LookupDc(hdc)) dc->paint = true;
+  HDC hdc = WindowDc(w, true, &screenUpdate, true);
   *ps = PAINTSTRUCT{};
   ps->hdc = hdc;
   ps->rcPaint = update.Bounds();
@@ -159,17 +152,14 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
 void EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
   if (!ps) return;
   DcRecord* dc = LookupDc(ps->hdc);
-  if (dc && dc->paint && dc->hwnd == hwnd) DestroyDc(ps->hdc);
+  if (dc && dc->owner == DcOwner(hwnd, true)) DestroyDc(ps->hdc);
 }
 
 HDC GetDC(HWND hwnd) {
   if (!hwnd) {
     Surface* s = ScreenSurface();
-    ClipRects all;
-    all.SetRect(0, 0, s->width, s->height);
-    HDC hdc = CreateDc(s, DcUse::Window, 0, 0, 0, all);
-    if (DcRecord* dc = LookupDc(hdc)) dc->task = GetCurrentTask();
-    return hdc;
+    Region all(RECT{0, 0, INT16(s->width), INT16(s->height)});
+    return CreateDc(s, 0, 0, all, DcOwner(0, false), GetCurrentTask());
   }
   Window* w = WinGet(hwnd);
   return w ? WindowDc(w, true, nullptr) : 0;
@@ -183,7 +173,7 @@ HDC GetWindowDC(HWND hwnd) {
 
 int ReleaseDC(HWND hwnd, HDC hdc) {
   DcRecord* dc = LookupDc(hdc);
-  if (!dc || dc->use != DcUse::Window || dc->paint || dc->hwnd != hwnd) return 0;
+  if (!dc || dc->owner != DcOwner(hwnd, false)) return 0;
   DestroyDc(hdc);
   return 1;
 }

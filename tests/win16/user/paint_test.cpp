@@ -1,7 +1,7 @@
 // Painting windows on the screen: device contexts clipped to what of a
 // window can be seen, BeginPaint's erasing with the class brush, the frames
 // DefWindowProc draws, and the GDI objects a task leaves behind.
-#include "display/screen.h"
+#include "gdi/screen.h"
 #include "gdi/objects.h"
 #include "win16/display.h"
 #include "win16/gdi.h"

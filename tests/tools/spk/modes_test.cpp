@@ -1,0 +1,200 @@
+// What list, test and extract do beyond reading a whole package: members
+// chosen by name or DOS wildcard, quiet and verbose output, damage named
+// once, entries missing from the count, a separate package that ends like an
+// installer, and extraction that goes on past a damaged entry.
+#include "package/pkgbuild.h"
+#include "spkrun.h"
+
+namespace {
+
+std::string Str(const std::vector<unsigned char>& v) { return std::string(v.begin(), v.end()); }
+
+std::vector<unsigned char> Text(const char* s) {
+  return std::vector<unsigned char>(s, s + std::strlen(s));
+}
+
+class Modes : public SpkFixture {
+ protected:
+  void SetUp() override {
+    SpkFixture::SetUp();
+    WriteWhole(P("P.PKG"), Str(BuildPackage({{"A.TXT", Text("alpha")},
+                                             {"B.DOC", Text("bravo")},
+                                             {"README", Text("read me")},
+                                             {"C.TXT", Text("charlie")}})));
+  }
+  RunResult Mode(const std::string& mode, std::vector<std::string> args) {
+    args.insert(args.begin(), {mode, P("P.PKG")});
+    if (mode == "extract") args.insert(args.end(), {"-d", P("out")});
+    return Spk(args);
+  }
+};
+
+TEST_F(Modes, MembersAreChosenByNameOrDosWildcard) {
+  struct Case {
+    std::vector<std::string> names;
+    std::vector<std::string> chosen;  // in package order
+    int status;
+    std::string message;              // on stderr
+  } cases[] = {
+      {{"*.TXT"}, {"A.TXT", "C.TXT"}, 0, ""},
+      {{"?.txt"}, {"A.TXT", "C.TXT"}, 0, ""},
+      {{"b.doc", "A*"}, {"A.TXT", "B.DOC"}, 0, ""},
+      {{"README.*"}, {"README"}, 0, ""},
+      {{"*"}, {"A.TXT", "B.DOC", "README", "C.TXT"}, 0, ""},
+      {{"*.*"}, {"A.TXT", "B.DOC", "README", "C.TXT"}, 0, ""},
+      {{"C.TXT", "NOPE.TXT"}, {"C.TXT"}, 2, "P.PKG: NOPE.TXT: no such entry in the package"},
+      {{"*.EXE"}, {}, 2, "P.PKG: *.EXE: no such entry in the package"},
+  };
+  for (const Case& c : cases) {
+    std::string what = c.names[0] + (c.names.size() > 1 ? " " + c.names[1] : "");
+    SCOPED_TRACE(what);
+    std::string want;
+    for (const std::string& n : c.chosen) want += n + "\n";
+
+    RunResult list = Mode("list", [&] { auto a = c.names; a.push_back("-q"); return a; }());
+    EXPECT_EQ(list.status, c.status) << list.err;
+    EXPECT_EQ(list.out, want);
+
+    RunResult test = Mode("test", c.names);
+    EXPECT_EQ(test.status, c.status) << test.err;
+    for (const char* n : {"A.TXT", "B.DOC", "README", "C.TXT"}) {
+      bool chosen = std::find(c.chosen.begin(), c.chosen.end(), n) != c.chosen.end();
+      bool shown = ("\n" + test.out).find("\n" + std::string(n) + " ") != std::string::npos;
+      EXPECT_EQ(shown, chosen) << n << "\n" << test.out;
+    }
+    EXPECT_NE(test.out.find(std::to_string(c.chosen.size()) + (c.chosen.size() == 1 ? " entry" : " entries")),
+              std::string::npos)
+        << test.out;
+
+    std::filesystem::remove_all(root_ / "out");
+    RunResult extract = Mode("extract", c.names);
+    EXPECT_EQ(extract.status, c.status) << extract.err;
+    EXPECT_EQ(extract.out, want);
+    std::vector<std::string> sorted = c.chosen;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(Names("out"), sorted);
+
+    if (!c.message.empty()) {
+      for (const RunResult* r : {&list, &test, &extract})
+        EXPECT_NE(r->err.find(c.message), std::string::npos) << r->err;
+    }
+  }
+}
+
+TEST_F(Modes, QuietAndVerbose) {
+  struct Case {
+    std::string mode;
+    std::string option;
+    std::vector<std::string> out;  // each in stdout
+    std::string exact;             // stdout as a whole, when given
+  } cases[] = {
+      {"list", "-q", {}, "A.TXT\nB.DOC\nREADME\nC.TXT\n"},
+      {"list", "-v", {"    Offset  Attr        Size", "        20    20           5  2002-12-22"}, ""},
+      {"test", "-q", {}, ""},
+      {"test", "-v", {"A.TXT                  5  2F1FC695  OK"}, ""},
+      {"extract", "-q", {}, ""},
+      {"extract", "-v", {"A.TXT                  5  2002-12-22  13:34:20\n", "C.TXT"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode + " " + c.option);
+    std::filesystem::remove_all(root_ / "out");
+    RunResult r = Mode(c.mode, {c.option});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    if (c.out.empty()) {
+      EXPECT_EQ(r.out, c.exact);
+    }
+    for (const std::string& s : c.out) EXPECT_NE(r.out.find(s), std::string::npos) << s << "\n" << r.out;
+    RunResult both = Mode(c.mode, {"-q", "-v"});
+    EXPECT_EQ(both.status, 2);
+    EXPECT_NE(both.err.find("-q and -v exclude each other"), std::string::npos);
+  }
+}
+
+// Runs spk with its standard output and standard error going to one file, as
+// on a terminal.
+RunResult SpkMerged(const std::vector<std::string>& args, const std::filesystem::path& scratch) {
+  std::vector<std::string> shell = {"-c", "exec \"$0\" \"$@\" 2>&1", SPK_PROGRAM};
+  shell.insert(shell.end(), args.begin(), args.end());
+  return RunProgram("/bin/sh", shell, scratch);
+}
+
+TEST_F(Modes, TestNamesADamagedEntryOnceAndCountsWhatIsMissing) {
+  TestEntry bad{"B.TXT", Text("bravo")};
+  bad.fixCrc = false;
+  bad.crc = 0x12345678;
+  WriteWhole(P("BAD.PKG"), Str(BuildPackage({{"A.TXT", Text("alpha")}, bad, {"C.TXT", Text("c")}})));
+  const std::string damage = "CRC mismatch: stored 12345678";
+
+  RunResult merged = SpkMerged({"test", P("BAD.PKG")}, scratch_);
+  EXPECT_EQ(merged.status, 1);
+  std::size_t first = merged.out.find(damage);
+  ASSERT_NE(first, std::string::npos) << merged.out;
+  EXPECT_EQ(merged.out.find(damage, first + 1), std::string::npos) << merged.out;
+
+  RunResult apart = Spk({"test", P("BAD.PKG")});
+  EXPECT_NE(apart.out.find(damage), std::string::npos);
+  EXPECT_NE(apart.err.find(damage), std::string::npos) << "a log of stdout alone still names it";
+
+  struct Case {
+    std::vector<TestEntry> entries;
+    int count;
+    std::string summary;
+  } cases[] = {
+      {{{"A.TXT", Text("alpha")}, {"C.TXT", Text("c")}}, 5,
+       "2 entries intact; 3 of the 5 entries the header counts are missing"},
+      {{{"A.TXT", Text("alpha")}, bad, {"C.TXT", Text("c")}}, 5,
+       "1 of 3 entries damaged; 2 of the 5 entries the header counts are missing"},
+      {{{"A.TXT", Text("alpha")}}, 2, "1 entry intact; 1 of the 2 entries the header counts is missing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.summary);
+    WriteWhole(P("CUT.PKG"), Str(BuildPackage(c.entries, c.count)));
+    RunResult r = Spk({"test", P("CUT.PKG")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("CUT.PKG: " + c.summary + "\n"), std::string::npos) << r.out;
+  }
+}
+
+// The last 8 bytes of a separate package may happen to form a valid
+// trailer: the installer reads such a package from its start, and so does
+// spk.
+TEST_F(Modes, ASeparatePackageEndingInATrailerIsReadFromItsStart) {
+  std::vector<unsigned char> tail = Text("data that ends like an installer: ");
+  AppendTrailer(tail, 4660);
+  WriteWhole(P("T.PKG"), Str(BuildPackage({{"A.TXT", Text("alpha")}, {"TAIL.BIN", tail}})));
+  RunResult list = Spk({"list", P("T.PKG")});
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_NE(list.out.find("Form:     separate, at offset 0"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("2 files"), std::string::npos) << list.out;
+  EXPECT_EQ(Spk({"test", P("T.PKG")}).status, 0);
+  RunResult extract = Spk({"extract", P("T.PKG"), "-d", P("out")});
+  EXPECT_EQ(extract.status, 0) << extract.err;
+  EXPECT_EQ(ReadWhole(P("out/TAIL.BIN")), Str(tail));
+}
+
+TEST_F(Modes, KeepGoingExtractsEveryIntactEntryPastADamagedOne) {
+  TestEntry bad{"B.TXT", Text("bravo")};
+  bad.fixCrc = false;
+  bad.crc = 0x12345678;
+  WriteWhole(P("BAD.PKG"),
+             Str(BuildPackage({{"A.TXT", Text("alpha")}, bad, {"C.TXT", Text("charlie")},
+                               {"D.TXT", Text("delta")}})));
+  RunResult stops = Spk({"extract", P("BAD.PKG"), "-d", P("stops")});
+  EXPECT_EQ(stops.status, 1);
+  EXPECT_NE(stops.err.find("B.TXT: CRC mismatch: stored 12345678, computed"), std::string::npos);
+  EXPECT_NE(stops.err.find("extraction stops"), std::string::npos) << stops.err;
+  EXPECT_EQ(Names("stops"), (std::vector<std::string>{"A.TXT", "B.TXT"}));
+
+  RunResult goes = Spk({"extract", "--keep-going", P("BAD.PKG"), "-d", P("goes")});
+  EXPECT_EQ(goes.status, 1);
+  EXPECT_EQ(goes.err.find("extraction stops"), std::string::npos) << goes.err;
+  EXPECT_NE(goes.err.find("BAD.PKG: 1 entry damaged, the others extracted: B.TXT"),
+            std::string::npos)
+      << goes.err;
+  EXPECT_EQ(Names("goes"), (std::vector<std::string>{"A.TXT", "B.TXT", "C.TXT", "D.TXT"}));
+  EXPECT_EQ(ReadWhole(P("goes/D.TXT")), "delta");
+  EXPECT_EQ(goes.out, "A.TXT\nC.TXT\nD.TXT\n");
+}
+
+}  // namespace
