@@ -1,7 +1,7 @@
 // bench_corpus: makes the benchmark's reproducible corpora and checks that an
 // extraction wrote every byte of them.
 //
-//   bench_corpus make KIND SCALE DIR   write corpus KIND (big, small, mixed) at
+//   bench_corpus make KIND SCALE DIR   write corpus KIND (big, small, mixed, one) at
 //                                       SCALE (1 = full size, 0.5 = half, ...)
 //                                       into DIR, which must be empty or absent
 //   bench_corpus check SRC OUT         OUT holds exactly the files of SRC, with
@@ -59,12 +59,18 @@ std::string NumberedName(char letter, unsigned width, std::uint64_t n, const cha
 
 // The files of a corpus. big: one file of 1 GiB. small: 10,000 files of
 // 16 KiB. mixed: 424 files whose sizes spread evenly on a log scale from
-// 100 bytes to 8 MiB (about 300 MiB), in a shuffled order. SCALE shrinks the
-// big file's size and the other corpora's file counts.
+// 100 bytes to 8 MiB (about 300 MiB), in a shuffled order. one: a single
+// file of 16 KiB. SCALE shrinks the big file's size and the file counts of
+// small and mixed.
 bool CorpusFiles(const std::string& kind, double scale, std::vector<FileSpec>& files) {
   if (kind == "big") {
     std::uint64_t size = static_cast<std::uint64_t>(std::llround(1073741824.0 * scale));
     files.push_back({"BIG.DAT", size, 1});
+    return true;
+  }
+  if (kind == "one") {
+    // What start-up costs: one small file, whatever the scale.
+    files.push_back({"ONE.DAT", 16384, 7});
     return true;
   }
   if (kind == "small") {
@@ -292,7 +298,7 @@ int main(int argc, char** argv) {
   if (mode == "check" && argc == 4) return Check(argv[2], argv[3]);
   if (mode == "check-concat" && argc == 5) return CheckConcat(argv[2], argv[3], argv[4]);
   std::fprintf(stderr,
-               "usage: bench_corpus make big|small|mixed SCALE DIR\n"
+               "usage: bench_corpus make big|small|mixed|one SCALE DIR\n"
                "       bench_corpus check SRC OUT\n"
                "       bench_corpus check-concat SRC LIST FILE\n");
   return 2;

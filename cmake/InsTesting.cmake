@@ -1,6 +1,7 @@
-# ins_add_test(NAME SOURCES... LIBS...) builds one GoogleTest program and
-# registers its tests with CTest. A program that links the environment gets
-# a main that starts it (Win16Startup) before the tests run.
+# ins_add_test(NAME [UNSTARTED] SOURCES... LIBS...) builds one GoogleTest
+# program and registers its tests with CTest. A program that links the
+# environment gets a main that starts it (Win16Startup) before the tests run,
+# unless UNSTARTED (for tests of what happens before the start).
 include(GoogleTest)
 
 # Sets out to TRUE when one of the targets, or what they link, is the
@@ -38,10 +39,10 @@ function(_ins_links_environment out)
 endfunction()
 
 function(ins_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "UNSTARTED" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   _ins_links_environment(environment ${T_LIBS})
-  if(environment)
+  if(environment AND NOT T_UNSTARTED)
     set(main win16_test_main)
   else()
     set(main GTest::gtest_main)

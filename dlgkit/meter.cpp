@@ -39,18 +39,39 @@ static void GetMeterValues(HWND hwnd, INT16* position, INT16* total) {
   LocalUnlock(h);
 }
 
-// Stores one of the values and repaints the meter at once, without erasing.
+// What a meter of the given width shows for a pair of values: the
+// percentage and the right edge of the filled part, as MeterPaint draws them.
+static void MeterShows(INT16 position, INT16 total, INT16 width, INT16* percent, INT16* edge) {
+  if (total == 0) {
+    total = 1;
+    position = 0;
+  }
+  *percent = MeterPercent(position, total);
+  *edge = INT16((LONG(position) * width) / total);
+}
+
+// Stores one of the values and repaints the meter at once, without erasing,
+// when that changes what it shows: a value that moves neither the
+// percentage nor the edge of the filled part paints nothing.
 static void SetMeterValue(HWND hwnd, bool total, INT16 value) {
   HLOCAL h = HLOCAL(GetWindowLong(hwnd, 0));
   METERSTATE* state = h ? static_cast<METERSTATE*>(LocalLock(h)) : nullptr;
+  BOOL changed = TRUE;
   if (state) {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    INT16 width = INT16(client.right - client.left);
+    INT16 percentBefore, edgeBefore, percentAfter, edgeAfter;
+    MeterShows(INT16(state->position), INT16(state->total), width, &percentBefore, &edgeBefore);
     if (total)
       state->total = value;
     else
       state->position = value;
+    MeterShows(INT16(state->position), INT16(state->total), width, &percentAfter, &edgeAfter);
+    changed = percentAfter != percentBefore || edgeAfter != edgeBefore;
     LocalUnlock(h);
   }
-  InvalidateRect(hwnd, nullptr, FALSE);
+  if (changed) InvalidateRect(hwnd, nullptr, FALSE);
   UpdateWindow(hwnd);
 }
 
@@ -85,12 +106,15 @@ static void MeterPaint(HWND hwnd) {
   INT16 position;
   INT16 total;
   GetMeterValues(hwnd, &position, &total);
-  if (total == 0) {
-    total = 1;
-    position = 0;
-  }
+  RECT client;
+  GetClientRect(hwnd, &client);
+  INT16 width = INT16(client.right - client.left);
+  INT16 height = INT16(client.bottom - client.top);
+  INT16 percent;
+  INT16 edge;
+  MeterShows(position, total, width, &percent, &edge);
   char text[10];
-  int length = wsprintf(text, "%d%%", int(MeterPercent(position, total)));
+  int length = wsprintf(text, "%d%%", int(percent));
 
   PAINTSTRUCT ps;
   HDC hdc = BeginPaint(hwnd, &ps);
@@ -102,14 +126,10 @@ static void MeterPaint(HWND hwnd) {
   SetTextAlign(hdc, TA_CENTER | TA_TOP);
   SwapColours(hdc);
 
-  RECT client;
-  GetClientRect(hwnd, &client);
-  INT16 width = INT16(client.right - client.left);
-  INT16 height = INT16(client.bottom - client.top);
   RECT part;
   part.left = 0;
   part.top = 0;
-  part.right = INT16((LONG(position) * width) / total);
+  part.right = edge;
   part.bottom = height;
 
   DWORD extent = GetTextExtent(hdc, "X", 1);

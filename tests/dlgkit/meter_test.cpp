@@ -141,6 +141,50 @@ TEST_F(Meter, TheDigitsChangeColourWhereTheFilledPartEnds) {
   });
 }
 
+// Each value repaints at once when it changes what the meter shows, the
+// percentage or the edge of the filled part, and paints nothing when it
+// does not; what shows is then what a full repaint shows.
+TEST_F(Meter, AValueRepaintsOnlyWhenItChangesWhatShows) {
+  struct Step {
+    UINT message;
+    INT16 value;
+    int paints;
+  };
+  const Step steps[] = {
+      {MM_SETTOTAL, 8, 1},        // 1250% from the first 100 of 50
+      {MM_SETPOSITION, 3, 1},     // 37%, edge at 75
+      {MM_SETTOTAL, 8, 0},        // the same total again
+      {MM_SETPOSITION, 3, 0},     // the same position again
+      {MM_SETTOTAL, 1000, 1},     // 0%
+      {MM_SETPOSITION, 375, 1},   // 37%, edge at 75
+      {MM_SETPOSITION, 379, 0},   // 37.9%: still 37%, edge 75.8 still 75
+      {MM_SETPOSITION, 380, 1},   // 38%, edge 76
+      {MM_SETPOSITION, 383, 0},   // 38%, edge 76.6
+      {MM_SETPOSITION, 385, 1},   // still 38%, but the edge moves to 77
+      {MM_SETTOTAL, 0, 1},        // 0%, nothing filled
+      {MM_SETPOSITION, 7, 0},     // a total of 0 shows 0% whatever the position
+      {MM_SETPOSITION, -1, 0},
+      {MM_SETTOTAL, -8, 1},       // 12%, edge 25
+  };
+  WithMeter([&](HWND meter) {
+    UpdateWindow(meter);
+    for (const Step& s : steps) {
+      SCOPED_TRACE(std::to_string(s.message - MM_SETTOTAL) + " " + std::to_string(s.value));
+      std::size_t before = ctlTypes.size();
+      SendMessage(meter, s.message, WPARAM(s.value), 0);
+      EXPECT_EQ(ctlTypes.size() - before, std::size_t(s.paints));
+    }
+    std::vector<Column> shown = Columns(meter);
+    InvalidateRect(meter, nullptr, FALSE);
+    UpdateWindow(meter);
+    std::vector<Column> repainted = Columns(meter);
+    for (int x = 0; x < kWidth; ++x) {
+      EXPECT_EQ(shown[x].blue, repainted[x].blue) << x;
+      EXPECT_EQ(shown[x].white, repainted[x].white) << x;
+    }
+  });
+}
+
 TEST_F(Meter, AMeterWithoutItsRecordIsNotCreated) {
   w16test::RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     ASSERT_NE(RegisterMeterClass(hinst), 0);

@@ -17,12 +17,14 @@
 #include "tools/spk/tempfile.h"
 
 static const char kAttachHelp[] =
-    "Usage: spk attach [--replace] STUB PACKAGE -o OUT\n"
+    "Usage: spk attach [--replace] [-q|-v] STUB PACKAGE -o OUT\n"
     "Write STUB, then PACKAGE, then a trailer giving the package's offset, to OUT:\n"
     "a self-extracting installer. OUT keeps STUB's permission bits.\n"
     "\n"
     "  -o OUT      the installer to write\n"
     "  --replace   STUB may already carry a package: drop it first\n"
+    "  -q          print nothing but errors (the default)\n"
+    "  -v          say where the package and the trailer went\n"
     "\n"
     "Exit status: 0 written, 2 usage, I/O or validation error.\n";
 
@@ -87,7 +89,7 @@ bool CopyPrefix(const InputFile& in, std::uint64_t length, const TempOutput& out
 
 // Writes the installer from the open inputs; the exit status.
 int WriteInstaller(const InputFile& stub, const InputFile& package, const std::string& outName,
-                   bool replace) {
+                   bool replace, bool verbose) {
   std::uint64_t stubLength = static_cast<std::uint64_t>(stub.st.st_size);
   PackageTrailer old;
   if (TrailerOf(stub, &old)) {
@@ -148,6 +150,15 @@ int WriteInstaller(const InputFile& stub, const InputFile& package, const std::s
     SpkError("%s: %s", outName.c_str(), error.c_str());
     return SPK_EXIT_ERROR;
   }
+  if (verbose) {
+    std::printf("%s: %" PRIu64 " bytes of %s, the package %s at offset %" PRIu64
+                " (%lld bytes), the trailer at offset %" PRIu64 "\n",
+                Printable(outName).c_str(), static_cast<std::uint64_t>(stubLength),
+                Printable(stub.name).c_str(), Printable(package.name).c_str(),
+                static_cast<std::uint64_t>(stubLength), static_cast<long long>(package.st.st_size),
+                static_cast<std::uint64_t>(stubLength) +
+                    static_cast<std::uint64_t>(package.st.st_size));
+  }
   return SPK_EXIT_OK;
 }
 
@@ -155,7 +166,9 @@ int WriteInstaller(const InputFile& stub, const InputFile& package, const std::s
 
 int RunAttach(int argc, char** argv) {
   ParsedArgs args;
-  if (!ParseArgs("attach", argc, argv, {{'o', "", true}, {0, "replace", false}}, &args))
+  if (!ParseArgs("attach", argc, argv,
+                 {{'o', "", true}, {0, "replace", false}, {'q', "", false}, {'v', "", false}},
+                 &args))
     return SPK_EXIT_ERROR;
   if (args.help) {
     std::fputs(kAttachHelp, stdout);
@@ -163,11 +176,12 @@ int RunAttach(int argc, char** argv) {
   }
   if (args.operands.size() != 2) return UsageError("attach", "expected STUB and PACKAGE");
   if (!args.Has("o")) return UsageError("attach", "-o OUT is required");
+  if (args.Has("q") && args.Has("v")) return UsageError("attach", "-q and -v exclude each other");
 
   InputFile stub, package;
   int rc = SPK_EXIT_ERROR;
   if (OpenInput(args.operands[0], &stub) && OpenInput(args.operands[1], &package))
-    rc = WriteInstaller(stub, package, args.Value("o"), args.Has("replace"));
+    rc = WriteInstaller(stub, package, args.Value("o"), args.Has("replace"), args.Has("v"));
   if (stub.fd >= 0) close(stub.fd);
   if (package.fd >= 0) close(package.fd);
   return rc;

@@ -1,9 +1,11 @@
 // spk create: writes a separate package, one entry per file in the order
 // given, each named by its base name in upper case.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -20,13 +22,17 @@
 #include "tools/spk/progress.h"
 
 static const char kCreateHelp[] =
-    "Usage: spk create [-C DIR] [--id ID] [--date YYYY-MM-DDTHH:MM:SS] PACKAGE FILE...\n"
+    "Usage: spk create [-C DIR] [--id ID] [--date YYYY-MM-DDTHH:MM:SS] [-q|-v] PACKAGE FILE|DIR...\n"
     "Write a separate package holding FILE... in the order given. Each entry is\n"
     "named by its file's base name in upper case, which must be a DOS 8.3 name.\n"
+    "A DIR stands for the files it holds, in name order: a package is one flat\n"
+    "folder, so a subfolder in it is an error that names it.\n"
     "\n"
     "  -C DIR     take relative FILE names from DIR (PACKAGE stays where it is)\n"
     "  --id ID    the 11-character product identifier (default VANTROQ4826)\n"
     "  --date D   store this date and time (YYYY-MM-DDTHH:MM:SS) for every file\n"
+    "  -q         print nothing but errors (no warnings on dates)\n"
+    "  -v         print each entry as it is added: name, size, file\n"
     "\n"
     "Dates: --date if given, else SOURCE_DATE_EPOCH (seconds since 1970, taken\n"
     "in UTC) when set, else each file's modification time in local time.\n"
@@ -49,6 +55,7 @@ struct CreateProgress {
   ProgressBar* bar;
   std::uint64_t before;
   const std::string* name;
+  int verbosity;  // -1 quiet, 1 verbose
 };
 
 void OnBytes(std::uint64_t bytes, void* context) {
@@ -78,6 +85,63 @@ bool EpochFromEnvironment(bool* set, std::time_t* epoch) {
   return true;
 }
 
+// The name cut to 8.3 as DOS would cut it (the first 8 characters before
+// the last dot, the first 3 after it), when that gives a valid name other
+// than the name itself; else "".
+std::string CutTo83(const std::string& name) {
+  std::size_t dot = name.rfind('.');
+  std::string base = dot == std::string::npos ? name : name.substr(0, dot);
+  std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+  std::string cut = base.substr(0, 8) + (ext.empty() ? "" : "." + ext.substr(0, 3));
+  if (cut == name || !DosFileNameProblem(cut, true).empty()) return "";
+  return cut;
+}
+
+// Puts the files of a DIR operand in its place, in name order. A subfolder
+// is an error that names it: a package is one flat folder.
+bool ExpandFolders(std::vector<InputEntry>* inputs) {
+  bool ok = true;
+  std::vector<InputEntry> out;
+  for (InputEntry& in : *inputs) {
+    struct stat st;
+    if (stat(in.path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+      out.push_back(in);
+      continue;
+    }
+    DIR* d = opendir(in.path.c_str());
+    if (d == nullptr) {
+      SpkError("create: %s: cannot read the folder: %s", in.arg.c_str(), std::strerror(errno));
+      ok = false;
+      continue;
+    }
+    std::vector<std::string> names;
+    while (dirent* e = readdir(d)) {
+      std::string n = e->d_name;
+      if (n != "." && n != "..") names.push_back(n);
+    }
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    std::string sep = !in.arg.empty() && in.arg.back() == '/' ? "" : "/";
+    for (const std::string& n : names) {
+      InputEntry file;
+      file.arg = in.arg + sep + n;
+      file.path = in.path + "/" + n;
+      struct stat fst;
+      if (stat(file.path.c_str(), &fst) == 0 && S_ISDIR(fst.st_mode)) {
+        SpkError("create: %s: a subfolder; a package is one flat folder of files, so move its "
+                 "files out or leave it elsewhere",
+                 Printable(file.arg).c_str());
+        ok = false;
+        continue;
+      }
+      file.name = DosNameOfBase(n);
+      out.push_back(file);
+    }
+  }
+  *inputs = out;
+  return ok;
+}
+
 // Checks every input before anything is written: names, types, sizes.
 bool CheckInputs(std::vector<InputEntry>* inputs) {
   bool ok = true;
@@ -87,8 +151,14 @@ bool CheckInputs(std::vector<InputEntry>* inputs) {
     const char* arg = in.arg.c_str();
     std::string problem = DosFileNameProblem(in.name, true);
     if (!problem.empty()) {
-      SpkError("create: %s: '%s' cannot name an entry: %s (nothing is renamed)", arg,
-               Printable(in.name).c_str(), problem.c_str());
+      std::string cut = CutTo83(in.name);
+      if (!cut.empty())
+        SpkError("create: %s: '%s' cannot name an entry: %s; cut to 8.3 it would become %s "
+                 "(nothing is renamed)",
+                 arg, Printable(in.name).c_str(), problem.c_str(), cut.c_str());
+      else
+        SpkError("create: %s: '%s' cannot name an entry: %s (nothing is renamed)", arg,
+                 Printable(in.name).c_str(), problem.c_str());
       ok = false;
       continue;
     }
@@ -158,7 +228,7 @@ bool AddInput(PackageWriter* writer, const InputEntry& in, DateSource source, Do
     close(fd);
     return false;
   }
-  if (clamped) {
+  if (clamped && progress->verbosity >= 0) {
     progress->bar->Clear();
     SpkError("create: %s: warning: its date lies outside 1980 to 2107; stored as %s %s", arg,
              FormatDosDate(stamp.date).c_str(), FormatDosTime(stamp.time).c_str());
@@ -180,6 +250,11 @@ bool AddInput(PackageWriter* writer, const InputEntry& in, DateSource source, Do
   if (!ok) {
     progress->bar->Clear();
     SpkError("create: %s: %s", arg, error.c_str());
+  } else if (progress->verbosity > 0) {
+    progress->bar->Clear();
+    std::printf("%-12s  %10lld  %s\n", in.name.c_str(), static_cast<long long>(before.st_size),
+                Printable(in.arg).c_str());
+    std::fflush(stdout);
   }
   progress->before += static_cast<std::uint64_t>(before.st_size);
   return ok;
@@ -189,7 +264,9 @@ bool AddInput(PackageWriter* writer, const InputEntry& in, DateSource source, Do
 
 int RunCreate(int argc, char** argv) {
   ParsedArgs args;
-  if (!ParseArgs("create", argc, argv, {{'C', "", true}, {0, "id", true}, {0, "date", true}},
+  if (!ParseArgs("create", argc, argv,
+                 {{'C', "", true}, {0, "id", true}, {0, "date", true}, {'q', "", false},
+                  {'v', "", false}},
                  &args))
     return SPK_EXIT_ERROR;
   if (args.help) {
@@ -197,6 +274,7 @@ int RunCreate(int argc, char** argv) {
     return SPK_EXIT_OK;
   }
   if (args.operands.size() < 2) return UsageError("create", "expected PACKAGE and FILE...");
+  if (args.Has("q") && args.Has("v")) return UsageError("create", "-q and -v exclude each other");
 
   std::string id = args.Value("id", "VANTROQ4826");
   bool idOk = id.size() == PACKAGE_PRODUCT_ID_SIZE;
@@ -228,7 +306,8 @@ int RunCreate(int argc, char** argv) {
     in.name = DosNameOfBase(in.arg);
     inputs.push_back(in);
   }
-  if (!CheckInputs(&inputs)) return SPK_EXIT_ERROR;
+  if (!ExpandFolders(&inputs) || !CheckInputs(&inputs)) return SPK_EXIT_ERROR;
+  if (inputs.empty()) return UsageError("create", "no files to add: the folders are empty");
 
   const std::string& packagePath = args.operands[0];
   PackageWriter writer;
@@ -240,7 +319,8 @@ int RunCreate(int argc, char** argv) {
   std::uint64_t total = 0;
   for (const InputEntry& in : inputs) total += static_cast<std::uint64_t>(in.st.st_size);
   ProgressBar bar("adding", total);
-  CreateProgress progress = {&bar, 0, nullptr};
+  CreateProgress progress = {&bar, 0, nullptr,
+                             args.Has("q") ? -1 : args.Has("v") ? 1 : 0};
   for (const InputEntry& in : inputs) {
     if (!AddInput(&writer, in, source, fixed, epoch, &progress)) {
       PackageWriterAbandon(&writer);

@@ -1,12 +1,15 @@
 #include "tools/spk/pkgreader.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cinttypes>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "package/crc32.h"
 #include "tools/spk/cli.h"
@@ -33,11 +36,60 @@ static bool SignatureAt(int handle, std::uint32_t offset) {
   return got == 7 && std::memcmp(bytes, kSignaturePrefix, 7) == 0;
 }
 
+// Copies standard input into STDIN.PKG in a private temporary folder, so
+// that the package can be read as a file is; false after a message.
+static bool SpoolStandardInput(ReadablePackage* pkg) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string templ = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/spk-stdin-XXXXXX";
+  std::vector<char> name(templ.begin(), templ.end());
+  name.push_back('\0');
+  if (mkdtemp(name.data()) == nullptr) {
+    SpkError("%s: cannot make a temporary folder: %s", pkg->file.c_str(), std::strerror(errno));
+    return false;
+  }
+  pkg->spoolFolder = name.data();
+  pkg->spoolFile = pkg->spoolFolder + "/STDIN.PKG";
+  int out = open(pkg->spoolFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (out < 0) {
+    SpkError("%s: cannot write a temporary file: %s", pkg->file.c_str(), std::strerror(errno));
+    return false;
+  }
+  std::vector<char> buf(1 << 16);
+  for (;;) {
+    ssize_t n = read(0, buf.data(), buf.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      SpkError("%s: cannot read: %s", pkg->file.c_str(), std::strerror(errno));
+      close(out);
+      return false;
+    }
+    if (n == 0) break;
+    for (ssize_t done = 0; done < n;) {
+      ssize_t w = write(out, buf.data() + done, static_cast<std::size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        SpkError("%s: cannot write a temporary file: %s", pkg->file.c_str(),
+                 std::strerror(errno));
+        close(out);
+        return false;
+      }
+      done += w;
+    }
+  }
+  return close(out) == 0;
+}
+
 int OpenPackage(const std::string& file, const std::string& wantId, ReadablePackage* pkg) {
   pkg->file = file;
+  std::string path = file;
+  if (file == "-") {
+    pkg->file = "(standard input)";
+    if (!SpoolStandardInput(pkg)) return SPK_EXIT_ERROR;
+    path = pkg->spoolFile;
+  }
   char real[PATH_MAX];
   struct stat st;
-  if (realpath(file.c_str(), real) == nullptr || stat(real, &st) != 0) {
+  if (realpath(path.c_str(), real) == nullptr || stat(real, &st) != 0) {
     SpkError("%s: cannot open: %s", file.c_str(), std::strerror(errno));
     return SPK_EXIT_ERROR;
   }
@@ -92,6 +144,13 @@ int OpenPackage(const std::string& file, const std::string& wantId, ReadablePack
     }
   }
 
+  if (pkg->embedded && !pkg->spoolFile.empty()) {
+    SpkError("%s: an installer: its package is found from the end of the file, so give the "
+             "installer as a file, not on standard input",
+             pkg->file.c_str());
+    return SPK_EXIT_ERROR;
+  }
+
   RewindPackage(pkg);
   unsigned char bytes[PACKAGE_HEADER_SIZE];
   long got = 0;
@@ -124,6 +183,10 @@ void ClosePackage(ReadablePackage* pkg) {
   if (pkg->handle >= 0) dos_close(pkg->handle);
   pkg->handle = -1;
   DosReset();
+  if (!pkg->spoolFile.empty()) unlink(pkg->spoolFile.c_str());
+  if (!pkg->spoolFolder.empty()) rmdir(pkg->spoolFolder.c_str());
+  pkg->spoolFile.clear();
+  pkg->spoolFolder.clear();
 }
 
 void TallyStart(const ReadablePackage& pkg, EntryTally* tally) {

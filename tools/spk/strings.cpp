@@ -18,7 +18,7 @@
 #include "tools/spk/tempfile.h"
 
 static const char kStringsHelp[] =
-    "Usage: spk strings PRODUCT.ini -o FILE.cpp [--seed N]\n"
+    "Usage: spk strings [-q|-v] PRODUCT.ini -o FILE.cpp [--seed N]\n"
     "       spk strings PRODUCT.ini --keys\n"
     "Check the product file against every limit the installer relies on and\n"
     "write its setup-string table, each string scrambled with its own key, as\n"
@@ -28,6 +28,8 @@ static const char kStringsHelp[] =
     "  --seed N      derive the keys from N (0 to 2^64-1) for reproducible\n"
     "                builds; by default every key is fresh from the system's\n"
     "                random source\n"
+    "  -q            print nothing but errors (the default)\n"
+    "  -v            say what was written\n"
     "  --keys        print only what a build reads first, one a line:\n"
     "                id=ID, files=FOLDER (absolute), package.file=NAME\n"
     "\n"
@@ -141,7 +143,9 @@ std::string Source(const Product& product, const std::string (&stored)[SETUP_STR
 
 int RunStrings(int argc, char** argv) {
   ParsedArgs args;
-  if (!ParseArgs("strings", argc, argv, {{'o', "", true}, {0, "seed", true}, {0, "keys", false}},
+  if (!ParseArgs("strings", argc, argv,
+                 {{'o', "", true}, {0, "seed", true}, {0, "keys", false}, {'q', "", false},
+                  {'v', "", false}},
                  &args))
     return SPK_EXIT_ERROR;
   if (args.help) {
@@ -151,6 +155,7 @@ int RunStrings(int argc, char** argv) {
   if (args.operands.size() != 1) return UsageError("strings", "expected one PRODUCT.ini");
   if (args.Has("keys")) return PrintProductKeys(args.operands[0], stdout, stderr);
   if (!args.Has("o")) return UsageError("strings", "-o FILE.cpp is required");
+  if (args.Has("q") && args.Has("v")) return UsageError("strings", "-q and -v exclude each other");
   KeySource keys;
   if (args.Has("seed")) {
     if (!ParseSeed(args.Value("seed"), &keys.state))
@@ -202,5 +207,9 @@ int RunStrings(int argc, char** argv) {
     SpkError("strings: %s: %s", outName.c_str(), error.c_str());
     return SPK_EXIT_ERROR;
   }
+  if (args.Has("v"))
+    std::printf("%s: the %d setup strings of product %s, each scrambled with its own key%s\n",
+                Printable(outName).c_str(), SETUP_STRING_COUNT, product.id.c_str(),
+                args.Has("seed") ? " (seeded)" : "");
   return SPK_EXIT_OK;
 }

@@ -157,6 +157,12 @@ void PresentDisplay(bool force) {
   if (!d.pending || !d.backend) return;
   auto now = std::chrono::steady_clock::now();
   if (!force && now - d.lastPresent < kFrameInterval) return;
+  if (!d.backend->showsFrames()) {
+    // Nothing would show the frame: it is not composed.
+    d.pending = false;
+    d.pendingRect = RECT{0, 0, 0, 0};
+    return;
+  }
   ComposeScreen(&d.composed);
   Surface* screen = ScreenSurface();
   d.backend->present(d.composed.data(), screen->width, screen->height, d.pendingRect);

@@ -42,6 +42,7 @@ struct Fonts {
   FT_Library lib = nullptr;
   FcConfig* config = nullptr;
   std::vector<Strike> strikes;
+  std::set<std::string> listed;  // families whose strikes are listed, lower case
   std::vector<std::unique_ptr<FaceFile>> faces;
   std::set<std::string> warned;
 };
@@ -67,11 +68,14 @@ bool IsDirectory(const char* path) {
   return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Lists the VGA-resolution, Windows-character-set bitmap fonts of the folder.
-void ListStrikes(Fonts& f) {
+// Adds the VGA-resolution, Windows-character-set bitmap fonts of a family
+// to the strikes, the first time the family is asked for: only its own
+// files are opened to read their headers.
+void ListStrikes(Fonts& f, const std::string& family) {
+  if (!f.listed.insert(Lower(family)).second) return;
   FcPattern* pat = FcPatternCreate();
   FcPatternAddString(pat, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("Windows FNT"));
-  FcObjectSet* os = FcObjectSetBuild(FC_FILE, FC_INDEX, nullptr);
+  FcObjectSet* os = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, nullptr);
   FcFontSet* set = FcFontList(f.config, pat, os);
   FcObjectSetDestroy(os);
   FcPatternDestroy(pat);
@@ -80,6 +84,11 @@ void ListStrikes(Fonts& f) {
     FcChar8* file = nullptr;
     int index = 0;
     if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+    bool named = false;
+    FcChar8* fam = nullptr;
+    for (int k = 0; !named && FcPatternGetString(set->fonts[i], FC_FAMILY, k, &fam) == FcResultMatch; ++k)
+      named = SameName(reinterpret_cast<const char*>(fam), family);
+    if (!named) continue;
     FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
     FT_Face face;
     if (FT_New_Face(f.lib, reinterpret_cast<const char*>(file), index, &face)) continue;
@@ -100,6 +109,45 @@ void ListStrikes(Fonts& f) {
   });
 }
 
+// Loads a configuration given as text into config; false when it is refused.
+bool LoadConfig(FcConfig* config, const std::string& xml) {
+  return FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.c_str()), FcTrue) == FcTrue;
+}
+
+// The configuration the environment starts with, instead of parsing the
+// machine's whole one (dozens of files) on every start: the usual font
+// folders and the caches fc-cache keeps for them, bitmap fonts rejected as
+// the usual configuration does. Names and substitutes are chosen here, in
+// FindFace, not by the configuration's rules.
+const char kOwnConfig[] =
+    "<?xml version=\"1.0\"?><fontconfig>"
+    "<dir>/usr/share/fonts</dir><dir>/usr/local/share/fonts</dir>"
+    "<dir prefix=\"xdg\">fonts</dir><dir>~/.fonts</dir>"
+    "<cachedir>/var/cache/fontconfig</cachedir><cachedir prefix=\"xdg\">fontconfig</cachedir>"
+    "<cachedir>~/.fontconfig</cachedir>"
+    "<selectfont><rejectfont><pattern><patelt name=\"scalable\"><bool>false</bool></patelt>"
+    "</pattern></rejectfont></selectfont>"
+    "</fontconfig>";
+
+bool HasScalableFont(FcConfig* config) {
+  FcFontSet* set = FcConfigGetFonts(config, FcSetSystem);
+  for (int i = 0; set && i < set->nfont; ++i) {
+    FcBool scalable = FcFalse;
+    if (FcPatternGetBool(set->fonts[i], FC_SCALABLE, 0, &scalable) == FcResultMatch && scalable) return true;
+  }
+  return false;
+}
+
+// The folder of Windows bitmap fonts joins the configuration, and its fonts
+// are accepted even where the configuration rejects bitmap fonts.
+void AddBitmapFolder(FcConfig* config) {
+  const char* dir = gBitmapFontDir.c_str();
+  if (!IsDirectory(dir)) return;
+  LoadConfig(config, "<?xml version=\"1.0\"?><fontconfig><dir>" + std::string(dir) +
+                         "</dir><selectfont><acceptfont><pattern><patelt name=\"fontformat\"><string>Windows "
+                         "FNT</string></patelt></pattern></acceptfont></selectfont></fontconfig>");
+}
+
 void Start() {
   Fonts& f = F();
   if (f.started) return;
@@ -109,23 +157,26 @@ void Start() {
     std::fprintf(stderr, "win16: FreeType could not start; text will not be drawn\n");
     return;
   }
-  f.config = FcInitLoadConfig();
+  f.config = FcConfigCreate();
+  bool own = f.config && LoadConfig(f.config, kOwnConfig);
+  if (own) {
+    AddBitmapFolder(f.config);
+    FcConfigBuildFonts(f.config);
+    own = HasScalableFont(f.config);
+  }
+  if (!own) {
+    // Fonts kept where only the machine's configuration knows them.
+    if (f.config) FcConfigDestroy(f.config);
+    f.config = FcInitLoadConfig();
+    if (f.config) {
+      AddBitmapFolder(f.config);
+      FcConfigBuildFonts(f.config);
+    }
+  }
   if (!f.config) {
     std::fprintf(stderr, "win16: fontconfig could not start; text will not be drawn\n");
     return;
   }
-  const char* dir = gBitmapFontDir.c_str();
-  if (IsDirectory(dir)) {
-    // The folder joins the configuration, and its Windows bitmap fonts are
-    // accepted even where the machine's configuration rejects bitmap fonts.
-    std::string xml =
-        "<?xml version=\"1.0\"?><fontconfig><dir>" + std::string(dir) +
-        "</dir><selectfont><acceptfont><pattern><patelt name=\"fontformat\"><string>Windows "
-        "FNT</string></patelt></pattern></acceptfont></selectfont></fontconfig>";
-    FcConfigParseAndLoadFromMemory(f.config, reinterpret_cast<const FcChar8*>(xml.c_str()), FcTrue);
-  }
-  FcConfigBuildFonts(f.config);
-  ListStrikes(f);
 }
 
 FaceFile* OpenFace(const std::string& path, int index, bool bitmap, bool bold, bool italic,
@@ -190,6 +241,7 @@ FaceFile* FindStrike(const std::string& family, const LOGFONT& lf) {
   // The largest size not above the request; the smallest when all are above.
   const Strike* below = nullptr;
   const Strike* above = nullptr;
+  ListStrikes(F(), family);
   for (const Strike& s : F().strikes) {
     if (!SameName(s.family, family)) continue;
     int m = measure(s);
@@ -288,6 +340,7 @@ void Fonts::Close() {
   for (auto& face : faces) FT_Done_Face(face->ft);
   faces.clear();
   strikes.clear();
+  listed.clear();
   if (config) {
     FcConfigDestroy(config);
     FcFini();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cwchar>
 
 #include "gdi/screen.h"
 
@@ -58,10 +59,25 @@ void Damage(DcRecord* dc, int left, int top, int right, int bottom) {
   if (IsScreen(dc->surface)) ScreenDamage(left, top, right, bottom);
 }
 
+namespace {
+
+// The C library's wide-character fill is a vectorised fill of 32-bit words
+// where wchar_t is one; a plain loop elsewhere.
+void FillPixels(std::uint32_t* first, std::size_t count, std::uint32_t pixel) {
+  if constexpr (sizeof(wchar_t) == sizeof(std::uint32_t)) {
+    std::wmemset(reinterpret_cast<wchar_t*>(first), static_cast<wchar_t>(pixel), count);
+  } else {
+    std::fill(first, first + count, pixel);
+  }
+}
+
+}  // namespace
+
 void FillSolid(DcRecord* dc, int left, int top, int right, int bottom, COLORREF color) {
   std::uint32_t p = PixelFromColor(color);
-  ForEachSpan(dc, left, top, right, bottom,
-              [p](std::uint32_t* row, int x0, int x1, int) { std::fill(row + x0, row + x1, p); });
+  ForEachSpan(dc, left, top, right, bottom, [p](std::uint32_t* row, int x0, int x1, int) {
+    FillPixels(row + x0, static_cast<std::size_t>(x1 - x0), p);
+  });
 }
 
 void FillBrush(DcRecord* dc, int left, int top, int right, int bottom, const GdiRecord* brush) {

@@ -119,9 +119,73 @@ bool Region::operator==(const Region& other) const {
   return true;
 }
 
+namespace {
+
+bool Inside(const RECT& inner, const RECT& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+bool Apart(const RECT& a, const RECT& b) {
+  return std::max(a.left, b.left) >= std::min(a.right, b.right) ||
+         std::max(a.top, b.top) >= std::min(a.bottom, b.bottom);
+}
+
+}  // namespace
+
+// The combinations whose result is one of the operands, nothing, or one
+// rectangle, which most clipping and painting meets: done without the band
+// sweep (and its allocations), with the same canonical result.
+bool Region::CombineWithoutSweep(const Region& other, Op op) {
+  if (other.rects_.empty()) {
+    if (op == Op::Intersect) rects_.clear();
+    return true;
+  }
+  if (rects_.empty()) {
+    if (op == Op::Union) rects_ = other.rects_;
+    return true;
+  }
+  RECT mine = Bounds(), theirs = other.Bounds();
+  bool oneMine = rects_.size() == 1, oneTheirs = other.rects_.size() == 1;
+  switch (op) {
+    case Op::Intersect:
+      if (Apart(mine, theirs)) {
+        rects_.clear();
+        return true;
+      }
+      if (oneTheirs && Inside(mine, theirs)) return true;
+      if (oneMine && Inside(theirs, mine)) {
+        rects_ = other.rects_;
+        return true;
+      }
+      if (oneMine && oneTheirs) {
+        rects_[0] = RECT{std::max(mine.left, theirs.left), std::max(mine.top, theirs.top),
+                         std::min(mine.right, theirs.right), std::min(mine.bottom, theirs.bottom)};
+        return true;
+      }
+      return false;
+    case Op::Subtract:
+      if (Apart(mine, theirs)) return true;
+      if (oneTheirs && Inside(mine, theirs)) {
+        rects_.clear();
+        return true;
+      }
+      return false;
+    case Op::Union:
+      if (oneMine && Inside(theirs, mine)) return true;
+      if (oneTheirs && Inside(mine, theirs)) {
+        rects_ = other.rects_;
+        return true;
+      }
+      return false;
+  }
+  return false;
+}
+
 // Combines this region with another band by band and leaves the result in
 // canonical form: spans merged within a band, equal adjacent bands joined.
 void Region::Combine(const Region& other, Op op) {
+  if (CombineWithoutSweep(other, op)) return;
   std::vector<int> edges;
   for (const RECT& rc : rects_) {
     edges.push_back(rc.top);

@@ -45,6 +45,7 @@ class Region {
  private:
   enum class Op { Union, Subtract, Intersect };
   void Combine(const Region& other, Op op);
+  bool CombineWithoutSweep(const Region& other, Op op);
 
   std::vector<RECT> rects_;
 };

@@ -107,10 +107,11 @@ Task* TaskOfInstance(HINSTANCE hInstance);
 // Whether an instance is running.
 bool InstanceExists(HINSTANCE hInstance);
 
-// What a layer above the kernel does when a task ends and when the
+// What a layer above the kernel does with a task (when it is made, when it
+// ends, when its record goes), for the stall report and when the
 // environment is reset. Each layer adds its hooks once, at start-up
-// (Win16Startup), the lowest layer first; a task's end and a reset run them
-// in that order. Each pointer may be null.
+// (Win16Startup), the lowest layer first, and they run in that order. Each
+// pointer may be null.
 struct LayerHooks {
   // A task was made (it has not run yet): the layer's per-task state.
   void (*taskCreated)(Task* t);

@@ -77,11 +77,16 @@ bool ControlCommonMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, int
     case WM_ERASEBKGND:
       *result = 1;  // the painting covers every pixel
       return true;
-    case WM_SETTEXT:
+    case WM_SETTEXT: {
+      // The same text again changes nothing that shows, so nothing is painted.
+      const Window* w = WinGet(hwnd);
+      const char* text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+      bool same = w && w->text == text;
       DefWindowProc(hwnd, msg, wParam, lParam);
-      RedrawNow(hwnd);
+      if (!same) RedrawNow(hwnd);
       *result = TRUE;
       return true;
+    }
     case WM_ENABLE:
       RedrawNow(hwnd);
       *result = 0;

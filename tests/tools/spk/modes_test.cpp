@@ -111,6 +111,70 @@ TEST_F(Modes, QuietAndVerbose) {
   }
 }
 
+// The modes that make files say nothing by default; -v says what they made.
+TEST_F(Modes, QuietAndVerboseWhenMakingFiles) {
+  WriteWhole(P("in/A.TXT"), "alpha");
+  WriteWhole(P("stub"), std::string(100, 'M'));
+  std::string product = ReadWhole(std::string(INS_SAMPLE_DIR) + "/product.ini");
+  product.replace(product.find("\nfiles = files\n"), 15,
+                  std::string("\nfiles = ") + INS_SAMPLE_DIR + "/files\n");
+  WriteWhole(P("product.ini"), product);
+  struct Case {
+    std::vector<std::string> args;
+    std::string verbose;  // in stdout with -v
+  } cases[] = {
+      {{"create", P("N.PKG"), P("in/A.TXT")}, "A.TXT                  5  " + P("in/A.TXT") + "\n"},
+      {{"attach", P("stub"), P("P.PKG"), "-o", P("setup")},
+       P("setup") + ": 100 bytes of " + P("stub") + ", the package " + P("P.PKG") +
+           " at offset 100"},
+      {{"strings", P("product.ini"), "-o", P("t.cpp")}, "setup strings of product VANTROQ4826"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    for (const char* option : {"", "-q", "-v"}) {
+      std::vector<std::string> args = c.args;
+      if (option[0]) args.push_back(option);
+      RunResult r = Spk(args);
+      EXPECT_EQ(r.status, 0) << option << r.err;
+      if (std::string(option) == "-v") {
+        EXPECT_NE(r.out.find(c.verbose), std::string::npos) << r.out;
+      } else {
+        EXPECT_EQ(r.out, "") << option;
+      }
+    }
+  }
+}
+
+// create takes a folder's files in name order; what a package cannot hold
+// is refused by name before anything is written.
+TEST_F(Modes, CreateTakesAFoldersFilesAndRefusesWhatAPackageCannotHold) {
+  WriteWhole(P("files/B.TXT"), "bravo");
+  WriteWhole(P("files/a.txt"), "alpha");
+  RunResult made = Spk({"create", "--date", "1994-01-02T03:04:06", P("F.PKG"), P("files")});
+  ASSERT_EQ(made.status, 0) << made.err;
+  RunResult list = Spk({"list", "-q", P("F.PKG")});
+  EXPECT_EQ(list.out, "B.TXT\nA.TXT\n") << "name order: 'B' sorts before 'a'";
+  struct Case {
+    const char* what;
+    const char* file;  // put into the folder
+    std::string message;
+  } cases[] = {
+      {"a subfolder", "files/EXTRAS/C.TXT", P("files/EXTRAS") + ": a subfolder"},
+      {"a name longer than 8.3", "files/LONGFILENAME.TEXT",
+       "cut to 8.3 it would become LONGFILE.TEX (nothing is renamed)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteWhole(P(c.file), "x");
+    RunResult r = Spk({"create", P("G.PKG"), P("files")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(root_ / "G.PKG"));
+    std::filesystem::remove_all(root_ / c.file);
+    if (std::string(c.what) == "a subfolder") std::filesystem::remove_all(root_ / "files/EXTRAS");
+  }
+}
+
 // Runs spk with its standard output and standard error going to one file, as
 // on a terminal.
 RunResult SpkMerged(const std::vector<std::string>& args, const std::filesystem::path& scratch) {
@@ -195,6 +259,41 @@ TEST_F(Modes, KeepGoingExtractsEveryIntactEntryPastADamagedOne) {
   EXPECT_EQ(Names("goes"), (std::vector<std::string>{"A.TXT", "B.TXT", "C.TXT", "D.TXT"}));
   EXPECT_EQ(ReadWhole(P("goes/D.TXT")), "delta");
   EXPECT_EQ(goes.out, "A.TXT\nC.TXT\nD.TXT\n");
+}
+
+// "-" reads a separate package from standard input, a pipe here; an
+// installer there is refused with the reason.
+TEST_F(Modes, StandardInputIsASeparatePackage) {
+  std::vector<unsigned char> installer(64, 'M');
+  std::string pkg = ReadWhole(P("P.PKG"));
+  installer.insert(installer.end(), pkg.begin(), pkg.end());
+  AppendTrailer(installer, 64);
+  WriteWhole(P("SETUP"), Str(installer));
+  auto piped = [&](const std::string& file, const std::string& spkArgs) {
+    return RunProgram("/bin/sh", {"-c", "cat \"$1\" | \"$0\" " + spkArgs, SPK_PROGRAM, file},
+                      scratch_);
+  };
+  RunResult list = piped(P("P.PKG"), "list -");
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_NE(list.out.find("Package:  (standard input)\nForm:     separate, at offset 0\n"),
+            std::string::npos)
+      << list.out;
+  EXPECT_NE(list.out.find("4 files"), std::string::npos);
+  RunResult test = piped(P("P.PKG"), "test - '*.TXT'");
+  EXPECT_EQ(test.status, 0) << test.err;
+  EXPECT_NE(test.out.find("(standard input): 2 entries, all intact"), std::string::npos)
+      << test.out;
+  RunResult extract = piped(P("P.PKG"), "extract -q - -d \"" + P("out") + "\"");
+  EXPECT_EQ(extract.status, 0) << extract.err;
+  EXPECT_EQ(Names("out"), (std::vector<std::string>{"A.TXT", "B.DOC", "C.TXT", "README"}));
+
+  RunResult refused = piped(P("SETUP"), "list -");
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("(standard input): an installer: its package is found from the end "
+                             "of the file, so give the installer as a file"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_EQ(Spk({"list", P("SETUP")}).status, 0) << "as a file it is read";
 }
 
 }  // namespace

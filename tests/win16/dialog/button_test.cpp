@@ -302,6 +302,47 @@ INSTANTIATE_TEST_SUITE_P(
                       ColourCase{"StaticText", "STATIC", SS_LEFT, CTLCOLOR_STATIC, 50, 3}),
     [](const ::testing::TestParamInfo<ColourCase>& info) { return std::string(info.param.name); });
 
+// A control repaints when its text changes, and setting the text it
+// already has paints nothing: the colour query of each paint shows it.
+TEST_F(DialogTest, SettingTheTextAControlAlreadyHasPaintsNothing) {
+  struct Case {
+    const char* cls;
+    DWORD style;
+    int type;
+  };
+  for (const Case& c : {Case{"STATIC", SS_LEFT, CTLCOLOR_STATIC}, Case{"BUTTON", BS_PUSHBUTTON, CTLCOLOR_BTN}}) {
+    SCOPED_TRACE(c.cls);
+    gAsked.clear();
+    RunTask([&c](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
+      gBrush = CreateSolidBrush(RGB(0, 0, 160));
+      TemplateWriter t(kDialogStyle, 10, 10, 120, 40, "Texts");
+      t.Item(10, 10, 60, 14, 100, c.style, c.cls, "one");
+      HGLOBAL tpl = t.Global();
+      HWND dlg = CreateDialogIndirect(hinst, GlobalLock(tpl), 0, AskedProc);
+      GlobalUnlock(tpl);
+      ASSERT_NE(0, dlg);
+      UpdateWindow(dlg);
+      HWND item = GetDlgItem(dlg, 100);
+      auto paints = [&c] { return std::count(gAsked.begin(), gAsked.end(), c.type); };
+      auto before = paints();
+      EXPECT_GT(before, 0);
+      SetWindowText(item, "one");
+      EXPECT_EQ(before, paints()) << "the same text";
+      SetWindowText(item, "two");
+      EXPECT_EQ(before + 1, paints()) << "a new text";
+      SetDlgItemText(dlg, 100, "two");
+      EXPECT_EQ(before + 1, paints()) << "the same text through the dialog";
+      char text[8];
+      GetWindowText(item, text, sizeof text);
+      EXPECT_STREQ("two", text);
+      DestroyWindow(dlg);
+      GlobalFree(tpl);
+      DeleteObject(gBrush);
+      EXPECT_TRUE(NothingLeft());
+    });
+  }
+}
+
 // Rows and columns of a window's client area that hold ink (not the colour
 // of its bottom right pixel).
 struct Ink {

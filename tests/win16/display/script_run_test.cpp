@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "display/session.h"
 #include "png_reader.h"
@@ -292,6 +293,37 @@ TEST_F(ScriptRunTest, APollingProgramSeesTheSameRunAsWhenEveryPollWasAHostTurn) 
   ASSERT_EQ(traces[0].size(), 4u);
   EXPECT_EQ(traces[0][0].substr(0, 7), "a at 10");  // right after step 100 showed
   EXPECT_EQ(traces[0][3], "worked until 3980 ms") << ::testing::PrintToString(traces[0]);
+}
+
+// Whether the process has a library of this name mapped.
+bool Mapped(const char* library) {
+  FILE* f = std::fopen("/proc/self/maps", "r");
+  if (!f) return true;
+  char line[4096];
+  bool found = false;
+  while (!found && std::fgets(line, sizeof line, f)) found = std::strstr(line, library) != nullptr;
+  std::fclose(f);
+  return found;
+}
+
+// A headless run of the sample through the host's display, then the exit:
+// 0 when it ran and no window library is mapped.
+void HeadlessRunThenExit(const win16::Script& script) {
+  win16::CloseDisplay();
+  Win16DisplaySettings settings{"headless", 640, 480, "", true, ""};
+  bool started = win16::StartHostDisplay(settings);
+  win16::RunScript(script, true);
+  int rc = Win16Run("SAMPLE", "", SW_SHOWNORMAL);
+  win16::StopHostDisplay();
+  std::_Exit(started && rc == 7 && !Mapped("libSDL2") ? 0 : 1);
+}
+
+// The window backend's libraries are loaded only when a window is opened:
+// a headless run, in a process of its own, never maps them.
+TEST_F(ScriptRunTest, AHeadlessRunLoadsNoWindowLibrary) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  win16::Script script = Parse("wait \"Sample Setup\"\nkey ESCAPE\n");
+  EXPECT_EXIT(HeadlessRunThenExit(script), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ScriptRunTest, TheHostRefusesAScriptWithABadLine) {

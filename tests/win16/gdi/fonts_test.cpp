@@ -170,6 +170,30 @@ TEST_F(FontsTest, MissingFaceFallsBackWithAMessage) {
   ASSERT_TRUE(TextOut(dc_, 0, 0, "ok", 2));
 }
 
+// Fonts are found with the environment's own configuration: a machine
+// configuration that names no font at all (read in a process of its own,
+// where fonts start afresh) changes nothing.
+TEST_F(FontsTest, FacesAreFoundWithoutTheMachinesConfiguration) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  std::string conf = ::testing::TempDir() + "empty_fonts_" + std::to_string(getpid()) + ".conf";
+  FILE* f = std::fopen(conf.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("<?xml version=\"1.0\"?><fontconfig></fontconfig>\n", f);
+  std::fclose(f);
+  auto faces = [&] {
+    setenv("FONTCONFIG_FILE", conf.c_str(), 1);
+    Use(Font("Arial", 20));
+    std::string scalable = Face();
+    Use(Font("MS Sans Serif", 13));
+    std::string bitmap = Face();
+    std::fprintf(stderr, "faces: %s, %s\n", scalable.c_str(), bitmap.c_str());
+    // Out at once: the fixture is not torn down in this process.
+    std::_Exit(scalable == "Liberation Sans" && bitmap == "MS Sans Serif" ? 0 : 1);
+  };
+  EXPECT_EXIT(faces(), ::testing::ExitedWithCode(0), "faces: Liberation Sans, MS Sans Serif");
+  std::remove(conf.c_str());
+}
+
 // Each glyph is kept as a bitmap, so a scalable font is made at most 1024
 // pixels high and wide, whatever the request.
 TEST_F(FontsTest, HugeRequestsAreMadeAtTheLargestSize) {

@@ -72,4 +72,47 @@ TEST(RegionTest, TheSameAreaBuiltInDifferentOrdersComparesEqual) {
   EXPECT_EQ(a, c);
 }
 
+// Every union, intersection and difference covers exactly the pixels the
+// two operands say, in canonical form (equal to the same pixels gathered
+// one by one), over seeded pairs of regions of one to three rectangles:
+// nested, apart, overlapping, equal and empty ones among them.
+TEST(RegionTest, EveryCombinationCoversTheRightPixelsInCanonicalForm) {
+  constexpr int kSize = 12;
+  unsigned seed = 12345;
+  auto next = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 16) % unsigned(n));
+  };
+  auto randomRegion = [&] {
+    Region r;
+    int count = 1 + next(3);
+    for (int i = 0; i < count; ++i) {
+      int l = next(kSize), t = next(kSize);
+      r.Union(RECT{INT16(l), INT16(t), INT16(l + next(kSize - l + 1)), INT16(t + next(kSize - t + 1))});
+    }
+    return r;
+  };
+  for (int round = 0; round < 400; ++round) {
+    Region a = randomRegion();
+    Region b = round % 7 == 0 ? a : randomRegion();
+    for (int op = 0; op < 3; ++op) {
+      Region result = a;
+      if (op == 0) result.Union(b);
+      if (op == 1) result.Intersect(b);
+      if (op == 2) result.Subtract(b);
+      Region pixels;
+      for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+          bool in = op == 0 ? a.Contains(x, y) || b.Contains(x, y)
+                  : op == 1 ? a.Contains(x, y) && b.Contains(x, y)
+                            : a.Contains(x, y) && !b.Contains(x, y);
+          ASSERT_EQ(in, result.Contains(x, y)) << "round " << round << " op " << op << " at " << x << "," << y;
+          if (in) pixels.Union(RECT{INT16(x), INT16(y), INT16(x + 1), INT16(y + 1)});
+        }
+      }
+      ASSERT_TRUE(result == pixels) << "round " << round << " op " << op << ": not canonical";
+    }
+  }
+}
+
 }  // namespace

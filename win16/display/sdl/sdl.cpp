@@ -4,6 +4,7 @@
 #include "display/sdl/sdl.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <cstdio>
 
@@ -13,6 +14,53 @@
 namespace win16 {
 
 namespace {
+
+// SDL2 and the libraries it brings are loaded when a window is first asked
+// for, so that a headless run neither maps nor starts them.
+#define WIN16_SDL_CALLS(X)                                                                      \
+  X(CreateRenderer) X(CreateTexture) X(CreateWindow) X(DestroyRenderer) X(DestroyTexture)       \
+  X(DestroyWindow) X(GetError) X(GetRendererOutputSize) X(InitSubSystem) X(PollEvent) X(Quit)   \
+  X(RenderClear) X(RenderCopy) X(RenderPresent) X(RenderReadPixels) X(RenderSetLogicalSize)     \
+  X(ShowCursor) X(UpdateTexture)
+
+struct SdlCalls {
+#define WIN16_SDL_POINTER(name) decltype(&SDL_##name) name = nullptr;
+  WIN16_SDL_CALLS(WIN16_SDL_POINTER)
+#undef WIN16_SDL_POINTER
+  bool loaded = false;
+};
+
+SdlCalls gSdl;
+
+// The library's run-time name first, then the development link.
+constexpr const char* kSdlLibraries[] = {"libSDL2-2.0.so.0", "libSDL2.so"};
+
+bool LoadSdl(char* error, int errorSize) {
+  if (gSdl.loaded) return true;
+  void* lib = nullptr;
+  for (const char* name : kSdlLibraries)
+    if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL)) != nullptr) break;
+  if (!lib) {
+    const char* why = dlerror();
+    std::snprintf(error, static_cast<std::size_t>(errorSize), "the SDL2 library %s cannot be loaded: %s",
+                  kSdlLibraries[0], why ? why : "not found");
+    return false;
+  }
+  SdlCalls calls;
+#define WIN16_SDL_RESOLVE(name)                                                                          \
+  calls.name = reinterpret_cast<decltype(calls.name)>(dlsym(lib, "SDL_" #name));                         \
+  if (!calls.name) {                                                                                     \
+    std::snprintf(error, static_cast<std::size_t>(errorSize), "the SDL2 library has no SDL_%s", #name); \
+    return false;                                                                                        \
+  }
+  WIN16_SDL_CALLS(WIN16_SDL_RESOLVE)
+#undef WIN16_SDL_RESOLVE
+  // The library stays loaded: SDL keeps state (and exit handlers) for the
+  // life of the process.
+  calls.loaded = true;
+  gSdl = calls;
+  return true;
+}
 
 struct Window {
   SDL_Window* window = nullptr;
@@ -89,44 +137,45 @@ int Button(Uint8 b) {
 
 void Redraw() {
   Window& w = W();
-  SDL_RenderClear(w.renderer);
-  SDL_RenderCopy(w.renderer, w.texture, nullptr, nullptr);
+  gSdl.RenderClear(w.renderer);
+  gSdl.RenderCopy(w.renderer, w.texture, nullptr, nullptr);
 }
 
 void SdlClose() {
   Window& w = W();
-  if (w.texture) SDL_DestroyTexture(w.texture);
-  if (w.renderer) SDL_DestroyRenderer(w.renderer);
-  if (w.window) SDL_DestroyWindow(w.window);
-  if (w.window || w.renderer || w.texture) SDL_Quit();
+  if (w.texture) gSdl.DestroyTexture(w.texture);
+  if (w.renderer) gSdl.DestroyRenderer(w.renderer);
+  if (w.window) gSdl.DestroyWindow(w.window);
+  if (w.window || w.renderer || w.texture) gSdl.Quit();
   w = Window{};
 }
 
 bool SdlOpen(int width, int height, char* error, int errorSize) {
   Window& w = W();
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::snprintf(error, static_cast<std::size_t>(errorSize), "%s", SDL_GetError());
+  if (!LoadSdl(error, errorSize)) return false;
+  if (gSdl.InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::snprintf(error, static_cast<std::size_t>(errorSize), "%s", gSdl.GetError());
     return false;
   }
-  w.window = SDL_CreateWindow("win16", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+  w.window = gSdl.CreateWindow("win16", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                               SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
   // The software renderer is enough for a 16-colour-era screen and needs no
   // graphics driver; an accelerated one is the fallback.
-  if (w.window) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
-  if (w.window && !w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, 0);
+  if (w.window) w.renderer = gSdl.CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
+  if (w.window && !w.renderer) w.renderer = gSdl.CreateRenderer(w.window, -1, 0);
   if (w.renderer) {
-    SDL_RenderSetLogicalSize(w.renderer, width, height);
-    w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    gSdl.RenderSetLogicalSize(w.renderer, width, height);
+    w.texture = gSdl.CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
   }
   if (!w.texture) {
-    std::snprintf(error, static_cast<std::size_t>(errorSize), "%s", SDL_GetError());
-    if (!w.window) SDL_Quit();
+    std::snprintf(error, static_cast<std::size_t>(errorSize), "%s", gSdl.GetError());
+    if (!w.window) gSdl.Quit();
     SdlClose();
     return false;
   }
   w.width = width;
   w.height = height;
-  SDL_ShowCursor(SDL_DISABLE);
+  gSdl.ShowCursor(SDL_DISABLE);
   return true;
 }
 
@@ -139,17 +188,17 @@ void SdlPresent(const std::uint32_t* pixels, int width, int height, const RECT& 
   if (!w.texture || width != w.width || height != w.height) return;
   SDL_Rect r{changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top};
   if (r.w <= 0 || r.h <= 0) r = SDL_Rect{0, 0, width, height};
-  SDL_UpdateTexture(w.texture, &r, pixels + static_cast<std::size_t>(r.y) * width + r.x,
+  gSdl.UpdateTexture(w.texture, &r, pixels + static_cast<std::size_t>(r.y) * width + r.x,
                     width * static_cast<int>(sizeof(std::uint32_t)));
   Redraw();
-  SDL_RenderPresent(w.renderer);
+  gSdl.RenderPresent(w.renderer);
 }
 
 void SdlPoll(void (*deliver)(const InputEvent&)) {
   Window& w = W();
   if (!w.window) return;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
+  while (gSdl.PollEvent(&e)) {
     InputEvent in{};
     switch (e.type) {
       case SDL_MOUSEMOTION:
@@ -179,7 +228,7 @@ void SdlPoll(void (*deliver)(const InputEvent&)) {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           Redraw();
-          SDL_RenderPresent(w.renderer);
+          gSdl.RenderPresent(w.renderer);
         }
         break;
       case SDL_QUIT:
@@ -197,12 +246,12 @@ bool SdlReadBack(std::vector<std::uint32_t>* pixels, int* width, int* height) {
   Window& w = W();
   if (!w.renderer) return false;
   int ow = 0, oh = 0;
-  SDL_GetRendererOutputSize(w.renderer, &ow, &oh);
+  gSdl.GetRendererOutputSize(w.renderer, &ow, &oh);
   Redraw();
   pixels->assign(static_cast<std::size_t>(ow) * oh, 0);
-  bool ok = SDL_RenderReadPixels(w.renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels->data(),
+  bool ok = gSdl.RenderReadPixels(w.renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels->data(),
                                  ow * static_cast<int>(sizeof(std::uint32_t))) == 0;
-  SDL_RenderPresent(w.renderer);
+  gSdl.RenderPresent(w.renderer);
   *width = ow;
   *height = oh;
   return ok;
