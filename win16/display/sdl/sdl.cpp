@@ -21,7 +21,7 @@ namespace {
   X(CreateRenderer) X(CreateTexture) X(CreateWindow) X(DestroyRenderer) X(DestroyTexture)       \
   X(DestroyWindow) X(GetError) X(GetRendererOutputSize) X(InitSubSystem) X(PollEvent) X(Quit)   \
   X(RenderClear) X(RenderCopy) X(RenderPresent) X(RenderReadPixels) X(RenderSetLogicalSize)     \
-  X(ShowCursor) X(UpdateTexture)
+  X(SetWindowTitle) X(ShowCursor) X(UpdateTexture)
 
 struct SdlCalls {
 #define WIN16_SDL_POINTER(name) decltype(&SDL_##name) name = nullptr;
@@ -180,7 +180,7 @@ bool SdlOpen(int width, int height, char* error, int errorSize) {
 }
 
 void SdlSetTitle(const char* title) {
-  if (W().window) SDL_SetWindowTitle(W().window, title);
+  if (W().window) gSdl.SetWindowTitle(W().window, title);
 }
 
 void SdlPresent(const std::uint32_t* pixels, int width, int height, const RECT& changed) {
