@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "dlgkit/alloc.h"
+#include "base/alloc.h"
 #include "dlgkit/helpers.h"
 
 #define MESSAGE_BUFFER_SIZE 4000
