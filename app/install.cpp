@@ -141,7 +141,9 @@ static void ReportEntryFile(LPCSTR format) {
   const char* d = InstallSettings.destination;
   std::size_t n = std::strlen(d);
   const char* separator = n > 0 && (d[n - 1] == '\\' || d[n - 1] == '/' || d[n - 1] == ':') ? "" : "\\";
-  std::snprintf(file, sizeof file, "%s%s%s", d, separator, CurrentEntry);
+  // The destination (65 characters at most) and an 8.3 name always fit; a
+  // path that did not would be shown cut rather than not at all.
+  if (std::snprintf(file, sizeof file, "%s%s%s", d, separator, CurrentEntry) < 0) file[0] = '\0';
   MessageBoxPrintf(InstallSettings.title, format, file);
 }
 
