@@ -101,29 +101,24 @@ void OnCopied(const char* name, std::uint32_t bytes, void* context) {
   walk->bar->Update(walk->tally.end - walk->pkg->offset + PACKAGE_ENTRY_SIZE + bytes, name);
 }
 
-// Names every entry that was not extracted whole, and why, on stderr; lists
-// the extracted ones on stdout unless -q.
-void ReportEntry(const ExtractEntryReport* r, void* context) {
-  auto* walk = static_cast<ExtractWalk*>(context);
-  TallyEntry(&walk->tally, r->name, *r->header);
-  walk->bar->Clear();
+// An entry not asked for: only damage that stops the extraction is told.
+void ReportUnselected(ExtractWalk* walk, const ExtractEntryReport* r, const std::string& name) {
   const char* file = walk->pkg->file.c_str();
-  std::string name = EntryLabel(r->name);
-  if (!walk->members->Selects(r->name)) {
-    // Not asked for: only damage that stops the extraction is told.
-    if (r->copy == COPY_DONE && !r->crcMatches && !walk->keepGoing) {
-      SpkError("%s: %s: CRC mismatch: stored %08" PRIX32 ", computed %08" PRIX32
-               "; extraction stops",
-               file, name.c_str(), r->header->crc, r->computedCrc);
-      ++walk->damaged;
-    } else if (r->copy == COPY_SHORT) {
-      SpkError("%s: %s: truncated: the package ends inside its %" PRIu32 " bytes", file,
-               name.c_str(), r->header->length);
-      ++walk->damaged;
-    }
-    walk->bar->Update(walk->tally.end - walk->pkg->offset, r->name);
-    return;
+  if (r->copy == COPY_DONE && !r->crcMatches && !walk->keepGoing) {
+    SpkError("%s: %s: CRC mismatch: stored %08" PRIX32 ", computed %08" PRIX32
+             "; extraction stops",
+             file, name.c_str(), r->header->crc, r->computedCrc);
+    ++walk->damaged;
+  } else if (r->copy == COPY_SHORT) {
+    SpkError("%s: %s: truncated: the package ends inside its %" PRIu32 " bytes", file,
+             name.c_str(), r->header->length);
+    ++walk->damaged;
   }
+}
+
+// Why a selected entry got no file, when it got none.
+void ReportOutcome(ExtractWalk* walk, const ExtractEntryReport* r, const std::string& name) {
+  const char* file = walk->pkg->file.c_str();
   switch (r->outcome) {
     case ENTRY_WRITTEN:
       break;
@@ -159,6 +154,12 @@ void ReportEntry(const ExtractEntryReport* r, void* context) {
       ++walk->failed;
       break;
   }
+}
+
+// How a selected entry's data came through: cut, not written whole, damaged,
+// or extracted (listed on stdout unless -q).
+void ReportCopy(ExtractWalk* walk, const ExtractEntryReport* r, const std::string& name) {
+  const char* file = walk->pkg->file.c_str();
   if (r->copy == COPY_SHORT) {
     SpkError("%s: %s: truncated: the package ends inside its %" PRIu32
              " bytes; extraction stops%s",
@@ -184,6 +185,21 @@ void ReportEntry(const ExtractEntryReport* r, void* context) {
       std::printf("%s\n", name.c_str());
     }
     std::fflush(stdout);
+  }
+}
+
+// Names every entry that was not extracted whole, and why, on stderr; lists
+// the extracted ones on stdout unless -q.
+void ReportEntry(const ExtractEntryReport* r, void* context) {
+  auto* walk = static_cast<ExtractWalk*>(context);
+  TallyEntry(&walk->tally, r->name, *r->header);
+  walk->bar->Clear();
+  std::string name = EntryLabel(r->name);
+  if (walk->members->Selects(r->name)) {
+    ReportOutcome(walk, r, name);
+    ReportCopy(walk, r, name);
+  } else {
+    ReportUnselected(walk, r, name);
   }
   walk->bar->Update(walk->tally.end - walk->pkg->offset, r->name);
 }

@@ -278,12 +278,19 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
-}  // namespace
+constexpr std::size_t kStringKeyCount = sizeof kStringKeys / sizeof kStringKeys[0];
 
-bool LoadProduct(const std::string& path, Product* p) {
-  Checker c;
-  c.file = path;
-  p->path = path;
+// What the walk over a product file's entries has seen so far.
+struct ProductKeysSeen {
+  bool strings[kStringKeyCount] = {};
+  bool id = false;
+  bool files = false;
+  std::string okLabel;
+  std::string cancelLabel;
+};
+
+// Reads and parses the product file at path; false after a message.
+bool ReadProductFile(const std::string& path, IniFile* ini) {
   std::ifstream f(path, std::ios::binary);
   if (!f) {
     SpkError("strings: %s: cannot open", path.c_str());
@@ -291,71 +298,89 @@ bool LoadProduct(const std::string& path, Product* p) {
   }
   std::stringstream ss;
   ss << f.rdbuf();
-  IniFile ini;
   int errorLine = 0;
   std::string error;
-  if (!ParseIni(ss.str(), &ini, &errorLine, &error)) {
+  if (!ParseIni(ss.str(), ini, &errorLine, &error)) {
     SpkError("strings: %s:%d: %s", path.c_str(), errorLine, error.c_str());
     return false;
   }
+  return true;
+}
+
+// Takes a key of [product]: id or files, each checked.
+void TakeProductKey(Checker& c, const IniEntry& e, const std::string& path, Product* p,
+                    ProductKeysSeen* seen) {
+  if (e.key == "id") {
+    seen->id = true;
+    p->id = e.value;
+    bool ok = e.value.size() == 11;
+    for (unsigned char ch : e.value) ok = ok && ch >= 0x20 && ch < 0x7F;
+    if (!ok) c.At(e.line, "id", "'%s' is not 11 printable ASCII characters",
+                  Printable(e.value).c_str());
+  } else if (e.key == "files") {
+    seen->files = true;
+    p->filesDir = e.value.empty() || e.value[0] == '/' ? e.value
+                                                       : FolderOf(path) + "/" + e.value;
+    struct stat st;
+    if (e.value.empty() || stat(p->filesDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+      c.At(e.line, "files", "'%s' is not a folder", p->filesDir.c_str());
+      p->filesDir.clear();
+    }
+  } else {
+    c.At(e.line, e.key, "unknown key in [product] (expected id and files)");
+  }
+}
+
+// Takes a key of [strings]: its text, converted, goes to its role; the two
+// button labels are kept apart until both are known.
+void TakeStringKey(Checker& c, const IniEntry& e, Product* p, ProductKeysSeen* seen) {
+  std::size_t k = 0;
+  while (k < kStringKeyCount && e.key != kStringKeys[k].key) ++k;
+  if (k == kStringKeyCount) {
+    c.At(e.line, e.key, "unknown key in [strings]");
+    return;
+  }
+  seen->strings[k] = true;
+  std::string text;
+  if (!ConvertText(c, e, &text)) return;
+  int role = kStringKeys[k].role;
+  if (e.key == "button.ok") {
+    seen->okLabel = text;
+    p->line[role] = e.line;
+  } else if (e.key == "button.cancel") {
+    seen->cancelLabel = text;
+    p->cancelLine = e.line;
+  } else {
+    p->text[role] = text;
+    p->line[role] = e.line;
+  }
+}
+
+}  // namespace
+
+// Reads a product file into p and checks every key and text in one run;
+// false when anything is wrong (each problem has been named).
+bool LoadProduct(const std::string& path, Product* p) {
+  Checker c;
+  c.file = path;
+  p->path = path;
+  IniFile ini;
+  if (!ReadProductFile(path, &ini)) return false;
 
   for (const auto& s : ini.sections)
     if (s.first != "product" && s.first != "strings")
       c.At(s.second, "[" + s.first + "]", "unknown section (expected [product] and [strings])");
 
-  bool seen[sizeof kStringKeys / sizeof kStringKeys[0]] = {};
-  bool haveId = false, haveFiles = false;
-  std::string okLabel, cancelLabel;
+  ProductKeysSeen seen;
   for (const IniEntry& e : ini.entries) {
-    if (e.section == "product") {
-      if (e.key == "id") {
-        haveId = true;
-        p->id = e.value;
-        bool ok = e.value.size() == 11;
-        for (unsigned char ch : e.value) ok = ok && ch >= 0x20 && ch < 0x7F;
-        if (!ok) c.At(e.line, "id", "'%s' is not 11 printable ASCII characters",
-                      Printable(e.value).c_str());
-      } else if (e.key == "files") {
-        haveFiles = true;
-        p->filesDir = e.value.empty() || e.value[0] == '/' ? e.value
-                                                           : FolderOf(path) + "/" + e.value;
-        struct stat st;
-        if (e.value.empty() || stat(p->filesDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-          c.At(e.line, "files", "'%s' is not a folder", p->filesDir.c_str());
-          p->filesDir.clear();
-        }
-      } else {
-        c.At(e.line, e.key, "unknown key in [product] (expected id and files)");
-      }
-      continue;
-    }
-    if (e.section != "strings") continue;
-    std::size_t k = 0;
-    while (k < sizeof kStringKeys / sizeof kStringKeys[0] && e.key != kStringKeys[k].key) ++k;
-    if (k == sizeof kStringKeys / sizeof kStringKeys[0]) {
-      c.At(e.line, e.key, "unknown key in [strings]");
-      continue;
-    }
-    seen[k] = true;
-    std::string text;
-    if (!ConvertText(c, e, &text)) continue;
-    int role = kStringKeys[k].role;
-    if (e.key == "button.ok") {
-      okLabel = text;
-      p->line[role] = e.line;
-    } else if (e.key == "button.cancel") {
-      cancelLabel = text;
-      p->cancelLine = e.line;
-    } else {
-      p->text[role] = text;
-      p->line[role] = e.line;
-    }
+    if (e.section == "product") TakeProductKey(c, e, path, p, &seen);
+    else if (e.section == "strings") TakeStringKey(c, e, p, &seen);
   }
-  if (!haveId) c.At(0, "id", "missing in [product]");
-  if (!haveFiles) c.At(0, "files", "missing in [product]");
-  for (std::size_t k = 0; k < sizeof kStringKeys / sizeof kStringKeys[0]; ++k)
-    if (!seen[k]) c.At(0, kStringKeys[k].key, "missing in [strings]");
-  p->text[S_BUTTONS] = okLabel + "\n" + cancelLabel;
+  if (!seen.id) c.At(0, "id", "missing in [product]");
+  if (!seen.files) c.At(0, "files", "missing in [product]");
+  for (std::size_t k = 0; k < kStringKeyCount; ++k)
+    if (!seen.strings[k]) c.At(0, kStringKeys[k].key, "missing in [strings]");
+  p->text[S_BUTTONS] = seen.okLabel + "\n" + seen.cancelLabel;
   // The limits of every text that was given and read are checked in the
   // same run, so one run names every problem.
   std::set<std::string> shipped;
