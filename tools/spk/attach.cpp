@@ -36,6 +36,7 @@ struct InputFile {
   struct stat st = {};
 };
 
+// Opens a regular file for reading; false after a message naming it.
 bool OpenInput(const std::string& name, InputFile* in) {
   in->name = name;
   in->fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
@@ -164,6 +165,7 @@ int WriteInstaller(const InputFile& stub, const InputFile& package, const std::s
 
 }  // namespace
 
+// Makes an installer of STUB and PACKAGE, written whole or not at all.
 int RunAttach(int argc, char** argv) {
   ParsedArgs args;
   if (!ParseArgs("attach", argc, argv,

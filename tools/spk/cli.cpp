@@ -42,6 +42,7 @@ std::string ParsedArgs::Value(const std::string& name, const std::string& fallba
   return v;
 }
 
+// The name an option is looked up by: its long name, else its letter.
 static std::string KeyOf(const OptionSpec& s) {
   if (s.longName[0] != '\0') return s.longName;
   return std::string(1, s.shortName);

@@ -58,11 +58,13 @@ struct CreateProgress {
   int verbosity;  // -1 quiet, 1 verbose
 };
 
+// Moves the bar on within the file being added.
 void OnBytes(std::uint64_t bytes, void* context) {
   auto* p = static_cast<CreateProgress*>(context);
   p->bar->Update(p->before + bytes, *p->name);
 }
 
+// Whether a file is still the one it was: the same file, size and time.
 bool SameFileState(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
          a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
@@ -260,8 +262,42 @@ bool AddInput(PackageWriter* writer, const InputEntry& in, DateSource source, Do
   return ok;
 }
 
+// Where the entries' dates come from: --date, else SOURCE_DATE_EPOCH, else
+// each file's time. SPK_EXIT_OK, or the exit code after a message.
+int ChooseDates(const ParsedArgs& args, DateSource* source, DosStamp* fixed, std::time_t* epoch) {
+  *source = DateSource::FileTime;
+  if (args.Has("date")) {
+    std::string problem;
+    if (!ParseDosStamp(args.Value("date"), fixed, &problem))
+      return UsageError("create", "--date '%s': %s", args.Value("date").c_str(), problem.c_str());
+    *source = DateSource::Option;
+    return SPK_EXIT_OK;
+  }
+  bool set = false;
+  if (!EpochFromEnvironment(&set, epoch)) return SPK_EXIT_ERROR;
+  if (set) *source = DateSource::Epoch;
+  return SPK_EXIT_OK;
+}
+
+// The FILE operands, each found in -C's folder when given and named by its
+// base name.
+std::vector<InputEntry> InputsOf(const ParsedArgs& args) {
+  std::string dir = args.Value("C");
+  std::vector<InputEntry> inputs;
+  for (std::size_t i = 1; i < args.operands.size(); ++i) {
+    InputEntry in;
+    in.arg = args.operands[i];
+    in.path = !dir.empty() && in.arg[0] != '/' ? dir + "/" + in.arg : in.arg;
+    in.name = DosNameOfBase(in.arg);
+    inputs.push_back(in);
+  }
+  return inputs;
+}
+
 }  // namespace
 
+// Writes a package of the given files (a folder stands for its files),
+// whole or not at all.
 int RunCreate(int argc, char** argv) {
   ParsedArgs args;
   if (!ParseArgs("create", argc, argv,
@@ -283,29 +319,13 @@ int RunCreate(int argc, char** argv) {
     return UsageError("create", "--id '%s': a product identifier is 11 printable ASCII characters",
                       Printable(id).c_str());
 
-  DateSource source = DateSource::FileTime;
+  DateSource source;
   DosStamp fixed = {0, 0};
   std::time_t epoch = 0;
-  if (args.Has("date")) {
-    std::string problem;
-    if (!ParseDosStamp(args.Value("date"), &fixed, &problem))
-      return UsageError("create", "--date '%s': %s", args.Value("date").c_str(), problem.c_str());
-    source = DateSource::Option;
-  } else {
-    bool set = false;
-    if (!EpochFromEnvironment(&set, &epoch)) return SPK_EXIT_ERROR;
-    if (set) source = DateSource::Epoch;
-  }
+  int rc = ChooseDates(args, &source, &fixed, &epoch);
+  if (rc != SPK_EXIT_OK) return rc;
 
-  std::string dir = args.Value("C");
-  std::vector<InputEntry> inputs;
-  for (std::size_t i = 1; i < args.operands.size(); ++i) {
-    InputEntry in;
-    in.arg = args.operands[i];
-    in.path = !dir.empty() && in.arg[0] != '/' ? dir + "/" + in.arg : in.arg;
-    in.name = DosNameOfBase(in.arg);
-    inputs.push_back(in);
-  }
+  std::vector<InputEntry> inputs = InputsOf(args);
   if (!ExpandFolders(&inputs) || !CheckInputs(&inputs)) return SPK_EXIT_ERROR;
   if (inputs.empty()) return UsageError("create", "no files to add: the folders are empty");
 

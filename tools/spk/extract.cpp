@@ -222,6 +222,8 @@ bool PrepareFolder(const std::string& dir, std::string* real) {
 
 }  // namespace
 
+// Extracts the package named by the first operand (or the entries the
+// others choose) into -d's folder, as the installer extracts it.
 int RunExtract(int argc, char** argv) {
   ParsedArgs args;
   if (!ParseArgs("extract", argc, argv,

@@ -2,6 +2,7 @@
 
 static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// s without blanks at either end.
 static std::string Trim(const std::string& s) {
   std::size_t b = 0, e = s.size();
   while (b < e && IsBlank(s[b])) ++b;
@@ -9,17 +10,20 @@ static std::string Trim(const std::string& s) {
   return s.substr(b, e - b);
 }
 
+// s without blanks at its end.
 static std::string TrimRight(const std::string& s) {
   std::size_t e = s.size();
   while (e > 0 && IsBlank(s[e - 1])) --e;
   return s.substr(0, e);
 }
 
+// Whether c may appear in a key: letters, digits, ".", "_" and "-".
 static bool IsKeyChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
          c == '.' || c == '_' || c == '-';
 }
 
+// Records a parse error at line; always false.
 static bool Fail(int line, const std::string& what, int* errorLine, std::string* error) {
   *errorLine = line;
   *error = what;

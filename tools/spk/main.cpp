@@ -22,6 +22,7 @@ static const char kHelp[] =
     "Exit status: 0 success, 1 a damaged package or a foreign product identifier,\n"
     "2 a usage, I/O or validation error.\n";
 
+// Runs the mode named by the first argument.
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fputs(kHelp, stderr);

@@ -6,6 +6,7 @@
 
 namespace {
 
+// Whether two characters are equal without regard to case.
 bool Same(char a, char b) {
   return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
 }

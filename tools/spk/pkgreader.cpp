@@ -14,6 +14,7 @@
 #include "tools/spk/cli.h"
 #include "win16/dosmount.h"
 
+// Names what is wrong with the package; the exit status for damage.
 static int Damaged(const ReadablePackage* pkg, const std::string& what) {
   SpkError("%s: %s", pkg->file.c_str(), what.c_str());
   return SPK_EXIT_DAMAGED;

@@ -150,6 +150,8 @@ bool FilesOfFolder(const std::string& dir, std::set<std::string>* names) {
   return true;
 }
 
+// Checks the five Program Manager items: no item after an empty one, each
+// file shipped in the package, each title within its field.
 void CheckItems(Checker& c, const Product& p, const std::set<std::string>* shipped) {
   bool ended = false;
   int endedAt = 0;
@@ -190,6 +192,7 @@ void CheckItems(Checker& c, const Product& p, const std::set<std::string>* shipp
   }
 }
 
+// Checks every text against the limits of where the installer uses it.
 void CheckStrings(Checker& c, const Product& p, const std::set<std::string>* shipped) {
   std::string problem = DosFileNameProblem(p.text[S_PACKAGE_FILE], false);
   if (!problem.empty())
@@ -273,6 +276,7 @@ bool ConvertText(Checker& c, const IniEntry& e, std::string* out) {
   return true;
 }
 
+// The folder part of path ("." when it has none).
 std::string FolderOf(const std::string& path) {
   std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);

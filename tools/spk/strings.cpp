@@ -69,6 +69,7 @@ struct KeySource {
   }
 };
 
+// Reads --seed: a number from 0 to 2^64-1 (decimal, 0x hex or 0 octal).
 bool ParseSeed(const std::string& text, std::uint64_t* seed) {
   if (text.empty() || text[0] < '0' || text[0] > '9') return false;
   errno = 0;
@@ -139,8 +140,57 @@ std::string Source(const Product& product, const std::string (&stored)[SETUP_STR
   return out;
 }
 
+// Scrambles each of the product's texts with a key of its own, drawn from
+// keys; false after a message when the random source fails.
+bool ScrambleTexts(const Product& product, KeySource* keys, std::string stored[],
+                   std::string key[]) {
+  for (int i = 0; i < SETUP_STRING_COUNT; ++i) {
+    unsigned char b;
+    if (!keys->NextByte(&b)) {
+      SpkError("strings: the system's random source failed: %s", std::strerror(errno));
+      return false;
+    }
+    int length = KEY_MIN + b % KEY_SPREAD;
+    for (int k = 0; k < length; ++k) {
+      if (!keys->NextByte(&b)) {
+        SpkError("strings: the system's random source failed: %s", std::strerror(errno));
+        return false;
+      }
+      key[i] += static_cast<char>(b);
+    }
+    std::vector<char> text(product.text[i].begin(), product.text[i].end());
+    text.push_back('\0');
+    ScrambleString(text.data(), static_cast<std::int16_t>(product.text[i].size()),
+                   key[i].c_str());
+    stored[i].assign(text.data(), product.text[i].size());
+  }
+  return true;
+}
+
+// Writes source to outName whole or not at all; false after a message.
+bool WriteSource(const std::string& outName, const std::string& source) {
+  TempOutput out;
+  std::string error;
+  if (!TempOutputOpen(&out, outName, &error)) {
+    SpkError("strings: %s: %s", outName.c_str(), error.c_str());
+    return false;
+  }
+  if (!WriteAll(out.fd, source.data(), source.size())) {
+    SpkError("strings: %s: write failed: %s", outName.c_str(), std::strerror(errno));
+    TempOutputDiscard(&out);
+    return false;
+  }
+  if (!TempOutputCommit(&out, &error)) {
+    SpkError("strings: %s: %s", outName.c_str(), error.c_str());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
+// Checks a product file and writes the installer's table of setup strings
+// from it, each text scrambled.
 int RunStrings(int argc, char** argv) {
   ParsedArgs args;
   if (!ParseArgs("strings", argc, argv,
@@ -166,47 +216,11 @@ int RunStrings(int argc, char** argv) {
 
   Product product;
   if (!LoadProduct(args.operands[0], &product)) return SPK_EXIT_ERROR;
-
   std::string stored[SETUP_STRING_COUNT];
   std::string key[SETUP_STRING_COUNT];
-  for (int i = 0; i < SETUP_STRING_COUNT; ++i) {
-    unsigned char b;
-    if (!keys.NextByte(&b)) {
-      SpkError("strings: the system's random source failed: %s", std::strerror(errno));
-      return SPK_EXIT_ERROR;
-    }
-    int length = KEY_MIN + b % KEY_SPREAD;
-    for (int k = 0; k < length; ++k) {
-      if (!keys.NextByte(&b)) {
-        SpkError("strings: the system's random source failed: %s", std::strerror(errno));
-        return SPK_EXIT_ERROR;
-      }
-      key[i] += static_cast<char>(b);
-    }
-    std::vector<char> text(product.text[i].begin(), product.text[i].end());
-    text.push_back('\0');
-    ScrambleString(text.data(), static_cast<std::int16_t>(product.text[i].size()),
-                   key[i].c_str());
-    stored[i].assign(text.data(), product.text[i].size());
-  }
-
-  std::string source = Source(product, stored, key);
+  if (!ScrambleTexts(product, &keys, stored, key)) return SPK_EXIT_ERROR;
   std::string outName = args.Value("o");
-  TempOutput out;
-  std::string error;
-  if (!TempOutputOpen(&out, outName, &error)) {
-    SpkError("strings: %s: %s", outName.c_str(), error.c_str());
-    return SPK_EXIT_ERROR;
-  }
-  if (!WriteAll(out.fd, source.data(), source.size())) {
-    SpkError("strings: %s: write failed: %s", outName.c_str(), std::strerror(errno));
-    TempOutputDiscard(&out);
-    return SPK_EXIT_ERROR;
-  }
-  if (!TempOutputCommit(&out, &error)) {
-    SpkError("strings: %s: %s", outName.c_str(), error.c_str());
-    return SPK_EXIT_ERROR;
-  }
+  if (!WriteSource(outName, Source(product, stored, key))) return SPK_EXIT_ERROR;
   if (args.Has("v"))
     std::printf("%s: the %d setup strings of product %s, each scrambled with its own key%s\n",
                 Printable(outName).c_str(), SETUP_STRING_COUNT, product.id.c_str(),

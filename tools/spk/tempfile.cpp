@@ -12,12 +12,14 @@
 // since the handler may only make async-signal-safe calls.
 static char g_pendingTemp[4096];
 
+// Deletes the pending temporary file, then ends the run by the signal.
 static void RemovePendingAndDie(int sig) {
   if (g_pendingTemp[0] != '\0') unlink(g_pendingTemp);
   std::signal(sig, SIG_DFL);
   std::raise(sig);
 }
 
+// Installs the handler for SIGINT, SIGTERM and SIGHUP, once.
 static void WatchSignals() {
   static bool installed = false;
   if (installed) return;
@@ -44,6 +46,7 @@ struct SignalGuard {
   ~SignalGuard() { sigprocmask(SIG_SETMASK, &old, nullptr); }
 };
 
+// Sets the file the handler deletes ("" for none), signals held off.
 static void SetPending(const std::string& path) {
   SignalGuard guard;
   std::size_t n = path.size() < sizeof g_pendingTemp - 1 ? path.size() : 0;

@@ -101,8 +101,59 @@ bool TestEntry(TestWalk* walk, PackageReader* r, bool duplicate,
   return complete;
 }
 
+// Every entry in turn, a damaged one named; only a package cut inside an
+// entry ends the walk early. False then.
+bool TestEntries(TestWalk* walk, ReadablePackage* pkg) {
+  EntryNameSet seen;
+  EntryNameSetInit(&seen);
+  std::vector<unsigned char> buffer(30000);
+  bool complete = true;
+  while (complete && PackageNextEntry(&pkg->reader)) {
+    bool duplicate = PackageEntryRepeatsName(&seen, pkg->reader.name);
+    complete = TestEntry(walk, &pkg->reader, duplicate, &buffer);
+  }
+  EntryNameSetFree(&seen);
+  return complete;
+}
+
+// The summary line: on stdout, or on stderr with -q when something is
+// wrong. It counts the damaged entries and the ones the header counts but
+// the package does not hold.
+void PrintSummary(const TestWalk& walk, const ReadablePackage& pkg,
+                  const MemberSelection& members, bool intact, int shape) {
+  std::string missing;
+  std::uint32_t counted = pkg.header.fileCount;
+  if (members.Everything() && walk.tally.entries < counted) {
+    std::uint32_t n = counted - walk.tally.entries;
+    missing = "; " + std::to_string(n) + " of the " + std::to_string(counted) + " " +
+              (counted == 1 ? "entry" : "entries") + " the header counts " +
+              (n == 1 ? "is" : "are") + " missing";
+  }
+  const char* noun = walk.tested == 1 ? "entry" : "entries";
+  if (intact) {
+    if (walk.verbosity >= 0)
+      std::printf("%s: %" PRIu32 " %s, all intact\n", Printable(pkg.file).c_str(), walk.tested,
+                  noun);
+    return;
+  }
+  std::string summary;
+  if (walk.damaged > 0 || missing.empty())
+    summary = std::to_string(walk.damaged) + " of " + std::to_string(walk.tested) + " " + noun +
+              " damaged";
+  else
+    summary = std::to_string(walk.tested) + " " + noun + " intact";
+  summary += missing;
+  if (shape > 0 && missing.empty()) summary += ", and the package's shape is wrong";
+  if (walk.verbosity >= 0)
+    std::printf("%s: %s\n", Printable(pkg.file).c_str(), summary.c_str());
+  else
+    SpkError("%s: %s", pkg.file.c_str(), summary.c_str());
+}
+
 }  // namespace
 
+// Reads every entry of the package named by the first operand (or those the
+// other operands choose) and checks it against its CRC.
 int RunTest(int argc, char** argv) {
   ParsedArgs args;
   if (!ParseArgs("test", argc, argv, {{0, "id", true}, {'q', "", false}, {'v', "", false}}, &args))
@@ -130,49 +181,12 @@ int RunTest(int argc, char** argv) {
   walk.verbosity = args.Has("q") ? -1 : args.Has("v") ? 1 : 0;
   walk.sayAgain = !StdoutIsStderr();
   TallyStart(pkg, &walk.tally);
-  // Every entry in turn, a damaged one named; only a package cut inside an
-  // entry ends the walk early.
-  EntryNameSet seen;
-  EntryNameSetInit(&seen);
-  std::vector<unsigned char> buffer(30000);
-  bool complete = true;
-  while (complete && PackageNextEntry(&pkg.reader)) {
-    bool duplicate = PackageEntryRepeatsName(&seen, pkg.reader.name);
-    complete = TestEntry(&walk, &pkg.reader, duplicate, &buffer);
-  }
-  EntryNameSetFree(&seen);
+  bool complete = TestEntries(&walk, &pkg);
   bar.Finish();
 
   int shape = complete ? ReportShapeProblems(pkg, walk.tally) : 0;
   bool intact = walk.damaged == 0 && shape == 0 && complete;
-  // The entries the header counts but the package does not hold.
-  std::string missing;
-  std::uint32_t counted = pkg.header.fileCount;
-  if (members.Everything() && walk.tally.entries < counted) {
-    std::uint32_t n = counted - walk.tally.entries;
-    missing = "; " + std::to_string(n) + " of the " + std::to_string(counted) + " " +
-              (counted == 1 ? "entry" : "entries") + " the header counts " +
-              (n == 1 ? "is" : "are") + " missing";
-  }
-  const char* noun = walk.tested == 1 ? "entry" : "entries";
-  if (intact) {
-    if (walk.verbosity >= 0)
-      std::printf("%s: %" PRIu32 " %s, all intact\n", Printable(pkg.file).c_str(), walk.tested,
-                  noun);
-  } else {
-    std::string summary;
-    if (walk.damaged > 0 || missing.empty())
-      summary = std::to_string(walk.damaged) + " of " + std::to_string(walk.tested) + " " + noun +
-                " damaged";
-    else
-      summary = std::to_string(walk.tested) + " " + noun + " intact";
-    summary += missing;
-    if (shape > 0 && missing.empty()) summary += ", and the package's shape is wrong";
-    if (walk.verbosity >= 0)
-      std::printf("%s: %s\n", Printable(pkg.file).c_str(), summary.c_str());
-    else
-      SpkError("%s: %s", pkg.file.c_str(), summary.c_str());
-  }
+  PrintSummary(walk, pkg, members, intact, shape);
   int unmatched = members.ReportUnmatched(pkg.file);
   ClosePackage(&pkg);
   if (!intact) return SPK_EXIT_DAMAGED;
