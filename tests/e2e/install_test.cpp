@@ -331,11 +331,24 @@ TEST_F(Install, WithoutAPackageTheSeparateFileIsNamedAndThenUsed) {
 // script's exit code, leaving nothing of the installer's behind (the
 // sanitizer build's leak check would make it 1 otherwise).
 TEST_F(Install, AScriptThatFailsAtAMessageStopsTheRunWithItsCode) {
+  struct Row {
+    const char* what;
+    std::string script;
+  };
+  const Row rows[] = {
+      {"the package-open message",
+       kPrompt + "key RETURN\nwait-text \"Setup could not open the package file\"\n"},
+      {"the note on a destination too long",
+       kPrompt + "key DELETE\ntype \"C:\\" + std::string(70, 'A') + "\"\nkey RETURN\n"
+                 "wait-text \"at most 65 characters\"\n"},
+  };
   Place(E2E_PROGRAM);  // no package: the package-open message comes
-  RunResult r = Run(kPrompt + "key RETURN\nwait-text \"Setup could not open the package file\"\n"
-                    "wait-text \"The installation finished.\" 1\n");
-  EXPECT_EQ(r.status, 124) << r.err;
-  EXPECT_EQ(r.err.find("leak"), std::string::npos) << r.err;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    RunResult r = Run(row.script + "wait-text \"The installation finished.\" 1\n");
+    EXPECT_EQ(r.status, 124) << r.err;
+    EXPECT_EQ(r.err.find("leak"), std::string::npos) << r.err;
+  }
 }
 
 // An installed file that is another name of a file outside the drive is

@@ -14,6 +14,13 @@
 #include "pkgbuild.h"
 #include "support/dosfixture.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define INS_LEAK_CHECK 1
+#else
+#define INS_LEAK_CHECK 0
+#endif
+
 namespace {
 
 struct ProgressCall {
@@ -363,6 +370,33 @@ TEST_F(ExtractTest, FileThatCannotBeCreatedIsAFailure) {
   EXPECT_FALSE(HostExists("c/DEST/C.TXT"));
   ASSERT_EQ(calls_.size(), 2u);
   EXPECT_EQ(calls_[1].name, "B.TXT");
+}
+
+// The environment ends a task by unwinding its stack from wherever it waits;
+// the installer's progress call pumps messages, so extraction can be left
+// from there. What extraction took is given back all the same.
+struct TaskEnded {};
+std::uint16_t EndTaskAtSecondEntry(const char*, std::uint16_t index, std::uint16_t, std::uint32_t) {
+  if (index == 1) throw TaskEnded{};
+  return 0;
+}
+
+TEST_F(ExtractTest, ExtractionLeftFromItsProgressCallGivesItsMemoryBack) {
+  std::vector<TestEntry> entries(3);
+  entries[0].name = "A.TXT";
+  entries[1].name = "B.TXT";
+  entries[2].name = "C.TXT";
+  WriteHost("a/SETUP.PKG", BuildPackage(entries));
+  int h = dos_open_read("A:\\SETUP.PKG");
+  ASSERT_GE(h, 0);
+  char path[] = "A:\\SETUP.PKG";
+  EXPECT_THROW(ExtractPackage(h, productId_, path, "", EndTaskAtSecondEntry, 0), TaskEnded);
+  dos_close(h);
+  EXPECT_TRUE(HostExists("c/DEST/A.TXT"));
+  EXPECT_FALSE(HostExists("c/DEST/B.TXT"));
+#if INS_LEAK_CHECK
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
 }
 
 TEST_F(ExtractTest, NameIsTakenFromItsFieldEvenWithoutNul) {
