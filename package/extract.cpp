@@ -72,7 +72,7 @@ static int OpenOutput(PackageReader* r, int packageHandle, const char* prefix,
     report->outcome = ENTRY_BAD_NAME;
     return -1;
   }
-  if (!EntryNameSetAdd(seen, r->name)) {
+  if (PackageEntryRepeatsName(seen, r->name)) {
     report->outcome = ENTRY_DUPLICATE;
     return -1;
   }
@@ -111,18 +111,17 @@ static bool FinishOutput(int out, const PackageEntryHeader& entry, bool complete
   return dos_close(out) == 0;
 }
 
-// The names met so far, given back when ExtractEntries's frame goes: at its
-// return, or when the environment ends the task from inside the progress
-// call (a run that stops while files are copied), which leaves the loop
-// otherwise.
 namespace {
+
+// Frees the names an extraction met when its frame goes: at its return, or
+// when the environment ends the task from inside the progress callback's
+// message pumping (a run that stops), which leaves the loop otherwise.
 struct SeenNames {
   EntryNameSet set;
   SeenNames() { EntryNameSetInit(&set); }
   ~SeenNames() { EntryNameSetFree(&set); }
-  SeenNames(const SeenNames&) = delete;
-  SeenNames& operator=(const SeenNames&) = delete;
 };
+
 }  // namespace
 
 int ExtractEntries(PackageReader* r, int packageHandle, const char* packagePath,

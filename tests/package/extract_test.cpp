@@ -14,13 +14,6 @@
 #include "pkgbuild.h"
 #include "support/dosfixture.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#define INS_LEAK_CHECK 1
-#else
-#define INS_LEAK_CHECK 0
-#endif
-
 namespace {
 
 struct ProgressCall {
@@ -133,6 +126,47 @@ TEST_F(ExtractTest, FilesComeOutWholeFromOddSizedReads) {
   EXPECT_EQ(ExtractEntries(&reader, -1, "A:\\SETUP.PKG", "", RecordProgress, 7, nullptr), PKG_OK);
   for (const TestEntry& e : entries) EXPECT_EQ(ReadHost("c/DEST/" + e.name), e.data) << e.name;
   EXPECT_EQ(calls_.size(), entries.size());
+}
+
+// The reads extraction asks for: the signature and the count, then per entry
+// one 30-byte header and its data in reads of at most 30000 bytes, and the
+// one short header read that ends the list.
+TEST_F(ExtractTest, ReadsTheDataInChunksOf30000Bytes) {
+  struct LoggedSource {
+    ByteSource source;
+    MemorySource memory;
+    std::vector<unsigned> asked;
+  };
+  std::vector<TestEntry> entries;
+  for (std::size_t size : {30000u, 30001u, 150001u}) {
+    TestEntry e;
+    e.name = "F" + std::to_string(size) + ".DAT";
+    e.data = TestBytes(size, static_cast<unsigned>(size));
+    entries.push_back(e);
+  }
+  std::vector<unsigned char> bytes = BuildPackage(entries);
+  LoggedSource logged;
+  MemorySourceInit(&logged.memory, bytes.data(), static_cast<long>(bytes.size()));
+  logged.source.read = [](ByteSource* s, void* buffer, unsigned n) {
+    LoggedSource* self = reinterpret_cast<LoggedSource*>(s);
+    self->asked.push_back(n);
+    return self->memory.source.read(&self->memory.source, buffer, n);
+  };
+  logged.source.seek = [](ByteSource* s, long offset, int origin) {
+    MemorySource* m = &reinterpret_cast<LoggedSource*>(s)->memory;
+    return m->source.seek(&m->source, offset, origin);
+  };
+  logged.source.tell = [](ByteSource* s) {
+    MemorySource* m = &reinterpret_cast<LoggedSource*>(s)->memory;
+    return m->source.tell(&m->source);
+  };
+  PackageReader reader;
+  PackageReaderInit(&reader, &logged.source);
+  ASSERT_EQ(PackageReadHeader(&reader, "VANTROQ4826"), PKG_OK);
+  ASSERT_EQ(ExtractEntries(&reader, -1, "A:\\SETUP.PKG", "", nullptr, 0, nullptr), PKG_OK);
+  EXPECT_EQ(logged.asked, (std::vector<unsigned>{18, 2, 30, 30000, 30, 30000, 1, 30, 30000, 30000,
+                                                 30000, 30000, 30000, 1, 30}));
+  for (const TestEntry& e : entries) EXPECT_EQ(ReadHost("c/DEST/" + e.name), e.data) << e.name;
 }
 
 TEST_F(ExtractTest, PackagesWithoutEntriesAreReadSuccessfully) {
@@ -359,6 +393,30 @@ TEST_F(ExtractTest, OutputThatIsThePackageOrTheProgramIsPassedOver) {
 
 // A new file that cannot be made ends extraction with a failure, while an
 // existing read-only file is kept and extraction goes on.
+// The environment ends a task that a stopping run leaves inside the progress
+// callback's message pumping by unwinding it; extraction then leaves nothing
+// of its own behind (the sanitizer build's leak check sees the rest).
+TEST_F(ExtractTest, ExtractionUnwoundFromItsProgressCallbackLeavesNothing) {
+  struct Ended {};
+  std::vector<TestEntry> entries(3);
+  entries[0].name = "A.TXT";
+  entries[1].name = "B.TXT";
+  entries[2].name = "C.TXT";
+  WriteHost("a/SETUP.PKG", BuildPackage(entries));
+  int h = dos_open_read("A:\\SETUP.PKG");
+  ASSERT_GE(h, 0);
+  char path[] = "A:\\SETUP.PKG";
+  ProgressProc endAtTheSecond = [](const char*, std::uint16_t index, std::uint16_t,
+                                   std::uint32_t) -> std::uint16_t {
+    if (index == 1) throw Ended{};
+    return 0;
+  };
+  EXPECT_THROW(ExtractPackage(h, "VANTROQ4826", path, "", endAtTheSecond, 0), Ended);
+  dos_close(h);
+  EXPECT_TRUE(HostExists("c/DEST/A.TXT"));
+  EXPECT_FALSE(HostExists("c/DEST/B.TXT"));
+}
+
 TEST_F(ExtractTest, FileThatCannotBeCreatedIsAFailure) {
   std::filesystem::create_directories(Host("c/DEST/B.TXT"));  // a folder in the way
   std::vector<TestEntry> entries(3);
@@ -370,33 +428,6 @@ TEST_F(ExtractTest, FileThatCannotBeCreatedIsAFailure) {
   EXPECT_FALSE(HostExists("c/DEST/C.TXT"));
   ASSERT_EQ(calls_.size(), 2u);
   EXPECT_EQ(calls_[1].name, "B.TXT");
-}
-
-// The environment ends a task by unwinding its stack from wherever it waits;
-// the installer's progress call pumps messages, so extraction can be left
-// from there. What extraction took is given back all the same.
-struct TaskEnded {};
-std::uint16_t EndTaskAtSecondEntry(const char*, std::uint16_t index, std::uint16_t, std::uint32_t) {
-  if (index == 1) throw TaskEnded{};
-  return 0;
-}
-
-TEST_F(ExtractTest, ExtractionLeftFromItsProgressCallGivesItsMemoryBack) {
-  std::vector<TestEntry> entries(3);
-  entries[0].name = "A.TXT";
-  entries[1].name = "B.TXT";
-  entries[2].name = "C.TXT";
-  WriteHost("a/SETUP.PKG", BuildPackage(entries));
-  int h = dos_open_read("A:\\SETUP.PKG");
-  ASSERT_GE(h, 0);
-  char path[] = "A:\\SETUP.PKG";
-  EXPECT_THROW(ExtractPackage(h, productId_, path, "", EndTaskAtSecondEntry, 0), TaskEnded);
-  dos_close(h);
-  EXPECT_TRUE(HostExists("c/DEST/A.TXT"));
-  EXPECT_FALSE(HostExists("c/DEST/B.TXT"));
-#if INS_LEAK_CHECK
-  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
-#endif
 }
 
 TEST_F(ExtractTest, NameIsTakenFromItsFieldEvenWithoutNul) {
