@@ -341,9 +341,15 @@ TEST_F(Install, WithoutAPackageTheSeparateFileIsNamedAndThenUsed) {
 // script's exit code, leaving nothing of the installer's behind (the
 // sanitizer build's leak check would make it 1 otherwise).
 TEST_F(Install, AScriptThatFailsAtAMessageStopsTheRunWithItsCode) {
-  Place(E2E_PROGRAM);  // no package: the package-open message comes
-  RunResult r = Run(kPrompt + "key RETURN\nwait-text \"Setup could not open the package file\"\n"
-                    "wait-text \"The installation finished.\" 1\n");
+  // At the note on a destination too long, then (no package) at the
+  // package-open message.
+  RunResult r = Run(kPrompt + "key DELETE\ntype \"C:\\" + std::string(70, 'X') + "\"\nkey RETURN\n"
+                    "wait-text \"at most 65 characters\"\nwait-text \"never shown\" 1\n");
+  EXPECT_EQ(r.status, 124) << r.err;
+  EXPECT_EQ(r.err.find("leak"), std::string::npos) << r.err;
+  Place(E2E_PROGRAM);
+  r = Run(kPrompt + "key RETURN\nwait-text \"Setup could not open the package file\"\n"
+          "wait-text \"The installation finished.\" 1\n");
   EXPECT_EQ(r.status, 124) << r.err;
   EXPECT_EQ(r.err.find("leak"), std::string::npos) << r.err;
 }

@@ -54,19 +54,13 @@ def tool(name):
 def config():
     """Paths the build hands over through the environment."""
     keys = ["INS_WIN_INSTALLER", "INS_WIN_PROGRAM", "INS_WIN_PACKAGE", "INS_WIN_PROBE",
+            "INS_WIN_TEMPLATE_TEST",
             "INS_SAMPLE_FILES", "INS_HOST_INSTALLER", "INS_HOST_LAYOUT"]
     return {k: os.environ.get(k, "") for k in keys}
 
 
 # ---------------------------------------------------------------------------
 # The shared prefix and X server
-
-def free_display():
-    for n in range(140, 400):
-        if not Path(f"/tmp/.X{n}-lock").exists() and not Path(f"/tmp/.X11-unix/X{n}").exists():
-            return n
-    raise Failure("no free X display number")
-
 
 def wine_env(state):
     env = dict(os.environ)
@@ -84,15 +78,20 @@ def setup(state_dir):
     prefix = state_dir / "prefix"
     if prefix.exists():
         shutil.rmtree(prefix)
-    n = free_display()
-    xvfb = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+    # Xvfb picks a free display number itself and writes it to the pipe, so
+    # that runs in several trees at once never race for one.
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+                             "-nolisten", "tcp"], pass_fds=(write_end,),
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                             start_new_session=True)
-    deadline = time.time() + 10
-    while not Path(f"/tmp/.X11-unix/X{n}").exists():
-        if time.time() > deadline or xvfb.poll() is not None:
-            raise Failure(f"Xvfb :{n} did not start")
-        time.sleep(0.05)
+    os.close(write_end)
+    with os.fdopen(read_end) as pipe:
+        number = pipe.readline().strip()
+    if not number.isdigit():
+        xvfb.kill()
+        raise Failure("Xvfb did not start")
+    n = int(number)
     state = {"display": f":{n}", "prefix": str(prefix), "xvfb": xvfb.pid}
     (state_dir / "state.json").write_text(json.dumps(state))
     env = wine_env(state)
@@ -480,6 +479,9 @@ def host_run(program, script, root, shell="progman"):
                        text=True, timeout=120)
     if r.returncode != 0:
         raise Failure(f"{program} in our environment exited with {r.returncode}: {r.stderr}")
+    # The environment's accounting: the program gave back all it took.
+    if "ended leaving" in r.stderr:
+        raise Failure(f"{program} in our environment left something behind: {r.stderr}")
     return r.stdout
 
 
@@ -577,7 +579,16 @@ def case_compare(s):
         shutil.rmtree(root, ignore_errors=True)
 
 
+def case_templates(s):
+    """The port's dialog template conversion (its own test program)."""
+    r = run(["wine", s.cfg["INS_WIN_TEMPLATE_TEST"]], s.env, check=False)
+    print(r.stdout, end="")
+    if r.returncode != 0:
+        raise Failure("the template conversion test failed")
+
+
 CASES = {
+    "templates": case_templates,
     "install": case_install,
     "separate": case_separate,
     "damaged": case_damaged,
