@@ -7,15 +7,31 @@
 
 #include "app/mainwnd.h"
 #include "app/setupstr.h"
-#include "dlgkit/alloc.h"
+#include "base/alloc.h"
+#include "base/instance.h"
 #include "dlgkit/filter.h"
 #include "dlgkit/gauge.h"
 #include "dlgkit/helpers.h"
 #include "dlgkit/input.h"
-#include "dlgkit/instance.h"
 #include "package/dirchain.h"
 #include "package/extract.h"
 #include "progman/group.h"
+
+// The table points at the setup-string pointers rather than at the texts,
+// so that it reads each string as it is after start-up has descrambled it.
+#define ITEM_ENTRY(file, title) {&SetupStringTable.text[file], &SetupStringTable.text[title]}
+
+static char kEmptyText[] = "";
+static char* const kEmpty = kEmptyText;
+
+const PROGMANITEMENTRY ProgmanItemTable[PROGMAN_MAX_ITEMS + 1] = {
+    ITEM_ENTRY(S_ITEM1_FILE, S_ITEM1_FILE + 1),
+    ITEM_ENTRY(S_ITEM1_FILE + 2, S_ITEM1_FILE + 3),
+    ITEM_ENTRY(S_ITEM1_FILE + 4, S_ITEM1_FILE + 5),
+    ITEM_ENTRY(S_ITEM1_FILE + 6, S_ITEM1_FILE + 7),
+    ITEM_ENTRY(S_ITEM1_FILE + 8, S_ITEM1_FILE + 9),
+    {&kEmpty, &kEmpty},
+};
 
 // The entry extraction was at when it stopped: the progress callback names
 // each file before it is written.
@@ -87,7 +103,8 @@ INT16 InstallSequence(HWND hwnd) {
   if (!InstallSettings.succeeded) return 1;
 
   SetWaitCursor();
-  BuildProgmanItems(&ProgmanGroup, InstallSettings.destination);
+  BuildProgmanItems(&ProgmanGroup, SETUP_STRING(S_GROUP), ProgmanItemTable,
+                    InstallSettings.destination);
   CreateProgmanGroup(AppInstance, &ProgmanGroup);
   SetArrowCursor();
   BringWindowToTop(hwnd);
@@ -130,7 +147,8 @@ void ExtractWorkProc(DWORD) {
   if (handle >= 0) {
     if (InstallSettings.embedded)
       dos_lseek(handle, long(InstallSettings.packageOffset), DOS_SEEK_SET);
-    result = ExtractPackage(handle, InstallSettings.packagePath, "", InstallProgressProc, 0);
+    result = ExtractPackage(handle, SetupProductId, InstallSettings.packagePath, "",
+                            InstallProgressProc, 0);
     dos_close(handle);
   }
 

@@ -5,7 +5,13 @@
 
 #include <cstdint>
 
+#include "progman/group.h"
 #include "win16/windows.h"
+
+// The installed programs for Program Manager: setup strings S06 to S15 as
+// (file name, title) pairs, and an empty pair behind the fifth. The group is
+// named by S05.
+extern const PROGMANITEMENTRY ProgmanItemTable[PROGMAN_MAX_ITEMS + 1];
 
 // Runs the whole installation with hwnd (the main window) as owner of the
 // dialogs. 1 when a destination was confirmed and created, whatever came

@@ -1,7 +1,7 @@
 // The host program of the installer: module INS and Program Manager's, run
 // in the environment with the settings of the host's environment variables.
 #include "app/mainwnd.h"
-#include "dlgkit/alloc.h"
+#include "base/alloc.h"
 #include "win16/hostmain.h"
 #include "win16/shell.h"
 

@@ -3,7 +3,7 @@
 // and closes the installer afterwards.
 #pragma once
 
-#include "dlgkit/instance.h"
+#include "base/instance.h"
 #include "win16/windows.h"
 
 #define MAIN_CLASS "zelInsw10WCClass"

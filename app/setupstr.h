@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "dlgkit/instance.h"
+#include "base/instance.h"
 
 #define SETUP_STRING_COUNT 29
 
@@ -21,7 +21,7 @@ struct SETUPSTRINGTABLE {
 extern SETUPSTRINGTABLE SetupStringTable;
 
 // The product identifier of the build, generated with the table (spk
-// strings); start-up hands it to PackageSetProductId.
+// strings); extraction accepts only packages that carry it.
 extern const char SetupProductId[];
 
 // Setup string n (0 to 28), plain once start-up has descrambled the table.
@@ -64,7 +64,7 @@ struct INSTALLSETTINGS {
   std::uint32_t packageOffset;
 };
 
-// One per instance of the installer (dlgkit/instance.h).
+// One per instance of the installer.
 extern INSTANCE_DATA INSTALLSETTINGS InstallSettings;
 
 // Undoes the stored form in place: rotates the length bytes right by one,

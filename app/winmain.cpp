@@ -5,8 +5,6 @@
 #include "dlgkit/gauge.h"
 #include "dlgkit/input.h"
 #include "dlgkit/meter.h"
-#include "package/crc32.h"
-#include "package/format.h"
 #include "progman/ddeclient.h"
 #include "win16/module.h"
 
@@ -20,8 +18,6 @@ int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR, int nCmd
       DescrambleString(SetupStringTable.text[i], SetupStringTable.length[i], SetupStringTable.key[i]);
     SetupStringsPlain = true;
   }
-  PackageSetProductId(SetupProductId);
-  Crc32InitTable();
   InitSettings(&InstallSettings);
   AppInstance = hInstance;
 

@@ -43,7 +43,6 @@ void Run(benchmark::State& state, F f) {
 }
 
 void BM_Bytewise(benchmark::State& state) {
-  Crc32InitTable();
   Run(state, [](std::uint32_t r, const unsigned char* p, std::size_t n) {
     return Crc32Bytewise(Crc32Table, r, p, n);
   });
@@ -81,9 +80,8 @@ void BM_Fast(benchmark::State& state) {
   });
 }
 
-// What the extractor calls: the table check and the dispatch included.
+// What the extractor calls: the dispatch on the length included.
 void BM_Update(benchmark::State& state) {
-  Crc32InitTable();
   Run(state, [](std::uint32_t r, const unsigned char* p, std::size_t n) {
     Crc32Update(r, p, static_cast<std::uint16_t>(n));
     return r;
@@ -111,7 +109,6 @@ BENCHMARK(BM_Zlib)->Apply(Sizes);
 // The yardstick computes the same CRC, only complemented; make sure of it
 // before timing anything.
 bool SameAsZlib() {
-  Crc32InitTable();
   const std::vector<unsigned char>& d = Data();
   std::uint32_t ours = Crc32Fast(CRC32_INITIAL, d.data(), d.size());
   std::uint32_t theirs = static_cast<std::uint32_t>(crc32(0, d.data(), static_cast<uInt>(d.size())));

@@ -9,7 +9,7 @@
 #   lib/libins_installer.a       the installer's program around its string
 #                                table: every library it links, in one archive
 #   include/ins/app/setupstr.h   what a generated string table includes
-#   include/ins/dlgkit/instance.h  (and what that includes)
+#   include/ins/base/instance.h  (and what that header includes)
 #   lib/cmake/INS/               the package configuration, INS::spk and
 #                                INS::installer, and InsInstaller.cmake
 #   share/man/man1/spk.1
@@ -128,8 +128,8 @@ function(ins_install_kit)
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
   install(FILES ${PROJECT_SOURCE_DIR}/app/setupstr.h
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ins/app)
-  install(FILES ${PROJECT_SOURCE_DIR}/dlgkit/instance.h
-    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ins/dlgkit)
+  install(FILES ${PROJECT_SOURCE_DIR}/base/instance.h
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ins/base)
 
   set(configDir ${CMAKE_INSTALL_LIBDIR}/cmake/INS)
   install(EXPORT INSKit NAMESPACE INS:: FILE INSTargets.cmake DESTINATION ${configDir})

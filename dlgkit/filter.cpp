@@ -1,6 +1,6 @@
 #include "dlgkit/filter.h"
 
-#include "dlgkit/alloc.h"
+#include "base/alloc.h"
 
 INSTANCE_DATA FILTERFRAME FAR* CurrentFilterFrame = nullptr;
 INSTANCE_DATA char HelpFileName[HELP_FILE_NAME_SIZE];

@@ -5,7 +5,7 @@
 // reached through CurrentFilterFrame.
 #pragma once
 
-#include "dlgkit/instance.h"
+#include "base/instance.h"
 #include "win16/windows.h"
 
 // The message the filter posts for key presses: WM_USER + 100.

@@ -1,6 +1,6 @@
 #include "dlgkit/gauge.h"
 
-#include "dlgkit/alloc.h"
+#include "base/alloc.h"
 #include "dlgkit/helpers.h"
 #include "dlgkit/meter.h"
 #include "dlgkit/runner.h"

@@ -4,7 +4,7 @@
 // task's messages.
 #pragma once
 
-#include "dlgkit/instance.h"
+#include "base/instance.h"
 #include "win16/windows.h"
 
 // Control ids of the dialog, and the private command that starts the work.

@@ -1,9 +1,9 @@
 // Small shared operations of the dialog kit: centring a dialog over its
 // owner, the kit's answer to WM_CTLCOLOR, pumping one message, and message
-// boxes with printf formatting. AllocOrExit and BoundedCopy are in alloc.h.
+// boxes with printf formatting. AllocOrExit and BoundedCopy are in base/alloc.h.
 #pragma once
 
-#include "dlgkit/instance.h"
+#include "base/instance.h"
 #include "win16/windows.h"
 
 // The control type the meter control asks its parent's colours with.

@@ -1,6 +1,6 @@
 #include "dlgkit/input.h"
 
-#include "dlgkit/alloc.h"
+#include "base/alloc.h"
 #include "dlgkit/helpers.h"
 #include "dlgkit/runner.h"
 #include "dlgkit/template.h"

@@ -2,7 +2,7 @@
 // default text, and two buttons labelled from one newline-separated string.
 #pragma once
 
-#include "dlgkit/instance.h"
+#include "base/instance.h"
 #include "win16/windows.h"
 
 #define INPUT_TEXT_SIZE 80   // the text field: 79 characters and a NUL

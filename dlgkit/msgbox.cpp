@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "dlgkit/alloc.h"
+#include "base/alloc.h"
 #include "dlgkit/helpers.h"
 
 #define MESSAGE_BUFFER_SIZE 4000
@@ -16,13 +16,19 @@ static HWND MessageOwner() {
   return active;
 }
 
+// The box's text, freed when MessageBoxPrintf's frame goes: at its return,
+// or when the environment ends the task from inside the box's modal loop (a
+// run that stops while the box waits), which leaves the function otherwise.
+struct MessageText {
+  char* text;
+  ~MessageText() { std::free(text); }
+};
+
 int MessageBoxPrintf(LPCSTR caption, LPCSTR format, ...) {
-  char* text = static_cast<char*>(AllocOrExit(MESSAGE_BUFFER_SIZE));
+  MessageText message = {static_cast<char*>(AllocOrExit(MESSAGE_BUFFER_SIZE))};
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, MESSAGE_BUFFER_SIZE, format, args);
+  std::vsnprintf(message.text, MESSAGE_BUFFER_SIZE, format, args);
   va_end(args);
-  int result = MessageBox(MessageOwner(), text, caption, MB_OK);
-  std::free(text);
-  return result;
+  return MessageBox(MessageOwner(), message.text, caption, MB_OK);
 }

@@ -10,18 +10,17 @@
 #define CRC32_HAVE_FOLDING_CODE 0
 #endif
 
-std::uint32_t Crc32Table[256];
-
 // One step of the reflected division: shift the register right by one and
 // fold the polynomial in when the bit shifted out was set.
-static inline std::uint32_t CrcStep(std::uint32_t v, std::uint32_t polynomial) {
+static constexpr std::uint32_t CrcStep(std::uint32_t v, std::uint32_t polynomial) {
   return (v & 1u) ? (v >> 1) ^ polynomial : v >> 1;
 }
 
-void Crc32MakeTable(std::uint32_t* table, std::uint32_t polynomial) {
+// Entry i is the register after feeding byte i into a zero register: eight
+// division steps, written out.
+static constexpr void FillTable(std::uint32_t* table, std::uint32_t polynomial) {
   for (std::uint32_t i = 0; i < 256; ++i) {
     std::uint32_t v = i;
-    // The eight bit steps, written out.
     v = CrcStep(v, polynomial);
     v = CrcStep(v, polynomial);
     v = CrcStep(v, polynomial);
@@ -34,7 +33,27 @@ void Crc32MakeTable(std::uint32_t* table, std::uint32_t polynomial) {
   }
 }
 
-void Crc32InitTable() { Crc32MakeTable(Crc32Table, CRC32_POLYNOMIAL); }
+void Crc32MakeTable(std::uint32_t* table, std::uint32_t polynomial) { FillTable(table, polynomial); }
+
+namespace {
+
+struct StandardTable {
+  std::uint32_t entry[256];
+};
+
+constexpr StandardTable BuildStandardTable() {
+  StandardTable t{};
+  FillTable(t.entry, CRC32_POLYNOMIAL);
+  return t;
+}
+
+// Computed by the compiler; constant data of the program.
+constexpr StandardTable kStandardTable = BuildStandardTable();
+static_assert(kStandardTable.entry[0] == 0 && kStandardTable.entry[128] == CRC32_POLYNOMIAL);
+
+}  // namespace
+
+const std::uint32_t (&Crc32Table)[256] = kStandardTable.entry;
 
 std::uint32_t Crc32Bytewise(const std::uint32_t* table, std::uint32_t reg,
                             const void* data, std::size_t length) {
@@ -61,8 +80,6 @@ namespace {
 
 // Tables and constants derived once from the polynomial.
 struct CrcFastState {
-  // The standard table, to recognise a caller's table by its contents.
-  std::uint32_t standard[256];
   // slice[k][b]: the register contribution of byte b followed by k zero
   // bytes; slice[0] is the standard table.
   std::uint32_t slice[CRC32_SLICES][256];
@@ -100,12 +117,11 @@ int BestLoopOfCpu() {
 
 CrcFastState BuildFastState() {
   CrcFastState s;
-  Crc32MakeTable(s.standard, CRC32_POLYNOMIAL);
-  std::memcpy(s.slice[0], s.standard, sizeof s.standard);
+  std::memcpy(s.slice[0], Crc32Table, sizeof Crc32Table);
   for (int k = 1; k < CRC32_SLICES; ++k) {
     for (int b = 0; b < 256; ++b) {
       std::uint32_t prev = s.slice[k - 1][b];
-      s.slice[k][b] = (prev >> 8) ^ s.standard[prev & 0xFFu];
+      s.slice[k][b] = (prev >> 8) ^ Crc32Table[prev & 0xFFu];
     }
   }
   s.fold1024Low = static_cast<std::uint64_t>(PowerOfX(1024 + 63)) << 32;
@@ -146,7 +162,7 @@ std::uint32_t SlicedLoop(const CrcFastState& s, std::uint32_t reg, const unsigne
     p += 16;
     n -= 16;
   }
-  return Crc32Bytewise(s.standard, reg, p, n);
+  return Crc32Bytewise(Crc32Table, reg, p, n);
 }
 
 #if CRC32_HAVE_FOLDING_CODE
@@ -179,11 +195,10 @@ __attribute__((target("pclmul,sse4.1"))) inline __m128i Fold(__m128i x, __m128i 
 
 // Byte-wise up to a 16-byte boundary; false when what remains is too short
 // to be worth folding.
-inline bool AlignForFolding(const CrcFastState& s, std::uint32_t& reg, const unsigned char*& p,
-                            std::size_t& n) {
+inline bool AlignForFolding(std::uint32_t& reg, const unsigned char*& p, std::size_t& n) {
   std::size_t head = static_cast<std::size_t>(-reinterpret_cast<std::uintptr_t>(p)) & 15u;
   if (n < head + kFoldMinimum) return false;
-  reg = Crc32Bytewise(s.standard, reg, p, head);
+  reg = Crc32Bytewise(Crc32Table, reg, p, head);
   p += head;
   n -= head;
   return true;
@@ -204,7 +219,7 @@ __attribute__((target("pclmul,sse4.1"))) std::uint32_t FinishFolding(const CrcFa
   alignas(16) unsigned char last[16];
   _mm_store_si128(reinterpret_cast<__m128i*>(last), acc);
   std::uint32_t reg = SlicedLoop(s, 0, last, sizeof last);
-  return Crc32Bytewise(s.standard, reg, p, n);
+  return Crc32Bytewise(Crc32Table, reg, p, n);
 }
 
 // Four 128-bit accumulators, 64 bytes a step.
@@ -212,7 +227,7 @@ __attribute__((target("pclmul,sse4.1"))) std::uint32_t Fold128Loop(const CrcFast
                                                                    std::uint32_t reg,
                                                                    const unsigned char* p,
                                                                    std::size_t n) {
-  if (!AlignForFolding(s, reg, p, n)) return SlicedLoop(s, reg, p, n);
+  if (!AlignForFolding(reg, p, n)) return SlicedLoop(s, reg, p, n);
   const __m128i* q = reinterpret_cast<const __m128i*>(p);
   __m128i x0 = _mm_xor_si128(_mm_load_si128(q), _mm_cvtsi32_si128(static_cast<int>(reg)));
   __m128i x1 = _mm_load_si128(q + 1);
@@ -250,7 +265,7 @@ __attribute__((target(CRC32_TARGET_256))) std::uint32_t Fold256Loop(const CrcFas
                                                                    std::uint32_t reg,
                                                                    const unsigned char* p,
                                                                    std::size_t n) {
-  if (!AlignForFolding(s, reg, p, n)) return SlicedLoop(s, reg, p, n);
+  if (!AlignForFolding(reg, p, n)) return SlicedLoop(s, reg, p, n);
   const __m256i* q = reinterpret_cast<const __m256i*>(p);
   __m256i y0 = _mm256_xor_si256(_mm256_loadu_si256(q),
                                 _mm256_set_epi32(0, 0, 0, 0, 0, 0, 0, static_cast<int>(reg)));
@@ -319,7 +334,7 @@ std::uint32_t Crc32Fast(std::uint32_t reg, const void* data, std::size_t length)
 }
 
 bool Crc32IsStandardTable(const std::uint32_t* table) {
-  return std::memcmp(table, FastState().standard, sizeof FastState().standard) == 0;
+  return table == Crc32Table || std::memcmp(table, Crc32Table, sizeof Crc32Table) == 0;
 }
 
 // Below this many bytes the byte-wise loop beats checking the table.
@@ -336,5 +351,10 @@ std::uint16_t Crc32UpdateWith(const std::uint32_t* table, std::uint32_t& reg,
 }
 
 std::uint16_t Crc32Update(std::uint32_t& reg, const void* data, std::uint16_t length) {
-  return Crc32UpdateWith(Crc32Table, reg, data, length);
+  if (length >= CRC32_FAST_MINIMUM) {
+    reg = Crc32Fast(reg, data, length);
+  } else {
+    reg = Crc32Bytewise(Crc32Table, reg, data, length);
+  }
+  return length;
 }

@@ -10,14 +10,13 @@
 #define CRC32_POLYNOMIAL 0xEDB88320u
 #define CRC32_INITIAL 0xFFFFFFFFu
 
-// The table of the running installer, built at start-up and by every
-// extraction; zero until first built.
-extern std::uint32_t Crc32Table[256];
+// The table for 0xEDB88320. It is derived in code when the program is
+// built and lies in read-only storage: there is nothing to build at start-up
+// and nothing can change it afterwards.
+extern const std::uint32_t (&Crc32Table)[256];
 
 // Fills a 256-entry table for the reflected 32-bit polynomial given.
 void Crc32MakeTable(std::uint32_t* table, std::uint32_t polynomial);
-// Fills Crc32Table for 0xEDB88320.
-void Crc32InitTable();
 
 // Folds length bytes into the caller's register with the given table, stores
 // the register back and returns length.
@@ -31,8 +30,8 @@ std::uint16_t Crc32Update(std::uint32_t& reg, const void* data, std::uint16_t le
 std::uint32_t Crc32Bytewise(const std::uint32_t* table, std::uint32_t reg,
                             const void* data, std::size_t length);
 
-// The faster loops behind Crc32UpdateWith, which uses them only for a table
-// equal to the standard one for 0xEDB88320. Each gives exactly the register
+// The faster loops behind Crc32Update, and behind Crc32UpdateWith for a
+// table equal to Crc32Table. Each gives exactly the register
 // Crc32Bytewise gives with that table, for any length and alignment.
 #define CRC32_LOOP_SLICED 0   // portable: sixteen table lookups per sixteen bytes
 #define CRC32_LOOP_FOLD128 1  // carry-less multiply folding on 128-bit registers

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "dlgkit/alloc.h"
+#include "base/alloc.h"
 #include "package/crc32.h"
 #include "package/nameset.h"
 #include "package/outputs.h"
@@ -12,79 +12,38 @@
 
 #define COPY_CHUNK 30000u
 
-// Reads until n bytes have arrived or the file ends or fails; returns the
-// count that arrived.
-static int ReadFully(int handle, void* buffer, unsigned n) {
-  unsigned char* p = static_cast<unsigned char*>(buffer);
-  unsigned got = 0;
-  while (got < n) {
-    int r = dos_read(handle, p + got, n - got);
-    if (r <= 0) break;
-    got += static_cast<unsigned>(r);
-  }
-  return static_cast<int>(got);
-}
-
 int ReadPackageTrailer(int handle, std::uint32_t& offset) {
-  unsigned char bytes[PACKAGE_TRAILER_SIZE];
-  dos_lseek(handle, -PACKAGE_TRAILER_SIZE, DOS_SEEK_END);
-  if (ReadFully(handle, bytes, 4) < 4) return 0;
-  if (ReadFully(handle, bytes + 4, 4) < 4) return 0;
-  std::uint32_t reg = CRC32_INITIAL;
-  Crc32Update(reg, bytes, 4);
-  PackageTrailer trailer;
-  DecodePackageTrailer(bytes, &trailer);
-  if (reg != trailer.check) return 0;
-  offset = trailer.offset;
-  return 1;
+  DosSource source;
+  DosSourceInit(&source, handle);
+  return PackageReadTrailer(&source.source, offset);
 }
 
 // CopyWithCrc with an optional call after every chunk, told the entry's
 // name and the bytes read so far, for callers that show progress within an
 // entry.
-static int CopyWithCrcReporting(int out, int in, std::uint32_t length, std::uint32_t& reg,
-                                const char* name, const ExtractOptions& opt) {
-  reg = CRC32_INITIAL;
+static int CopyWithCrcReporting(int out, PackageReader* in, std::uint32_t& reg,
+                                const ExtractOptions& opt) {
   unsigned char* buffer = static_cast<unsigned char*>(AllocOrExit(COPY_CHUNK));
   int result = COPY_DONE;
-  std::uint32_t done = 0;
-  do {
-    std::uint32_t remaining = length - done;
-    unsigned chunk = remaining >= COPY_CHUNK ? COPY_CHUNK : static_cast<unsigned>(remaining);
-    int n = dos_read(in, buffer, chunk);
-    if (n < 0) n = 0;
-    Crc32Update(reg, buffer, static_cast<std::uint16_t>(n));
-    if (out >= 0 && n > 0 && dos_write(out, buffer, static_cast<unsigned>(n)) != n) {
+  long n;
+  while ((n = PackageReadData(in, buffer, COPY_CHUNK)) > 0) {
+    if (out >= 0 && dos_write(out, buffer, static_cast<unsigned>(n)) != n) {
       result = COPY_WRITEFAIL;
       break;
     }
-    done += static_cast<std::uint32_t>(n);
-    if (opt.copied) opt.copied(name, done, opt.context);
-    // A read that brings nothing while data is still owed means the package
-    // ended or failed: stop rather than wait for bytes that never come.
-    if (n == 0 && done < length) {
-      result = COPY_SHORT;
-      break;
-    }
-  } while (done < length);
+    if (opt.copied) opt.copied(in->name, in->dataRead, opt.context);
+  }
+  // The reader does not wait for data that never comes: the package ended
+  // or failed inside the entry.
+  if (n < 0) result = COPY_SHORT;
+  reg = in->crc;
   std::free(buffer);
   return result;
 }
 
-int CopyWithCrc(int out, int in, std::uint32_t length, std::uint32_t& reg) {
+int CopyWithCrc(int out, PackageReader* in, std::uint32_t& reg) {
   static const ExtractOptions kNone = {};
-  return CopyWithCrcReporting(out, in, length, reg, "", kNone);
-}
-
-// Passes over an entry's data. Returns 0 when the data would run past the
-// end of the file.
-static int SkipEntryData(int handle, std::uint32_t length) {
-  long here = dos_tell(handle);
-  long end = dos_lseek(handle, 0, DOS_SEEK_END);
-  long target = here + static_cast<long>(length);
-  if (here < 0 || end < 0) return 0;
-  dos_lseek(handle, target, DOS_SEEK_SET);
-  return target <= end;
+  return CopyWithCrcReporting(out, in, reg, kNone);
 }
 
 static void UpperCaseInPlace(char* s) {
@@ -93,103 +52,101 @@ static void UpperCaseInPlace(char* s) {
   }
 }
 
-int ExtractPackage(int handle, char* packagePath, const char* prefix, ProgressProc progress,
-                   std::uint32_t user) {
-  return ExtractPackageEx(handle, packagePath, prefix, progress, user, nullptr);
+int ExtractPackage(int handle, const char* productId, char* packagePath, const char* prefix,
+                   ProgressProc progress, std::uint32_t user) {
+  UpperCaseInPlace(packagePath);
+  DosSource source;
+  DosSourceInit(&source, handle);
+  PackageReader reader;
+  PackageReaderInit(&reader, &source.source);
+  if (PackageReadHeader(&reader, productId) != PKG_OK) return PKG_BADSIG;
+  return ExtractEntries(&reader, handle, packagePath, prefix, progress, user, nullptr);
 }
 
-int ExtractPackageEx(int handle, char* packagePath, const char* prefix, ProgressProc progress,
-                     std::uint32_t user, const ExtractOptions* options) {
+// Decides what becomes of the current entry and creates its output file
+// when it gets one; returns the handle, or -1 with the reason in the report.
+static int OpenOutput(PackageReader* r, int packageHandle, const char* prefix,
+                      EntryNameSet* seen, const ExtractOptions& opt, ExtractEntryReport* report) {
+  // Only names that stand as they are become files, and each one once.
+  if (!PackageEntryNameIsExtractable(r->name)) {
+    report->outcome = ENTRY_BAD_NAME;
+    return -1;
+  }
+  if (!EntryNameSetAdd(seen, r->name)) {
+    report->outcome = ENTRY_DUPLICATE;
+    return -1;
+  }
+  char outputPath[DOS_MAX_PATH];
+  if (std::snprintf(outputPath, sizeof outputPath, "%s%s", prefix, r->name) >=
+      static_cast<int>(sizeof outputPath)) {
+    report->outcome = ENTRY_PATH_TOO_LONG;
+    return -1;
+  }
+  if (OutputIsPackageOrProgram(outputPath, packageHandle)) {
+    report->outcome = ENTRY_IS_PACKAGE;
+    return -1;
+  }
+  if (opt.mayCreate && !opt.mayCreate(outputPath, &r->entry, opt.context)) {
+    report->outcome = ENTRY_REFUSED;
+    return -1;
+  }
+  int out = dos_creat(outputPath);
+  if (out >= 0) {
+    report->outcome = ENTRY_WRITTEN;
+  } else {
+    report->createError = dos_lasterror();
+    report->outcome = OutputIsReadOnlyFile(outputPath) ? ENTRY_READ_ONLY : ENTRY_NOT_CREATED;
+  }
+  return out;
+}
+
+// Gives the written file its date and closes it; false when the close
+// fails.
+static bool FinishOutput(int out, const PackageEntryHeader& entry, bool complete) {
+  // The date is set after the last write and before the close, so the file
+  // keeps it; a file that could not be completed keeps none.
+  if (complete) dos_setftime(out, entry.date, entry.time);
+  // The file layer may hand the last bytes to the host only now, so a close
+  // that fails is a write that failed.
+  return dos_close(out) == 0;
+}
+
+int ExtractEntries(PackageReader* r, int packageHandle, const char* packagePath,
+                   const char* prefix, ProgressProc progress, std::uint32_t user,
+                   const ExtractOptions* options) {
   static const ExtractOptions kNone = {};
   const ExtractOptions& opt = options ? *options : kNone;
-
-  Crc32InitTable();
   int result = PKG_OK;
-  UpperCaseInPlace(packagePath);
-
-  char expected[PACKAGE_SIGNATURE_SIZE + 1];
-  PackageExpectedSignature(expected);
-  char* signature = static_cast<char*>(AllocOrExit(PACKAGE_SIGNATURE_SIZE + 1));
-  int got = ReadFully(handle, signature, PACKAGE_SIGNATURE_SIZE);
-  signature[got < 0 ? 0 : got] = '\0';
-  unsigned char countBytes[2] = {0, 0};
-  ReadFully(handle, countBytes, 2);
-  std::uint16_t fileCount = static_cast<std::uint16_t>(countBytes[0] | (countBytes[1] << 8));
-  std::uint16_t index = 0;
   bool badCrcSeen = false;
-
-  // The stored bytes must equal the expected string exactly: a NUL among
-  // them ends the string early and makes it differ.
-  if (got < PACKAGE_SIGNATURE_SIZE || std::strcmp(signature, expected) != 0) {
-    result = PKG_BADSIG;
-  }
-
+  std::uint16_t index = 0;
   EntryNameSet seen;
   EntryNameSetInit(&seen);
-  while (result == PKG_OK) {
-    unsigned char bytes[PACKAGE_ENTRY_SIZE];
-    if (ReadFully(handle, bytes, PACKAGE_ENTRY_SIZE) < PACKAGE_ENTRY_SIZE) break;
-    PackageEntryHeader entry;
-    DecodePackageEntry(bytes, &entry);
-    char name[PACKAGE_NAME_FIELD + 1];
-    PackageEntryName(&entry, name);
 
+  // A failure ends the loop before the next header is read.
+  while (result == PKG_OK && PackageNextEntry(r)) {
     ExtractEntryReport report = {};
-    report.name = name;
-    report.header = &entry;
+    report.name = r->name;
+    report.header = &r->entry;
 
-    if (std::strcmp(name, packagePath) == 0) {
+    // The package's own entry: no progress call, no file, no step of the
+    // index.
+    if (std::strcmp(r->name, packagePath) == 0) {
       report.outcome = ENTRY_PASSED_OVER;
-      report.copy = SkipEntryData(handle, entry.length) ? COPY_DONE : COPY_SHORT;
+      report.copy = PackageSkipData(r) ? COPY_DONE : COPY_SHORT;
       if (opt.report) opt.report(&report, opt.context);
       if (report.copy != COPY_DONE) result = PKG_SHORT;
       continue;
     }
 
-    if (progress) progress(name, index, fileCount, user);
+    if (progress) progress(r->name, index, r->header.fileCount, user);
 
-    // Only names that stand as they are become files, and each one once.
-    bool extractable = PackageEntryNameIsExtractable(name);
-    bool duplicate = extractable && !EntryNameSetAdd(&seen, name);
-
-    if (opt.listOnly) {
-      report.outcome = duplicate ? ENTRY_DUPLICATE : ENTRY_LISTED;
-      report.copy = SkipEntryData(handle, entry.length) ? COPY_DONE : COPY_SHORT;
-      if (opt.report) opt.report(&report, opt.context);
-      if (report.copy != COPY_DONE) result = PKG_SHORT;
-      ++index;
-      continue;
-    }
-
-    char outputPath[DOS_MAX_PATH];
-    int out = -1;
-    if (!extractable) {
-      report.outcome = opt.createNothing ? ENTRY_NOT_WRITTEN : ENTRY_BAD_NAME;
-    } else if (duplicate) {
-      report.outcome = ENTRY_DUPLICATE;
-    } else if (opt.createNothing) {
-      report.outcome = ENTRY_NOT_WRITTEN;
-    } else if (std::snprintf(outputPath, sizeof outputPath, "%s%s", prefix, name) >=
-               static_cast<int>(sizeof outputPath)) {
-      report.outcome = ENTRY_PATH_TOO_LONG;
-    } else if (OutputIsPackageOrProgram(outputPath, handle)) {
-      report.outcome = ENTRY_IS_PACKAGE;
-    } else if (opt.mayCreate && !opt.mayCreate(outputPath, &entry, opt.context)) {
-      report.outcome = ENTRY_REFUSED;
-    } else {
-      out = dos_creat(outputPath);
-      if (out >= 0) {
-        report.outcome = ENTRY_WRITTEN;
-      } else {
-        report.createError = dos_lasterror();
-        report.outcome = OutputIsReadOnlyFile(outputPath) ? ENTRY_READ_ONLY : ENTRY_NOT_CREATED;
-      }
-    }
-
+    // An entry that gets no file is read through all the same, so its CRC
+    // is checked and the reader reaches the next header.
+    int out = OpenOutput(r, packageHandle, prefix, &seen, opt, &report);
     std::uint32_t reg = CRC32_INITIAL;
-    report.copy = CopyWithCrcReporting(out, handle, entry.length, reg, name, opt);
+    report.copy = CopyWithCrcReporting(out, r, reg, opt);
     report.computedCrc = reg;
-    report.crcMatches = report.copy != COPY_SHORT && reg == entry.crc;
+    report.crcMatches = report.copy != COPY_SHORT && reg == r->entry.crc;
 
     if (report.copy == COPY_SHORT) {
       result = PKG_SHORT;
@@ -198,27 +155,19 @@ int ExtractPackageEx(int handle, char* packagePath, const char* prefix, Progress
     } else if (report.outcome == ENTRY_NOT_CREATED || report.outcome == ENTRY_PATH_TOO_LONG) {
       // A file that cannot be made is a failure, not an entry passed over.
       result = PKG_CREATEERR;
-    } else if (reg != entry.crc) {
+    } else if (reg != r->entry.crc) {
       badCrcSeen = true;
       if (!opt.continueAfterBadCrc) result = PKG_BADCRC;
     }
-    if (out >= 0) {
-      // The date is set after the last write and before the close, so the
-      // file keeps it; a file that could not be completed keeps none.
-      if (report.copy == COPY_DONE) dos_setftime(out, entry.date, entry.time);
-      // The file layer may hand the last bytes to the host only now, so a
-      // close that fails is a write that failed.
-      if (dos_close(out) != 0 && report.copy == COPY_DONE) {
-        report.copy = COPY_WRITEFAIL;
-        result = PKG_WRITEERR;
-      }
+    if (out >= 0 && !FinishOutput(out, r->entry, report.copy == COPY_DONE) &&
+        report.copy == COPY_DONE) {
+      report.copy = COPY_WRITEFAIL;
+      result = PKG_WRITEERR;
     }
     if (opt.report) opt.report(&report, opt.context);
     ++index;
   }
   EntryNameSetFree(&seen);
-
-  std::free(signature);
   if (result == PKG_OK && badCrcSeen) result = PKG_BADCRC;
   return result;
 }

@@ -1,19 +1,14 @@
-// Finding the package and writing its files.
+// Finding the package and writing its files: the installer's extraction, a
+// loop over the package reader (package/reader.h).
 #pragma once
 
 #include <cstdint>
 
 #include "package/format.h"
+#include "package/reader.h"
 #include "win16/types.h"
 
-// Results of extraction. ExtractPackage returns every code but PKG_NOFILE,
-// which belongs to callers that cannot open the package.
-#define PKG_NOFILE 1    // the package file cannot be opened
-#define PKG_BADSIG 2    // the signature is unreadable or not the expected one
-#define PKG_BADCRC 3    // an entry's data does not give its stored CRC
-#define PKG_OK 4        // every entry read and checked
-#define PKG_SHORT 5     // the package ended, or a read failed, inside an entry's data
-#define PKG_WRITEERR 6  // an output file could not be written whole (a full disk)
+// Results of extraction beyond the reader's (package/reader.h).
 #define PKG_CREATEERR 7 // an entry's output file could not be created
 
 // Called before each extracted file with its name, the number of entries
@@ -27,20 +22,20 @@ typedef std::uint16_t (*ProgressProc)(const char* name, std::uint16_t index,
 int FindEmbeddedPackage(HINSTANCE instance, std::uint32_t& offset);
 
 // 1 and the offset when the open file ends with a valid trailer, else 0
-// (offset unchanged). Crc32Table must be built.
+// (offset unchanged).
 int ReadPackageTrailer(int handle, std::uint32_t& offset);
 
-// Extracts the package at the handle's position: each entry is written to
-// prefix + name, checked against its CRC and given its DOS date and time.
-// packagePath is upper-cased in place; an entry of that name is passed over.
-// So is (with a progress call, its data read and checked) an entry whose
-// name is not an 8.3 name as it stands or a device's (package/outputs.h), a
-// second entry of an earlier entry's name, one whose file would be the
-// package or the running program, and one whose file exists read-only. Any
-// other entry whose file cannot be created ends extraction with
-// PKG_CREATEERR. Returns PKG_BADSIG, PKG_BADCRC, PKG_SHORT, PKG_WRITEERR,
-// PKG_CREATEERR or PKG_OK.
-int ExtractPackage(int handle, char* packagePath, const char* prefix,
+// Extracts the package at the handle's position, whose signature must carry
+// productId: each entry is written to prefix + name, checked against its CRC
+// and given its DOS date and time. packagePath is upper-cased in place; an
+// entry of that name is passed over. So is (with a progress call, its data
+// read and checked) an entry whose name is not an 8.3 name as it stands or a
+// device's (package/outputs.h), a second entry of an earlier entry's name,
+// one whose file would be the package or the running program, and one whose
+// file exists read-only. Any other entry whose file cannot be created ends
+// extraction with PKG_CREATEERR. Returns PKG_BADSIG, PKG_BADCRC, PKG_SHORT,
+// PKG_WRITEERR, PKG_CREATEERR or PKG_OK.
+int ExtractPackage(int handle, const char* productId, char* packagePath, const char* prefix,
                    ProgressProc progress, std::uint32_t user);
 
 // Results of CopyWithCrc.
@@ -48,9 +43,10 @@ int ExtractPackage(int handle, char* packagePath, const char* prefix,
 #define COPY_SHORT 0      // the input ended or failed first
 #define COPY_WRITEFAIL -1 // a write failed or wrote fewer bytes
 
-// Copies length bytes from in to out (nothing is written when out is -1) in
-// 30000-byte chunks, leaving in reg the CRC register over the bytes read.
-int CopyWithCrc(int out, int in, std::uint32_t length, std::uint32_t& reg);
+// Copies the data of the reader's current entry to out (nothing is written
+// when out is -1) in 30000-byte chunks, leaving in reg the CRC register over
+// the bytes read.
+int CopyWithCrc(int out, PackageReader* in, std::uint32_t& reg);
 
 // What became of one entry, for callers that report per entry.
 enum ExtractOutcome {
@@ -63,8 +59,6 @@ enum ExtractOutcome {
   ENTRY_REFUSED,      // the caller's mayCreate refused it
   ENTRY_READ_ONLY,    // the output file exists read-only and is kept
   ENTRY_NOT_CREATED,  // the output file could not be created (extraction ends)
-  ENTRY_NOT_WRITTEN,  // verification only: the data was read and checked
-  ENTRY_LISTED,       // listing only: the data was passed over unread
 };
 
 struct ExtractEntryReport {
@@ -77,7 +71,7 @@ struct ExtractEntryReport {
   int createError;                  // the DOS error of a file not created, else 0
 };
 
-// Options for callers beyond the installer (the package tool). All optional.
+// Hooks for callers beyond the installer (the package tool). All optional.
 struct ExtractOptions {
   // Asked before an output file is created; 0 keeps it from being created
   // (its data is read through and checked). Not asked for an entry passed
@@ -85,18 +79,19 @@ struct ExtractOptions {
   int (*mayCreate)(const char* outputPath, const PackageEntryHeader* entry, void* context);
   // Told about every entry once it has been dealt with.
   void (*report)(const ExtractEntryReport* report, void* context);
-  void* context;
-  // Create nothing: read and check every entry (verification).
-  bool createNothing;
-  // Go on after an entry whose CRC does not match (verification).
-  bool continueAfterBadCrc;
-  // Create nothing and read no data: pass over every entry's data as over
-  // the package file's own entry (listing). No CRC is computed.
-  bool listOnly;
   // Told, after every chunk of an entry's data, the entry's name and how
   // many of its bytes have been read so far (progress within large entries).
   void (*copied)(const char* name, std::uint32_t bytesSoFar, void* context);
+  void* context;
+  // Go on after an entry whose CRC does not match (salvage); the result is
+  // PKG_BADCRC all the same once every entry has been dealt with.
+  bool continueAfterBadCrc;
 };
 
-int ExtractPackageEx(int handle, char* packagePath, const char* prefix, ProgressProc progress,
-                     std::uint32_t user, const ExtractOptions* options);
+// The loop of ExtractPackage over a reader that has read the package's
+// header: the entries, by the rules above. packagePath is compared as it
+// stands; packageHandle is the package's open file (-1 when the package is
+// not one), which no entry may replace.
+int ExtractEntries(PackageReader* reader, int packageHandle, const char* packagePath,
+                   const char* prefix, ProgressProc progress, std::uint32_t user,
+                   const ExtractOptions* options);

@@ -4,20 +4,12 @@
 
 #include "package/crc32.h"
 
-char PackageProductId[PACKAGE_PRODUCT_ID_SIZE + 1] = "VANTROQ4826";
-
-static const char kSignaturePrefix[] = "\x1A" "SPK3.0";
-
-int PackageSetProductId(const char* id) {
-  if (id == nullptr || std::strlen(id) != PACKAGE_PRODUCT_ID_SIZE) return 0;
-  std::memcpy(PackageProductId, id, PACKAGE_PRODUCT_ID_SIZE + 1);
-  return 1;
-}
-
-void PackageExpectedSignature(char* out) {
-  std::memcpy(out, kSignaturePrefix, 7);
-  std::memcpy(out + 7, PackageProductId, PACKAGE_PRODUCT_ID_SIZE);
+int PackageSignatureFor(char* out, const char* productId) {
+  if (productId == nullptr || std::strlen(productId) != PACKAGE_PRODUCT_ID_SIZE) return 0;
+  std::memcpy(out, PACKAGE_SIGNATURE_PREFIX, PACKAGE_SIGNATURE_PREFIX_SIZE);
+  std::memcpy(out + PACKAGE_SIGNATURE_PREFIX_SIZE, productId, PACKAGE_PRODUCT_ID_SIZE);
   out[PACKAGE_SIGNATURE_SIZE] = '\0';
+  return 1;
 }
 
 static std::uint16_t Get16(const unsigned char* p) {
@@ -44,7 +36,6 @@ static void Put32(unsigned char* p, std::uint32_t v) {
 std::uint32_t PackageTrailerCheck(std::uint32_t offset) {
   unsigned char bytes[4];
   Put32(bytes, offset);
-  Crc32InitTable();
   std::uint32_t reg = CRC32_INITIAL;
   Crc32Update(reg, bytes, 4);
   return reg;

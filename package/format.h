@@ -15,6 +15,11 @@
 #define PACKAGE_NAME_FIELD 13
 #define PACKAGE_ATTRIBUTE_ARCHIVE 0x20
 
+// The signature's first bytes, which every package carries: 0x1A and
+// "SPK3.0"; the product identifier follows.
+#define PACKAGE_SIGNATURE_PREFIX "\x1A" "SPK3.0"
+#define PACKAGE_SIGNATURE_PREFIX_SIZE 7
+
 // The trailer: the package's absolute offset and a CRC register over the
 // four offset bytes in stored order.
 struct PackageTrailer {
@@ -41,15 +46,10 @@ struct PackageEntryHeader {
   std::uint32_t crc;
 };
 
-// The product identifier that the expected signature carries. A product
-// build sets its own; the package tool sets whatever it is asked to read.
-extern char PackageProductId[PACKAGE_PRODUCT_ID_SIZE + 1];
-// Sets the identifier, which must be exactly 11 characters. Returns 1, or 0
-// (and keeps the identifier) for anything else.
-int PackageSetProductId(const char* id);
-// Writes the expected signature, NUL-terminated, into a buffer of at least
-// PACKAGE_SIGNATURE_SIZE + 1 bytes.
-void PackageExpectedSignature(char* out);
+// Writes the signature that carries productId, NUL-terminated, into a
+// buffer of at least PACKAGE_SIGNATURE_SIZE + 1 bytes. Returns 1, or 0 (and
+// writes nothing) when the identifier is not exactly 11 characters.
+int PackageSignatureFor(char* out, const char* productId);
 
 // The check word of a trailer for a package at the given offset.
 std::uint32_t PackageTrailerCheck(std::uint32_t offset);

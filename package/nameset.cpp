@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "dlgkit/alloc.h"
+#include "base/alloc.h"
 
 #define NAME_SLOT 13
 

@@ -1,6 +1,6 @@
 #include "progman/ddeclient.h"
 
-#include "dlgkit/instance.h"
+#include "base/instance.h"
 
 // The window's one extra word: the server's window, 0 while none is stored.
 #define GWW_SERVER 0

@@ -4,35 +4,19 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/setupstr.h"
 #include "progman/ddeclient.h"
 
 INSTANCE_DATA PROGMANGROUP ProgmanGroup;
 
-// The table points at the setup-string pointers rather than at the texts,
-// so that it reads each string as it is after start-up has descrambled it.
-#define ITEM_ENTRY(file, title) {&SetupStringTable.text[file], &SetupStringTable.text[title]}
-
-static char kEmptyText[] = "";
-static char* const kEmpty = kEmptyText;
-
-const PROGMANITEMENTRY ProgmanItemTable[PROGMAN_MAX_ITEMS + 1] = {
-    ITEM_ENTRY(S_ITEM1_FILE, S_ITEM1_FILE + 1),
-    ITEM_ENTRY(S_ITEM1_FILE + 2, S_ITEM1_FILE + 3),
-    ITEM_ENTRY(S_ITEM1_FILE + 4, S_ITEM1_FILE + 5),
-    ITEM_ENTRY(S_ITEM1_FILE + 6, S_ITEM1_FILE + 7),
-    ITEM_ENTRY(S_ITEM1_FILE + 8, S_ITEM1_FILE + 9),
-    {&kEmpty, &kEmpty},
-};
-
-void BuildProgmanItems(PROGMANGROUP FAR* group, LPCSTR directory) {
-  group->groupName = SETUP_STRING(S_GROUP);
+void BuildProgmanItems(PROGMANGROUP FAR* group, LPCSTR groupName,
+                       const PROGMANITEMENTRY FAR* table, LPCSTR directory) {
+  group->groupName = groupName;
   INT16 n = 0;
   for (; n < PROGMAN_MAX_ITEMS; ++n) {
-    LPCSTR file = *ProgmanItemTable[n].file;
+    LPCSTR file = *table[n].file;
     if (!file || !*file) break;
     std::snprintf(group->items[n].commandLine, PROGMAN_TEXT_SIZE, "%s\\%s", directory, file);
-    std::snprintf(group->items[n].title, PROGMAN_TEXT_SIZE, "%s", *ProgmanItemTable[n].title);
+    std::snprintf(group->items[n].title, PROGMAN_TEXT_SIZE, "%s", *table[n].title);
   }
   group->itemCount = n;
 }

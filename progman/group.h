@@ -1,9 +1,10 @@
-// The Program Manager group of the installed programs: one group named by
-// S05 with one item per configured program (at most five), made through a
-// DDE conversation with Program Manager.
+// The Program Manager group of the installed programs: one named group with
+// one item per configured program (at most five), made through a DDE
+// conversation with Program Manager. The caller names the group and hands
+// over the table of its programs.
 #pragma once
 
-#include "dlgkit/instance.h"
+#include "base/instance.h"
 #include "win16/windows.h"
 
 #define PROGMAN_MAX_ITEMS 5
@@ -16,12 +17,14 @@
 #define PROGMAN_COMMAND_SIZE (12 + 2 * (PROGMAN_ARG_SIZE - 1) + 1)
 
 // The programs' file names and titles, in pairs; the first empty file name
-// ends the table.
+// ends the table, and a table of the most items ends with an empty pair.
+// Each field points at the string's pointer rather than at the text, so a
+// table made before its strings are ready reads them as they are when the
+// group is built.
 struct PROGMANITEMENTRY {
-  char* const FAR* file;   // the setup string's pointer
+  char* const FAR* file;
   char* const FAR* title;
 };
-extern const PROGMANITEMENTRY ProgmanItemTable[PROGMAN_MAX_ITEMS + 1];
 
 struct PROGMANITEM {
   char commandLine[PROGMAN_TEXT_SIZE];
@@ -37,10 +40,11 @@ struct PROGMANGROUP {
 // The installer's group, filled once after a successful extraction.
 extern INSTANCE_DATA PROGMANGROUP ProgmanGroup;
 
-// Fills the group from the item table: each command line is the directory,
-// one backslash and the file name (cut to 99 characters), each title the
-// item's title.
-void BuildProgmanItems(PROGMANGROUP FAR* group, LPCSTR directory);
+// Fills the group: its name, and from the item table each command line as
+// the directory, one backslash and the file name (cut to 99 characters) and
+// each title as the item's title.
+void BuildProgmanItems(PROGMANGROUP FAR* group, LPCSTR groupName,
+                       const PROGMANITEMENTRY FAR* table, LPCSTR directory);
 
 // Makes the group and its items in Program Manager (started when it does
 // not run), its window disabled meanwhile. 1 when the group and every item

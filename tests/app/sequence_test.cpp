@@ -1,6 +1,6 @@
 // The install sequence inside the running installer: a close request from
 // another program while the sequence runs, and a prompt that cannot be
-// shown.
+// shown; the strings that make the Program Manager group.
 #include "app/install.h"
 
 #include <gtest/gtest.h>
@@ -214,6 +214,25 @@ TEST_F(WholeRun, AnInstallationLeavesNothingBehind) {
   }
   EXPECT_TRUE(sawInstaller);
   EXPECT_TRUE(sawProgman) << "Program Manager was started for the group";
+}
+
+// The group's programs come from S06 to S15 in (file, title) pairs, all
+// five of them when every file name is set.
+TEST(ProgmanItems, TheTablePairsTheItemStrings) {
+  SetSampleStrings();
+  SetTestString(S_GROUP, "The Group");
+  for (int i = 0; i < 2 * PROGMAN_MAX_ITEMS; ++i)
+    SetTestString(S_ITEM1_FILE + i, (i % 2 ? "Title " : "FILE") + std::to_string(i / 2 + 1));
+  PROGMANGROUP g = {};
+  BuildProgmanItems(&g, SETUP_STRING(S_GROUP), ProgmanItemTable, "C:\\D");
+  EXPECT_STREQ(g.groupName, "The Group");
+  ASSERT_EQ(g.itemCount, PROGMAN_MAX_ITEMS);
+  for (int i = 0; i < PROGMAN_MAX_ITEMS; ++i) {
+    EXPECT_EQ(std::string(g.items[i].commandLine), "C:\\D\\FILE" + std::to_string(i + 1));
+    EXPECT_EQ(std::string(g.items[i].title), "Title " + std::to_string(i + 1));
+  }
+  EXPECT_STREQ(*ProgmanItemTable[PROGMAN_MAX_ITEMS].file, "");
+  SetSampleStrings();
 }
 
 }  // namespace

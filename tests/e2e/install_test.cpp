@@ -327,6 +327,29 @@ TEST_F(Install, WithoutAPackageTheSeparateFileIsNamedAndThenUsed) {
   ExpectInstalled(C("APPS/MARLIN"));
 }
 
+// A run whose script fails while a message box shows ends with the
+// script's exit code, leaving nothing of the installer's behind (the
+// sanitizer build's leak check would make it 1 otherwise).
+TEST_F(Install, AScriptThatFailsAtAMessageStopsTheRunWithItsCode) {
+  Place(E2E_PROGRAM);  // no package: the package-open message comes
+  RunResult r = Run(kPrompt + "key RETURN\nwait-text \"Setup could not open the package file\"\n"
+                    "wait-text \"The installation finished.\" 1\n");
+  EXPECT_EQ(r.status, 124) << r.err;
+  EXPECT_EQ(r.err.find("leak"), std::string::npos) << r.err;
+}
+
+// An installed file that is another name of a file outside the drive is
+// replaced; the file outside keeps its content.
+TEST_F(Install, AFileHardLinkedFromOutsideIsReplacedNotWrittenThrough) {
+  WriteWhole(root_ / "victim.txt", "untouched");
+  std::filesystem::create_directories(C("APPS/MARLIN"));
+  ASSERT_EQ(link((root_ / "victim.txt").c_str(), C("APPS/MARLIN/README.TXT").c_str()), 0);
+  RunResult r = Run(kPrompt + "key RETURN\n" + kFinish);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadWhole(root_ / "victim.txt"), "untouched");
+  ExpectInstalled(C("APPS/MARLIN"));
+}
+
 // The sample's ready script for unattended installs: it types the
 // destination over the default and succeeds only at the completion message;
 // when an error's message box comes instead, the run ends with 124.
@@ -339,10 +362,7 @@ TEST_F(Install, TheUnattendedScriptInstallsOrEndsWith124) {
   ExpectInstalled(C("TOOLS/MN"));
 
   Place(E2E_PROGRAM);  // without its package: the open error comes instead
-  // The failed wait ends the installer's task where it waits, inside its
-  // message box: the box's text buffer, freed when the box returns, stays
-  // with the ending process, which a leak check would report.
-  r = Run(script, {{"ASAN_OPTIONS", "detect_leaks=0"}});
+  r = Run(script);
   EXPECT_EQ(r.status, 124);
   EXPECT_NE(r.err.find("wait-text \"The installation finished.\" timed out"), std::string::npos)
       << r.err;

@@ -46,6 +46,14 @@ foreach(name HERON.TXT README.TXT)
   endif()
 endforeach()
 
+# The preview renders the product's screens from the kit as well.
+run("rendering the preview" ${CMAKE_COMMAND} --build ${project}/build --target heron_preview)
+foreach(picture prompt copying done mkdir open extract)
+  if(NOT EXISTS ${project}/build/heron/preview/${picture}.png)
+    message(FATAL_ERROR "kit_test: the preview made no ${picture}.png")
+  endif()
+endforeach()
+
 # The fit check runs in the product's build: a prompt too long for its line
 # fails it, naming the key.
 file(READ ${project}/product.ini ini)

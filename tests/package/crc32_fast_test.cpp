@@ -201,23 +201,21 @@ INSTANTIATE_TEST_SUITE_P(
                  [](std::uint32_t* t) { Crc32MakeTable(t, 0x82F63B78u); }, false}),
     [](const ::testing::TestParamInfo<TableRow>& info) { return std::string(info.param.id); });
 
-// The installer's own table before and after it is built.
-TEST(CrcTables, GlobalTableIsRecognisedOnlyOnceBuilt) {
-  std::uint32_t saved[256];
-  std::memcpy(saved, Crc32Table, sizeof saved);
-  std::vector<unsigned char> data = RandomBytes(30000, 22);
-
-  std::memset(Crc32Table, 0, sizeof Crc32Table);
-  std::uint32_t reg = CRC32_INITIAL;
-  Crc32Update(reg, data.data(), 30000);
-  EXPECT_EQ(reg, Crc32Bytewise(Crc32Table, CRC32_INITIAL, data.data(), 30000));
-
-  Crc32InitTable();
-  reg = CRC32_INITIAL;
-  Crc32Update(reg, data.data(), 30000);
-  EXPECT_EQ(reg, Crc32Bytewise(StandardTable(), CRC32_INITIAL, data.data(), 30000));
-
-  std::memcpy(Crc32Table, saved, sizeof saved);
+// Crc32Update over the program's own table takes the fast loops from 64
+// bytes on; below and above that it gives the byte-wise register.
+TEST(CrcTables, UpdateOverTheProgramsTableGivesTheBytewiseRegister) {
+  EXPECT_TRUE(Crc32IsStandardTable(Crc32Table));
+  std::vector<unsigned char> data = RandomBytes(65535, 22);
+  for (std::uint16_t len : {std::uint16_t{0}, std::uint16_t{63}, std::uint16_t{64},
+                            std::uint16_t{257}, std::uint16_t{30000}, std::uint16_t{65535}}) {
+    for (std::size_t misalign : {std::size_t{0}, std::size_t{3}}) {
+      if (len + misalign > data.size()) continue;
+      std::uint32_t reg = CRC32_INITIAL;
+      EXPECT_EQ(Crc32Update(reg, data.data() + misalign, len), len);
+      EXPECT_EQ(reg, Crc32Bytewise(StandardTable(), CRC32_INITIAL, data.data() + misalign, len))
+          << "length " << len << ", misaligned by " << misalign;
+    }
+  }
 }
 
 }  // namespace

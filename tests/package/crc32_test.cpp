@@ -21,7 +21,6 @@ struct CrcRow {
 class Crc32Rows : public ::testing::TestWithParam<CrcRow> {};
 
 TEST_P(Crc32Rows, RegisterAfterOneCall) {
-  Crc32InitTable();
   const CrcRow& row = GetParam();
   std::uint32_t reg = row.initial;
   std::uint16_t n = static_cast<std::uint16_t>(row.bytes.size());
@@ -48,7 +47,6 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(Crc32, TableIsTheReflectedPolynomialTable) {
-  Crc32InitTable();
   EXPECT_EQ(Crc32Table[0], 0u);
   EXPECT_EQ(Crc32Table[128], 0xEDB88320u);
   EXPECT_EQ(Crc32Table[1], 0x77073096u);
@@ -60,7 +58,6 @@ TEST(Crc32, TableIsTheReflectedPolynomialTable) {
 }
 
 TEST(Crc32, SplittingTheInputDoesNotChangeTheRegister) {
-  Crc32InitTable();
   std::vector<unsigned char> data = TestBytes(70000, 7);
   std::uint32_t whole = Crc32Bytewise(Crc32Table, CRC32_INITIAL, data.data(), data.size());
   for (std::size_t cut : {std::size_t{0}, std::size_t{1}, std::size_t{4}, std::size_t{30000},

@@ -44,6 +44,11 @@ TEST_F(DirChainTest, Chains) {
       {"Q:\\APPS", {}, -1, {}, "C:\\"},
       {"C:\\BAD*NAME\\X", {}, -1, {}, "C:\\"},
       {"C:\\OK\\FILE\\DEEP", {"OK"}, -1, {"OK"}, "C:\\OK"},
+      // DOS devices are no directories
+      {"C:\\CON", {}, -1, {}, "C:\\"},
+      {"NUL", {}, -1, {}, "C:\\"},
+      {"C:\\AUX\\X", {}, -1, {}, "C:\\"},
+      {"C:\\APPS\\LPT1.DIR", {}, -1, {"APPS"}, "C:\\"},
   };
   for (const ChainCase& c : cases) {
     SCOPED_TRACE(c.path);

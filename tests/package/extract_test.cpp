@@ -53,13 +53,14 @@ class ExtractTest : public DosFixture {
     if (h < 0) return -1;
     dos_lseek(h, offset, DOS_SEEK_SET);
     path_ = path;
-    int r = ExtractPackage(h, path_.data(), "", RecordProgress, 0xC0FFEEu);
+    int r = ExtractPackage(h, productId_, path_.data(), "", RecordProgress, 0xC0FFEEu);
     dos_close(h);
     return r;
   }
 
   std::vector<ProgressCall> calls_;
   std::string path_;
+  const char* productId_ = "VANTROQ4826";
 };
 
 TEST_F(ExtractTest, EveryEntryIsWrittenWithItsDataAndDate) {
@@ -103,6 +104,28 @@ TEST_F(ExtractTest, DataAcrossChunkBoundariesIsCopiedWhole) {
   }
   ASSERT_EQ(Extract(BuildPackage(entries)), PKG_OK);
   for (const TestEntry& e : entries) EXPECT_EQ(ReadHost("c/DEST/" + e.name), e.data) << e.name;
+}
+
+// The installer's loop over a source that hands out odd-sized blocks: every
+// file whole, and the package's position in step for every entry after.
+TEST_F(ExtractTest, FilesComeOutWholeFromOddSizedReads) {
+  std::vector<TestEntry> entries;
+  for (std::size_t size : {0u, 1u, 30u, 29999u, 30000u, 30001u, 150001u}) {
+    TestEntry e;
+    e.name = "F" + std::to_string(size) + ".DAT";
+    e.data = TestBytes(size, static_cast<unsigned>(size) + 3);
+    entries.push_back(e);
+  }
+  std::vector<unsigned char> bytes = BuildPackage(entries);
+  MemorySource source;
+  MemorySourceInit(&source, bytes.data(), static_cast<long>(bytes.size()));
+  MemorySourceOddBlocks(&source);
+  PackageReader reader;
+  PackageReaderInit(&reader, &source.source);
+  ASSERT_EQ(PackageReadHeader(&reader, "VANTROQ4826"), PKG_OK);
+  EXPECT_EQ(ExtractEntries(&reader, -1, "A:\\SETUP.PKG", "", RecordProgress, 7, nullptr), PKG_OK);
+  for (const TestEntry& e : entries) EXPECT_EQ(ReadHost("c/DEST/" + e.name), e.data) << e.name;
+  EXPECT_EQ(calls_.size(), entries.size());
 }
 
 TEST_F(ExtractTest, PackagesWithoutEntriesAreReadSuccessfully) {
@@ -150,14 +173,14 @@ TEST_F(ExtractTest, BadSignaturesRejectThePackageBeforeAnyEntry) {
   EXPECT_FALSE(HostExists("c/DEST/A.TXT"));
 }
 
-TEST_F(ExtractTest, ProductIdentifierCanBeChanged) {
+TEST_F(ExtractTest, TheExpectedProductIdentifierIsTheCallers) {
   std::vector<TestEntry> entries(1);
   entries[0].name = "A.TXT";
-  ASSERT_EQ(PackageSetProductId("OTHERPROD01"), 1);
-  EXPECT_EQ(PackageSetProductId("SHORT"), 0);
+  productId_ = "OTHERPROD01";
   EXPECT_EQ(Extract(BuildPackage(entries, -1, "OTHERPROD01")), PKG_OK);
   EXPECT_EQ(Extract(BuildPackage(entries)), PKG_BADSIG);
-  ASSERT_EQ(PackageSetProductId("VANTROQ4826"), 1);
+  productId_ = "SHORT";
+  EXPECT_EQ(Extract(BuildPackage(entries, -1, "SHORT")), PKG_BADSIG);
 }
 
 TEST_F(ExtractTest, CrcMismatchStopsAfterThatEntry) {
@@ -317,7 +340,7 @@ TEST_F(ExtractTest, OutputThatIsThePackageOrTheProgramIsPassedOver) {
   int h = dos_open_read("A:\\SETUP.PKG");
   ASSERT_GE(h, 0);
   char path[] = "A:\\SETUP.PKG";  // the entry's plain name never equals the path
-  EXPECT_EQ(ExtractPackage(h, path, "", RecordProgress, 0), PKG_OK);
+  EXPECT_EQ(ExtractPackage(h, "VANTROQ4826", path, "", RecordProgress, 0), PKG_OK);
   dos_close(h);
   PackageForgetProgramFile();
   EXPECT_EQ(ReadHost("a/SETUP.PKG"), bytes);
@@ -401,7 +424,7 @@ TEST_F(ExtractTest, BytesTheHostRefusesAreNotReportedAsSuccess) {
   ASSERT_GE(h, 0);
   char path[] = "A:\\SETUP.PKG";
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-  int r = ExtractPackage(h, path, "", nullptr, 0);
+  int r = ExtractPackage(h, "VANTROQ4826", path, "", nullptr, 0);
   setrlimit(RLIMIT_FSIZE, &saved);
   dos_close(h);
   signal(SIGXFSZ, old);
@@ -418,7 +441,7 @@ TEST_F(ExtractTest, OutputPathThatDoesNotFitIsNotCreated) {
   ASSERT_GE(h, 0);
   std::string prefix = "C:\\DEST\\" + std::string(64, '\\');  // 72 characters
   char path[] = "A:\\SETUP.PKG";
-  EXPECT_EQ(ExtractPackage(h, path, prefix.c_str(), nullptr, 0), PKG_CREATEERR);
+  EXPECT_EQ(ExtractPackage(h, "VANTROQ4826", path, prefix.c_str(), nullptr, 0), PKG_CREATEERR);
   dos_close(h);
   EXPECT_FALSE(HostExists("c/DEST/LONGNAME.TXT"));
   EXPECT_FALSE(HostExists("c/DEST/X.TXT"));
@@ -437,19 +460,17 @@ TEST_F(ExtractTest, EmbeddedPackageIsReadAtItsOffset) {
   WriteHost("a/INSTALL.EXE", file);
   int h = dos_open_read("A:\\INSTALL.EXE");
   ASSERT_GE(h, 0);
-  Crc32InitTable();
   std::uint32_t offset = 0;
   ASSERT_EQ(ReadPackageTrailer(h, offset), 1);
   EXPECT_EQ(offset, 0xB412u);
   dos_lseek(h, static_cast<long>(offset), DOS_SEEK_SET);
   char path[] = "A:\\INSTALL.EXE";
-  EXPECT_EQ(ExtractPackage(h, path, "", RecordProgress, 0), PKG_OK);  // the trailer ends the list
+  EXPECT_EQ(ExtractPackage(h, "VANTROQ4826", path, "", RecordProgress, 0), PKG_OK);  // the trailer ends the list
   dos_close(h);
   EXPECT_EQ(ReadHost("c/DEST/IN.TXT"), entries[0].data);
 }
 
 TEST_F(ExtractTest, TrailersThatAreNotValid) {
-  Crc32InitTable();
   std::vector<unsigned char> good;
   AppendTrailer(good, 0xB412);
   struct Case {

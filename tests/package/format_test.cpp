@@ -55,18 +55,16 @@ TEST(PackageFormat, HeaderAndTrailerRoundTrip) {
   EXPECT_EQ(std::memcmp(tb, expected, sizeof expected), 0);
 }
 
-TEST(PackageFormat, ExpectedSignatureCarriesTheProductIdentifier) {
+TEST(PackageFormat, TheSignatureCarriesTheProductIdentifier) {
   char sig[PACKAGE_SIGNATURE_SIZE + 1];
-  PackageExpectedSignature(sig);
+  ASSERT_EQ(PackageSignatureFor(sig, "VANTROQ4826"), 1);
   EXPECT_STREQ(sig, "\x1ASPK3.0VANTROQ4826");
-  ASSERT_EQ(PackageSetProductId("ABCDEFGHIJK"), 1);
-  PackageExpectedSignature(sig);
+  ASSERT_EQ(PackageSignatureFor(sig, "ABCDEFGHIJK"), 1);
   EXPECT_STREQ(sig, "\x1ASPK3.0ABCDEFGHIJK");
-  EXPECT_EQ(PackageSetProductId("TWELVECHARS!"), 0);
-  EXPECT_EQ(PackageSetProductId(nullptr), 0);
-  PackageExpectedSignature(sig);
-  EXPECT_STREQ(sig, "\x1ASPK3.0ABCDEFGHIJK");
-  ASSERT_EQ(PackageSetProductId("VANTROQ4826"), 1);
+  EXPECT_EQ(PackageSignatureFor(sig, "TWELVECHARS!"), 0);
+  EXPECT_EQ(PackageSignatureFor(sig, "TEN_CHARS!"), 0);
+  EXPECT_EQ(PackageSignatureFor(sig, nullptr), 0);
+  EXPECT_STREQ(sig, "\x1ASPK3.0ABCDEFGHIJK") << "nothing written for an identifier refused";
 }
 
 TEST(PackageFormat, FullNameFieldWithoutNul) {

@@ -21,7 +21,6 @@ struct TestEntry {
 };
 
 inline std::uint32_t TestCrc(const std::vector<unsigned char>& data) {
-  Crc32InitTable();
   return Crc32Bytewise(Crc32Table, CRC32_INITIAL, data.data(), data.size());
 }
 
@@ -40,9 +39,10 @@ inline std::vector<unsigned char> BuildPackage(const std::vector<TestEntry>& ent
                                                const std::string& id = "VANTROQ4826") {
   std::vector<unsigned char> out;
   PackageHeader header;
-  std::memcpy(header.signature, "\x1ASPK3.0", 7);
-  std::memset(header.signature + 7, 0, 11);
-  std::memcpy(header.signature + 7, id.data(), id.size() < 11 ? id.size() : 11);
+  std::memcpy(header.signature, PACKAGE_SIGNATURE_PREFIX, PACKAGE_SIGNATURE_PREFIX_SIZE);
+  std::memset(header.signature + PACKAGE_SIGNATURE_PREFIX_SIZE, 0, PACKAGE_PRODUCT_ID_SIZE);
+  std::memcpy(header.signature + PACKAGE_SIGNATURE_PREFIX_SIZE, id.data(),
+              id.size() < PACKAGE_PRODUCT_ID_SIZE ? id.size() : PACKAGE_PRODUCT_ID_SIZE);
   header.fileCount = static_cast<std::uint16_t>(fileCount < 0 ? entries.size() : fileCount);
   unsigned char hb[PACKAGE_HEADER_SIZE];
   EncodePackageHeader(&header, hb);

@@ -9,12 +9,39 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "ddeserver_fixture.h"
 #include "progman/ddeclient.h"
-#include "support/test_strings.h"
 
 namespace {
+
+// An item table over the test's own strings: file, title, file, title, ...
+// (ten strings, empty ones where there is no item), with the empty pair
+// behind the fifth item.
+class ItemTable {
+ public:
+  explicit ItemTable(std::vector<std::string> texts) : texts_(std::move(texts)) {
+    texts_.resize(2 * PROGMAN_MAX_ITEMS + 2);
+    for (std::string& t : texts_) pointers_.push_back(t.data());
+    for (int i = 0; i <= PROGMAN_MAX_ITEMS; ++i)
+      entries_[i] = {&pointers_[std::size_t(2 * i)], &pointers_[std::size_t(2 * i + 1)]};
+  }
+  const PROGMANITEMENTRY* get() const { return entries_; }
+
+ private:
+  std::vector<std::string> texts_;
+  std::vector<char*> pointers_;
+  PROGMANITEMENTRY entries_[PROGMAN_MAX_ITEMS + 1];
+};
+
+// The sample product's two programs.
+const ItemTable& SampleItems() {
+  static const ItemTable table(
+      {"MNP.EXE", "Marlin Notepad 2.1", "QTOUR.EXE", "Quick Tour"});
+  return table;
+}
 
 TEST(BuildProgmanItems, JoinsTheDirectoryAndEachFileUpToTheFirstEmptyOne) {
   struct Row {
@@ -35,12 +62,10 @@ TEST(BuildProgmanItems, JoinsTheDirectoryAndEachFileUpToTheFirstEmptyOne) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
-    SetSampleStrings();
-    SetTestString(S_GROUP, "Group Name");
-    for (int i = 0; i < 10; ++i) SetTestString(S_ITEM1_FILE + i, r.items[std::size_t(i)]);
+    ItemTable table(r.items);
     PROGMANGROUP g;
     std::memset(&g, 0x55, sizeof g);
-    BuildProgmanItems(&g, r.directory);
+    BuildProgmanItems(&g, "Group Name", table.get(), r.directory);
     EXPECT_STREQ(g.groupName, "Group Name");
     ASSERT_EQ(g.itemCount, INT16(r.commandLines.size()));
     for (std::size_t i = 0; i < r.commandLines.size(); ++i) {
@@ -51,11 +76,9 @@ TEST(BuildProgmanItems, JoinsTheDirectoryAndEachFileUpToTheFirstEmptyOne) {
 }
 
 TEST(BuildProgmanItems, CutsCommandLinesAndTitlesToTheirFields) {
-  SetSampleStrings();
-  SetTestString(S_ITEM1_FILE, "LONGNAME.EXE");
-  SetTestString(S_ITEM1_FILE + 1, std::string(150, 't'));
+  ItemTable table({"LONGNAME.EXE", std::string(150, 't')});
   PROGMANGROUP g;
-  BuildProgmanItems(&g, std::string(95, 'D').c_str());
+  BuildProgmanItems(&g, "Group", table.get(), std::string(95, 'D').c_str());
   EXPECT_EQ(std::strlen(g.items[0].commandLine), 99u);
   EXPECT_EQ(std::strlen(g.items[0].title), 99u);
 }
@@ -94,7 +117,6 @@ class Group : public w16test::Win16Test {
   void SetUp() override {
     Win16Test::SetUp();
     w16test::ResetLog();
-    SetSampleStrings();
     behaviour.application = "PROGMAN";
     behaviour.windowClass = "PROGMAN";
   }
@@ -125,7 +147,7 @@ class Group : public w16test::Win16Test {
 TEST_F(Group, SendsTheGroupAndItsItemsInOrderWithProgmanDisabled) {
   ddetest::RegisterServer("PROGMAN", behaviour);
   RunInstaller(true, [](HINSTANCE hinst) {
-    BuildProgmanItems(&ProgmanGroup, "C:\\APPS\\MARLIN");
+    BuildProgmanItems(&ProgmanGroup, "Marlin Notepad", SampleItems().get(), "C:\\APPS\\MARLIN");
     EXPECT_EQ(CreateProgmanGroup(hinst, &ProgmanGroup), 1);
     HWND progman = FindWindow("PROGMAN", nullptr);
     EXPECT_TRUE(IsWindowEnabled(progman)) << "enabled again";
@@ -149,12 +171,11 @@ TEST_F(Group, TheLongestFieldsAndReservedCharactersReachProgmanWhole) {
   for (char c : std::string("ABCDEFG")) destination += "\\" + std::string(8, c);
   ASSERT_EQ(destination.size(), 65u);
   std::string title = std::string(49, 't') + " " + std::string(49, 'u');
-  SetTestString(S_ITEM1_FILE, "LONGNAME.EXE");
-  SetTestString(S_ITEM1_FILE + 1, title);
+  ItemTable items({"LONGNAME.EXE", title, "QTOUR.EXE", "Quick Tour"});
   RunInstaller(true, [&](HINSTANCE hinst) {
-    BuildProgmanItems(&ProgmanGroup, destination.c_str());
+    BuildProgmanItems(&ProgmanGroup, "Marlin Notepad", items.get(), destination.c_str());
     EXPECT_EQ(CreateProgmanGroup(hinst, &ProgmanGroup), 1);
-    BuildProgmanItems(&ProgmanGroup, "C:\\MY(1)");
+    BuildProgmanItems(&ProgmanGroup, "Marlin Notepad", items.get(), "C:\\MY(1)");
     EXPECT_EQ(CreateProgmanGroup(hinst, &ProgmanGroup), 1);
   });
   ASSERT_EQ(Progman().commands.size(), 6u);
@@ -178,10 +199,10 @@ TEST_F(Group, TheFirstRefusalEndsTheCommands) {
     Win16Reset();
     behaviour.ackStatus = r.acks;
     ddetest::RegisterServer("PROGMAN", behaviour);
-    SetTestString(S_ITEM1_FILE + 4, "THIRD.EXE");
-    SetTestString(S_ITEM1_FILE + 5, "Third");
     RunInstaller(true, [](HINSTANCE hinst) {
-      BuildProgmanItems(&ProgmanGroup, "C:\\A");
+      ItemTable three({"MNP.EXE", "Marlin Notepad 2.1", "QTOUR.EXE", "Quick Tour", "THIRD.EXE",
+                       "Third"});
+      BuildProgmanItems(&ProgmanGroup, "Marlin Notepad", three.get(), "C:\\A");
       ASSERT_EQ(ProgmanGroup.itemCount, 3);
       EXPECT_EQ(CreateProgmanGroup(hinst, &ProgmanGroup), 0);
       EXPECT_TRUE(IsWindowEnabled(FindWindow("PROGMAN", nullptr)));
@@ -192,7 +213,7 @@ TEST_F(Group, TheFirstRefusalEndsTheCommands) {
 
 TEST_F(Group, WithoutProgramManagerNothingIsSent) {
   RunInstaller(false, [](HINSTANCE hinst) {
-    BuildProgmanItems(&ProgmanGroup, "C:\\A");
+    BuildProgmanItems(&ProgmanGroup, "Marlin Notepad", SampleItems().get(), "C:\\A");
     EXPECT_EQ(CreateProgmanGroup(hinst, &ProgmanGroup), 0);
   });
 }

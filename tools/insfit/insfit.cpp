@@ -21,7 +21,7 @@
 #include "app/install.h"
 #include "app/mainwnd.h"
 #include "app/setupstr.h"
-#include "dlgkit/alloc.h"
+#include "base/alloc.h"
 #include "dlgkit/gauge.h"
 #include "dlgkit/helpers.h"
 #include "dlgkit/input.h"

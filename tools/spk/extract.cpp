@@ -1,6 +1,7 @@
 // spk extract: extracts a package (or an installer's package) exactly as the
-// installer does, through ExtractPackage and the DOS file layer: DIR is
-// mounted as drive C: and made current, so no entry can land outside it.
+// installer does, through the installer's extraction loop and the DOS file
+// layer: DIR is mounted as drive C: and made current, so no entry can land
+// outside it.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -104,7 +105,7 @@ void OnCopied(const char* name, std::uint32_t bytes, void* context) {
 // the extracted ones on stdout unless -q.
 void ReportEntry(const ExtractEntryReport* r, void* context) {
   auto* walk = static_cast<ExtractWalk*>(context);
-  TallyEntry(&walk->tally, r);
+  TallyEntry(&walk->tally, r->name, *r->header);
   walk->bar->Clear();
   const char* file = walk->pkg->file.c_str();
   std::string name = EntryLabel(r->name);
@@ -156,9 +157,6 @@ void ReportEntry(const ExtractEntryReport* r, void* context) {
       SpkError("%s: %s: cannot create: %s (%d); extraction stops", file, name.c_str(),
                DosErrorText(r->createError), r->createError);
       ++walk->failed;
-      break;
-    case ENTRY_NOT_WRITTEN:
-    case ENTRY_LISTED:
       break;
   }
   if (r->copy == COPY_SHORT) {
@@ -252,7 +250,7 @@ int RunExtract(int argc, char** argv) {
   options.report = ReportEntry;
   options.copied = OnCopied;
   options.context = &walk;
-  int result = ExtractPackageEx(pkg.handle, pkg.dosPath, "", nullptr, 0, &options);
+  int result = ExtractEntries(&pkg.reader, pkg.handle, pkg.dosPath, "", nullptr, 0, &options);
   bar.Finish();
 
   bool whole = result == PKG_OK || (walk.keepGoing && result == PKG_BADCRC);

@@ -33,21 +33,6 @@ struct ListRow {
   std::uint64_t offset;  // of the entry's header in the file
 };
 
-struct ListWalk {
-  std::vector<ListRow> rows;  // the entries selected
-  EntryTally tally;           // every entry
-  MemberSelection* members;
-};
-
-void CollectRow(const ExtractEntryReport* report, void* context) {
-  auto* walk = static_cast<ListWalk*>(context);
-  std::uint64_t offset = walk->tally.end;
-  TallyEntry(&walk->tally, report);
-  if (!walk->members->Selects(report->name)) return;
-  walk->rows.push_back(
-      {report->name, *report->header, report->outcome == ENTRY_DUPLICATE, offset});
-}
-
 }  // namespace
 
 int RunList(int argc, char** argv) {
@@ -69,17 +54,24 @@ int RunList(int argc, char** argv) {
     return rc;
   }
 
+  // Every entry's header, its data passed over unread; a row for each one
+  // selected.
   MemberSelection members({args.operands.begin() + 1, args.operands.end()});
-  ListWalk walk;
-  walk.members = &members;
-  TallyStart(pkg, &walk.tally);
-  const std::vector<ListRow>& rows = walk.rows;
-  const EntryTally& tally = walk.tally;
-  ExtractOptions options = {};
-  options.listOnly = true;
-  options.report = CollectRow;
-  options.context = &walk;
-  int result = ExtractPackageEx(pkg.handle, pkg.dosPath, "", nullptr, 0, &options);
+  std::vector<ListRow> rows;
+  EntryTally tally;
+  TallyStart(pkg, &tally);
+  EntryNameSet seen;
+  EntryNameSetInit(&seen);
+  bool truncated = false;
+  while (!truncated && PackageNextEntry(&pkg.reader)) {
+    const PackageReader& r = pkg.reader;
+    std::uint64_t offset = tally.end;
+    TallyEntry(&tally, r.name, r.entry);
+    bool duplicate = RepeatsAnEarlierName(&seen, r.name);
+    if (members.Selects(r.name)) rows.push_back({r.name, r.entry, duplicate, offset});
+    truncated = PackageSkipData(&pkg.reader) == 0;
+  }
+  EntryNameSetFree(&seen);
 
   std::uint64_t shownBytes = 0;
   for (const ListRow& row : rows) shownBytes += row.header.length;
@@ -121,7 +113,7 @@ int RunList(int argc, char** argv) {
       rc = SPK_EXIT_DAMAGED;
     }
   }
-  if (result == PKG_SHORT) {
+  if (truncated) {
     SpkError("%s: %s: truncated: the entry's %" PRIu32 " bytes run past the end of the file",
              pkg.file.c_str(), EntryLabel(tally.lastName.c_str()).c_str(), tally.lastLength);
     rc = SPK_EXIT_DAMAGED;

@@ -11,11 +11,9 @@
 #include <cstring>
 #include <vector>
 
-#include "package/crc32.h"
+#include "package/outputs.h"
 #include "tools/spk/cli.h"
 #include "win16/dosmount.h"
-
-static const char kSignaturePrefix[] = "\x1A" "SPK3.0";
 
 static int Damaged(const ReadablePackage* pkg, const std::string& what) {
   SpkError("%s: %s", pkg->file.c_str(), what.c_str());
@@ -23,17 +21,19 @@ static int Damaged(const ReadablePackage* pkg, const std::string& what) {
 }
 
 // Whether the package signature's fixed part starts at offset.
-static bool SignatureAt(int handle, std::uint32_t offset) {
-  unsigned char bytes[7];
-  if (dos_lseek(handle, static_cast<long>(offset), DOS_SEEK_SET) != static_cast<long>(offset))
+static bool SignatureAt(ByteSource* source, std::uint32_t offset) {
+  unsigned char bytes[PACKAGE_SIGNATURE_PREFIX_SIZE];
+  if (source->seek(source, static_cast<long>(offset), SOURCE_SEEK_SET) != static_cast<long>(offset))
     return false;
   long got = 0;
-  while (got < 7) {
-    int n = dos_read(handle, bytes + got, static_cast<unsigned>(7 - got));
+  while (got < PACKAGE_SIGNATURE_PREFIX_SIZE) {
+    long n = source->read(source, bytes + got,
+                          static_cast<unsigned>(PACKAGE_SIGNATURE_PREFIX_SIZE - got));
     if (n <= 0) break;
     got += n;
   }
-  return got == 7 && std::memcmp(bytes, kSignaturePrefix, 7) == 0;
+  return got == PACKAGE_SIGNATURE_PREFIX_SIZE &&
+         std::memcmp(bytes, PACKAGE_SIGNATURE_PREFIX, PACKAGE_SIGNATURE_PREFIX_SIZE) == 0;
 }
 
 // Copies standard input into STDIN.PKG in a private temporary folder, so
@@ -112,6 +112,10 @@ int OpenPackage(const std::string& file, const std::string& wantId, ReadablePack
     return SPK_EXIT_ERROR;
   }
   std::memcpy(pkg->dosPath, dos.c_str(), dos.size() + 1);
+  // Extraction passes over an entry named like the package, as the installer
+  // does with its upper-cased path.
+  for (char* p = pkg->dosPath; *p != '\0'; ++p)
+    if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
   pkg->handle = dos_open_read(pkg->dosPath);
   if (pkg->handle < 0) {
     SpkError("%s: cannot open (DOS error %d)", file.c_str(), dos_lasterror());
@@ -119,17 +123,18 @@ int OpenPackage(const std::string& file, const std::string& wantId, ReadablePack
     return SPK_EXIT_ERROR;
   }
   pkg->fileSize = dos_lseek(pkg->handle, 0, DOS_SEEK_END);
+  DosSourceInit(&pkg->source, pkg->handle);
 
-  Crc32InitTable();
   std::uint32_t offset = 0;
-  if (ReadPackageTrailer(pkg->handle, offset)) {
+  ByteSource* source = &pkg->source.source;
+  if (PackageReadTrailer(source, offset)) {
     long area = pkg->fileSize - PACKAGE_TRAILER_SIZE;
     bool inside = static_cast<long>(offset) <= area - PACKAGE_HEADER_SIZE;
     // The installer looks for a trailer only in its own program; it reads a
     // separate package from its start, whatever its last 8 bytes are. A
     // file that starts with a package and whose trailer leads to none is
     // such a package.
-    if (!(inside && SignatureAt(pkg->handle, offset)) && SignatureAt(pkg->handle, 0)) {
+    if (!(inside && SignatureAt(source, offset)) && SignatureAt(source, 0)) {
       pkg->strayTrailer = true;
       pkg->strayOffset = offset;
       offset = 0;
@@ -151,32 +156,22 @@ int OpenPackage(const std::string& file, const std::string& wantId, ReadablePack
     return SPK_EXIT_ERROR;
   }
 
-  RewindPackage(pkg);
-  unsigned char bytes[PACKAGE_HEADER_SIZE];
-  long got = 0;
-  while (got < PACKAGE_HEADER_SIZE) {
-    int n = dos_read(pkg->handle, bytes + got, static_cast<unsigned>(PACKAGE_HEADER_SIZE - got));
-    if (n <= 0) break;
-    got += n;
-  }
-  if (got < PACKAGE_SIGNATURE_SIZE || std::memcmp(bytes, kSignaturePrefix, 7) != 0)
+  source->seek(source, static_cast<long>(pkg->offset), SOURCE_SEEK_SET);
+  PackageReaderInit(&pkg->reader, source);
+  if (PackageReadHeader(&pkg->reader, nullptr) != PKG_OK)
     return Damaged(pkg, "not a package (bad signature)");
-  DecodePackageHeader(bytes, &pkg->header);
-  pkg->productId.assign(pkg->header.signature + 7, PACKAGE_PRODUCT_ID_SIZE);
+  const PackageHeader& header = pkg->reader.header;
+  pkg->productId.assign(header.signature + PACKAGE_SIGNATURE_PREFIX_SIZE, PACKAGE_PRODUCT_ID_SIZE);
   for (unsigned char c : pkg->productId)
     if (c < 0x20 || c >= 0x7F)
       return Damaged(pkg, "bad signature: the product identifier '" + Printable(pkg->productId) +
                               "' has unprintable bytes");
-  if (got < PACKAGE_HEADER_SIZE) return Damaged(pkg, "the package ends inside its header");
+  if (pkg->reader.headerBytes < PACKAGE_HEADER_SIZE)
+    return Damaged(pkg, "the package ends inside its header");
   if (!wantId.empty() && wantId != pkg->productId)
     return Damaged(pkg, "the package is for product " + pkg->productId + ", not " + wantId);
-  PackageSetProductId(pkg->productId.c_str());
-  RewindPackage(pkg);
+  pkg->header = header;
   return SPK_EXIT_OK;
-}
-
-void RewindPackage(ReadablePackage* pkg) {
-  dos_lseek(pkg->handle, static_cast<long>(pkg->offset), DOS_SEEK_SET);
 }
 
 void ClosePackage(ReadablePackage* pkg) {
@@ -194,12 +189,12 @@ void TallyStart(const ReadablePackage& pkg, EntryTally* tally) {
   tally->end = pkg.offset + PACKAGE_HEADER_SIZE;
 }
 
-void TallyEntry(EntryTally* tally, const ExtractEntryReport* report) {
+void TallyEntry(EntryTally* tally, const char* name, const PackageEntryHeader& header) {
   ++tally->entries;
-  tally->end += PACKAGE_ENTRY_SIZE + static_cast<std::uint64_t>(report->header->length);
-  tally->dataBytes += report->header->length;
-  tally->lastName = report->name;
-  tally->lastLength = report->header->length;
+  tally->end += PACKAGE_ENTRY_SIZE + static_cast<std::uint64_t>(header.length);
+  tally->dataBytes += header.length;
+  tally->lastName = name;
+  tally->lastLength = header.length;
 }
 
 int ReportShapeProblems(const ReadablePackage& pkg, const EntryTally& tally) {
@@ -238,6 +233,10 @@ std::string EntryNameProblem(const char* name) {
            "extracted for it";
   if (dos_is_device_name(name)) return "it names a DOS device: nothing is extracted for it";
   return "";
+}
+
+bool RepeatsAnEarlierName(EntryNameSet* seen, const char* name) {
+  return PackageEntryNameIsExtractable(name) && !EntryNameSetAdd(seen, name);
 }
 
 const char kDuplicateProblem[] =

@@ -1,9 +1,9 @@
 // Opening a package or an installer for list, test and extract. The file is
 // read through the DOS file layer, as the installer reads it: its folder is
-// mounted as drive A: and the file opened there, so the extractor's own code
-// walks the entries. A valid trailer means the embedded form at the offset it
-// gives; otherwise, and when the trailer leads to no package in a file that
-// starts with one, the package starts at offset 0.
+// mounted as drive A: and the file opened there, and the installer's package
+// reader walks the entries. A valid trailer means the embedded form at the
+// offset it gives; otherwise, and when the trailer leads to no package in a
+// file that starts with one, the package starts at offset 0.
 #pragma once
 
 #include <sys/types.h>
@@ -13,6 +13,9 @@
 
 #include "package/extract.h"
 #include "package/format.h"
+#include "package/nameset.h"
+#include "package/reader.h"
+#include "package/source.h"
 #include "win16/dos.h"
 
 struct ReadablePackage {
@@ -20,6 +23,8 @@ struct ReadablePackage {
   std::string hostPath;           // with links resolved
   char dosPath[DOS_MAX_PATH] = {};  // where the DOS layer shows it: "A:\NAME"
   int handle = -1;
+  DosSource source = {};          // the handle, for the reader
+  PackageReader reader = {};      // past the header once the package is open
   long fileSize = 0;
   bool embedded = false;
   std::uint32_t offset = 0;       // of the package's first byte
@@ -36,14 +41,11 @@ struct ReadablePackage {
   ino_t ino = 0;
 };
 
-// Opens file and checks its header. wantId, when not empty, is the product
-// identifier the package must carry. The expected signature is set to the
-// package's own identifier, so the extractor accepts it. Returns SPK_EXIT_OK,
-// or the exit code after a message that names the file.
+// Opens file and reads its header, which pkg->reader stands behind for the
+// entries. wantId, when not empty, is the product identifier the package
+// must carry; any is accepted otherwise. Returns SPK_EXIT_OK, or the exit
+// code after a message that names the file.
 int OpenPackage(const std::string& file, const std::string& wantId, ReadablePackage* pkg);
-
-// Positions the handle at the package's first byte.
-void RewindPackage(ReadablePackage* pkg);
 
 // Closes the handle and unmounts the drives.
 void ClosePackage(ReadablePackage* pkg);
@@ -59,8 +61,8 @@ struct EntryTally {
 
 // Starts a tally at the package's first entry.
 void TallyStart(const ReadablePackage& pkg, EntryTally* tally);
-// Counts one entry the extractor reported.
-void TallyEntry(EntryTally* tally, const ExtractEntryReport* report);
+// Counts one entry.
+void TallyEntry(EntryTally* tally, const char* name, const PackageEntryHeader& header);
 
 // Checks what a complete walk found against the package's shape: the stored
 // count, bytes left behind the last entry (a cut header), an entry running
@@ -71,6 +73,10 @@ int ReportShapeProblems(const ReadablePackage& pkg, const EntryTally& tally);
 // why not (a drive or directory part, "." or "..", not a valid DOS 8.3 name
 // as it stands, a device's name).
 std::string EntryNameProblem(const char* name);
+
+// True when the name is one extraction would create and an earlier entry
+// seen has it already (compared as DOS compares names); notes it otherwise.
+bool RepeatsAnEarlierName(EntryNameSet* seen, const char* name);
 
 // What is wrong with an entry whose name an earlier entry has already.
 extern const char kDuplicateProblem[];

@@ -22,8 +22,8 @@ bool PackageWriterOpen(PackageWriter* w, const std::string& path, const char* pr
   }
   if (!TempOutputOpen(&w->out, path, error)) return false;
   PackageHeader header;
-  std::memcpy(header.signature, "\x1A" "SPK3.0", 7);
-  std::memcpy(header.signature + 7, productId, PACKAGE_PRODUCT_ID_SIZE);
+  std::memcpy(header.signature, PACKAGE_SIGNATURE_PREFIX, PACKAGE_SIGNATURE_PREFIX_SIZE);
+  std::memcpy(header.signature + PACKAGE_SIGNATURE_PREFIX_SIZE, productId, PACKAGE_PRODUCT_ID_SIZE);
   header.fileCount = 0;
   unsigned char bytes[PACKAGE_HEADER_SIZE];
   EncodePackageHeader(&header, bytes);
@@ -34,7 +34,6 @@ bool PackageWriterOpen(PackageWriter* w, const std::string& path, const char* pr
   }
   w->count = 0;
   w->size = PACKAGE_HEADER_SIZE;
-  Crc32InitTable();
   return true;
 }
 

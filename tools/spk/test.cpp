@@ -2,6 +2,8 @@
 // summary. Exit 0 only when every entry is intact and the package whole.
 #include <cinttypes>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "tools/spk/cli.h"
 #include "tools/spk/members.h"
@@ -38,38 +40,52 @@ struct TestWalk {
   std::uint32_t damaged = 0;
 };
 
-// Moves the bar on within an entry: the entries done, this entry's header
-// and the bytes of it read so far.
-void OnCopied(const char* name, std::uint32_t bytes, void* context) {
-  auto* walk = static_cast<TestWalk*>(context);
-  walk->bar->Update(walk->tally.end - walk->pkg->offset + PACKAGE_ENTRY_SIZE + bytes, name);
+// Reads the current entry's data through, moving the bar on with each
+// chunk; false when the package ends inside it.
+bool ReadThrough(TestWalk* walk, PackageReader* r, std::vector<unsigned char>* buffer) {
+  std::uint64_t before = walk->tally.end - walk->pkg->offset;
+  long n;
+  while ((n = PackageReadData(r, buffer->data(), static_cast<unsigned>(buffer->size()))) > 0)
+    walk->bar->Update(before + PACKAGE_ENTRY_SIZE + r->dataRead, r->name);
+  return n == 0;
 }
 
-// Prints the entry's line on stdout and, for a damaged entry, a message
-// naming the file and the entry on stderr.
-void ReportEntry(const ExtractEntryReport* r, void* context) {
-  auto* walk = static_cast<TestWalk*>(context);
-  TallyEntry(&walk->tally, r);
-  walk->bar->Clear();
-  std::string name = EntryLabel(r->name);
+// What is wrong with an entry read through: "" when nothing is.
+std::string EntryProblem(const PackageReader* r, bool complete, bool duplicate) {
   char problem[160] = "";
-  if (r->copy == COPY_SHORT) {
+  if (!complete) {
     std::snprintf(problem, sizeof problem,
-                  "truncated: the package ends inside its %" PRIu32 " bytes", r->header->length);
-  } else if (!r->crcMatches) {
+                  "truncated: the package ends inside its %" PRIu32 " bytes", r->entry.length);
+  } else if (!PackageDataIntact(r)) {
     std::snprintf(problem, sizeof problem, "CRC mismatch: stored %08" PRIX32 ", computed %08" PRIX32,
-                  r->header->crc, r->computedCrc);
+                  r->entry.crc, r->crc);
   } else if (!EntryNameProblem(r->name).empty()) {
-    std::snprintf(problem, sizeof problem, "%s", EntryNameProblem(r->name).c_str());
-  } else if (r->outcome == ENTRY_DUPLICATE) {
-    std::snprintf(problem, sizeof problem, "%s", kDuplicateProblem);
+    return EntryNameProblem(r->name);
+  } else if (duplicate) {
+    return kDuplicateProblem;
   }
-  if (walk->members->Selects(r->name)) {
+  return problem;
+}
+
+// Reads a selected entry and checks it; prints its line on stdout and, for a
+// damaged entry, a message naming the file and the entry on stderr. An
+// entry not selected is passed over. False when the package ends inside the
+// entry.
+bool TestEntry(TestWalk* walk, PackageReader* r, bool duplicate,
+               std::vector<unsigned char>* buffer) {
+  bool selected = walk->members->Selects(r->name);
+  bool complete = selected ? ReadThrough(walk, r, buffer) : PackageSkipData(r) == 1;
+  TallyEntry(&walk->tally, r->name, r->entry);
+  walk->bar->Clear();
+  if (selected) {
+    std::string name = EntryLabel(r->name);
+    std::string problemText = EntryProblem(r, complete, duplicate);
+    const char* problem = problemText.c_str();
     ++walk->tested;
     if (walk->verbosity >= 0) {
       if (walk->verbosity > 0)
-        std::printf("%-12s  %10" PRIu32 "  %08" PRIX32 "  %s\n", name.c_str(), r->header->length,
-                    r->header->crc, problem[0] ? problem : "OK");
+        std::printf("%-12s  %10" PRIu32 "  %08" PRIX32 "  %s\n", name.c_str(), r->entry.length,
+                    r->entry.crc, problem[0] ? problem : "OK");
       else
         std::printf("%-12s  %s\n", name.c_str(), problem[0] ? problem : "OK");
       std::fflush(stdout);
@@ -81,6 +97,7 @@ void ReportEntry(const ExtractEntryReport* r, void* context) {
     }
   }
   walk->bar->Update(walk->tally.end - walk->pkg->offset, r->name);
+  return complete;
 }
 
 }  // namespace
@@ -112,17 +129,21 @@ int RunTest(int argc, char** argv) {
   walk.verbosity = args.Has("q") ? -1 : args.Has("v") ? 1 : 0;
   walk.sayAgain = !StdoutIsStderr();
   TallyStart(pkg, &walk.tally);
-  ExtractOptions options = {};
-  options.createNothing = true;
-  options.continueAfterBadCrc = true;
-  options.report = ReportEntry;
-  options.copied = OnCopied;
-  options.context = &walk;
-  int result = ExtractPackageEx(pkg.handle, pkg.dosPath, "", nullptr, 0, &options);
+  // Every entry in turn, a damaged one named; only a package cut inside an
+  // entry ends the walk early.
+  EntryNameSet seen;
+  EntryNameSetInit(&seen);
+  std::vector<unsigned char> buffer(30000);
+  bool complete = true;
+  while (complete && PackageNextEntry(&pkg.reader)) {
+    bool duplicate = RepeatsAnEarlierName(&seen, pkg.reader.name);
+    complete = TestEntry(&walk, &pkg.reader, duplicate, &buffer);
+  }
+  EntryNameSetFree(&seen);
   bar.Finish();
 
-  int shape = result == PKG_SHORT ? 0 : ReportShapeProblems(pkg, walk.tally);
-  bool intact = walk.damaged == 0 && shape == 0 && result == PKG_OK;
+  int shape = complete ? ReportShapeProblems(pkg, walk.tally) : 0;
+  bool intact = walk.damaged == 0 && shape == 0 && complete;
   // The entries the header counts but the package does not hold.
   std::string missing;
   std::uint32_t counted = pkg.header.fileCount;

@@ -125,13 +125,16 @@ int OpenExisting(const Target& t) {
 // the link the entry itself is), and a handle open on the old file keeps
 // reading it. A read-only file, a directory and a link that leaves the drive
 // are refused, and so is a file in a folder that lets no name be removed.
-// fd or -1.
+// fd, -1, or kRaced when another program removed or made the name meanwhile
+// (the caller looks again).
+constexpr int kRaced = -2;
+
 int ReplaceExisting(const Target& t) {
   if (t.blocked || t.type == DT_DIR) return Fail(DOSERR_ACCESS_DENIED);
   const Drive& drive = DriveAt(t.drive);
   struct stat target {};
   if (fstatat(drive.rootFd, t.targetRel.c_str(), &target, AT_SYMLINK_NOFOLLOW) != 0) {
-    return Fail(errno == ENOENT ? DOSERR_FILE_NOT_FOUND : ErrorOfErrno(errno));
+    return errno == ENOENT ? kRaced : Fail(ErrorOfErrno(errno));
   }
   // The read-only attribute is the owner's write bit. Checked here, not left
   // to the kernel, which ignores it for a privileged user.
@@ -145,7 +148,7 @@ int ReplaceExisting(const Target& t) {
   if (unlinkat(folderFd, hostName.c_str(), 0) != 0) {
     int err = errno;
     close(folderFd);
-    return Fail(err == ENOENT ? DOSERR_FILE_NOT_FOUND : ErrorOfErrno(err));
+    return err == ENOENT ? kRaced : Fail(ErrorOfErrno(err));
   }
   FolderRemoved(drive.rootFd, t.folderRel, key, t.name);
   int fd;
@@ -155,7 +158,7 @@ int ReplaceExisting(const Target& t) {
   } while (fd < 0 && errno == EINTR);
   int err = errno;
   close(folderFd);
-  if (fd < 0) return Fail(ErrorOfErrno(err));
+  if (fd < 0) return err == EEXIST ? kRaced : Fail(ErrorOfErrno(err));
   FolderAdded(drive.rootFd, t.folderRel, key, t.name, hostName, DT_REG);
   return fd;
 }
@@ -240,39 +243,47 @@ int dos_open_read(const char* path) {
   }
 }
 
+// Another program (a second copy of the installer writing the same folder)
+// may make or remove the name between the look and the create; the name is
+// then looked up afresh, a few times.
+constexpr int kCreateAttempts = 4;
+
 int dos_creat(const char* path) {
   try {
-    Target t;
-    int err = ResolveTarget(path, t);
-    if (err != 0) return Fail(err);
-    if (!t.hasName) return Fail(DOSERR_ACCESS_DENIED);
-    if (t.badName) return Fail(DOSERR_INVALID_NAME);
-    if (dos_is_device_name(t.name)) return Fail(DOSERR_ACCESS_DENIED);
-    int number = FreeNumber();
-    if (number < 0) return Fail(DOSERR_TOO_MANY_OPEN);
-    int fd;
-    if (t.exists) {
-      fd = ReplaceExisting(t);
+    for (int attempt = 1;; ++attempt) {
+      Target t;
+      int err = ResolveTarget(path, t);
+      if (err != 0) return Fail(err);
+      if (!t.hasName) return Fail(DOSERR_ACCESS_DENIED);
+      if (t.badName) return Fail(DOSERR_INVALID_NAME);
+      if (dos_is_device_name(t.name)) return Fail(DOSERR_ACCESS_DENIED);
+      int number = FreeNumber();
+      if (number < 0) return Fail(DOSERR_TOO_MANY_OPEN);
+      int fd;
+      if (t.exists) {
+        fd = ReplaceExisting(t);
+      } else {
+        const Drive& drive = DriveAt(t.drive);
+        std::string rel = JoinRel(t.folderRel, t.name);
+        fd = OpenBeneath(drive, rel, O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK, 0666);
+        if (fd < 0) {
+          fd = errno == EEXIST ? kRaced : Fail(ErrorOfErrno(errno));
+        } else {
+          FolderAdded(drive.rootFd, t.folderRel, HostPathOf(drive, t.folderRel), t.name, t.name,
+                      DT_REG);
+        }
+      }
+      if (fd == kRaced) {
+        // The folder changed within its time stamp: read it afresh.
+        FolderCacheClear();
+        if (attempt < kCreateAttempts) continue;
+        return Fail(DOSERR_ACCESS_DENIED);
+      }
       if (fd < 0) return -1;
       Attach(number, fd, true);
       g_handles[number].mayStage = true;
       return number;
     }
-    const Drive& drive = DriveAt(t.drive);
-    std::string rel = JoinRel(t.folderRel, t.name);
-    std::string key = HostPathOf(drive, t.folderRel);
-    std::string name = t.name;
-    fd = OpenBeneath(drive, rel, O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK, 0666);
-    if (fd < 0) {
-      int err = errno;
-      // Something made the name since the folder was read: read it afresh.
-      if (err == EEXIST) FolderCacheClear();
-      return Fail(ErrorOfErrno(err));
-    }
-    FolderAdded(drive.rootFd, t.folderRel, key, name, name, DT_REG);
-    Attach(number, fd, true);
-    g_handles[number].mayStage = true;
-    return number;
   } catch (...) {
     return Fail(DOSERR_OUT_OF_MEMORY);
   }

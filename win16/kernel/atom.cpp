@@ -26,15 +26,6 @@ struct AtomEntry {
 
 std::map<ATOM, AtomEntry> gAtoms;
 
-bool SameName(const std::string& a, const char* b) {
-  if (a.size() != std::strlen(b)) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
-
 // "#123" names the integer atom 123; returns 0 when the name is not one
 // (or names no valid integer atom).
 bool IntegerAtom(const char* s, ATOM* out) {
@@ -93,7 +84,7 @@ ATOM WINAPI GlobalAddAtom(LPCSTR lpszString) {
   if (len == 0 || len > kMaxName) return 0;
   HTASK me = CurrentTaskHandle();
   for (auto& [atom, e] : gAtoms) {
-    if (SameName(e.name, lpszString)) {
+    if (lstrcmpi(e.name.c_str(), lpszString) == 0) {
       ++e.refs;
       Charge(e, me, 1);
       return atom;
@@ -131,7 +122,7 @@ ATOM WINAPI GlobalFindAtom(LPCSTR lpszString) {
   ATOM intAtom;
   if (IntegerAtom(lpszString, &intAtom)) return intAtom;
   for (auto& [atom, e] : gAtoms) {
-    if (SameName(e.name, lpszString)) return atom;
+    if (lstrcmpi(e.name.c_str(), lpszString) == 0) return atom;
   }
   return 0;
 }

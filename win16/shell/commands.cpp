@@ -14,15 +14,6 @@ constexpr std::size_t kMaxArg = 255;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-bool SameName(const std::string& a, const char* b) {
-  if (a.size() != std::strlen(b)) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
-
 // An empty text or a decimal integer (optionally signed) in the range.
 bool IsNumberOrEmpty(const std::string& s, long lo, long hi) {
   if (s.empty()) return true;
@@ -122,10 +113,10 @@ bool CheckCommand(const Command& c, std::string* error) {
     *error = c.name + ": " + why;
     return false;
   };
-  if (SameName(c.name, "CreateGroup")) {
+  if (lstrcmpi(c.name.c_str(), "CreateGroup") == 0) {
     if (n < 1 || n > 2) return bad("takes a group name and an optional group file");
     if (arg(0).empty()) return bad("the group name is empty");
-  } else if (SameName(c.name, "AddItem")) {
+  } else if (lstrcmpi(c.name.c_str(), "AddItem") == 0) {
     if (n < 1 || n > 9) return bad("takes a command line and up to eight more arguments");
     if (arg(0).empty()) return bad("the command line is empty");
     if (!IsNumberOrEmpty(arg(3), 0, 32767)) return bad("the icon index is not a number");
@@ -134,13 +125,13 @@ bool CheckCommand(const Command& c, std::string* error) {
     if (n == 5) return bad("the position needs both x and y");
     if (!IsNumberOrEmpty(arg(7), 0, 65535)) return bad("the hot key is not a number");
     if (!IsNumberOrEmpty(arg(8), 0, 1)) return bad("the minimize flag is not 0 or 1");
-  } else if (SameName(c.name, "ShowGroup")) {
+  } else if (lstrcmpi(c.name.c_str(), "ShowGroup") == 0) {
     if (n != 2) return bad("takes a group name and a show command");
     if (arg(0).empty()) return bad("the group name is empty");
     if (arg(1).empty() || !IsNumberOrEmpty(arg(1), 1, 8)) return bad("the show command is not 1 to 8");
-  } else if (SameName(c.name, "DeleteGroup")) {
+  } else if (lstrcmpi(c.name.c_str(), "DeleteGroup") == 0) {
     if (n != 1 || arg(0).empty()) return bad("takes a group name");
-  } else if (SameName(c.name, "DeleteItem")) {
+  } else if (lstrcmpi(c.name.c_str(), "DeleteItem") == 0) {
     if (n != 1 || arg(0).empty()) return bad("takes an item name");
   } else {
     *error = "unknown command " + c.name;

@@ -14,13 +14,10 @@ namespace {
 
 constexpr long kMaxFile = 65535;
 
+// Names in groups, commands and Program Manager's files are compared
+// without regard to case.
 bool SameText(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
+  return lstrcmpi(a.c_str(), b.c_str()) == 0;
 }
 
 std::string IniPath(const Store& store) { return store.windowsDir + "\\PROGMAN.INI"; }

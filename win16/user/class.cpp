@@ -1,7 +1,6 @@
 // Window classes: private classes of a module (found by the module of the
 // instance that asks), application-global classes (CS_GLOBALCLASS) seen by
 // every task, and the system's own global classes.
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <list>
@@ -17,19 +16,9 @@ namespace {
 std::list<WindowClass> gClasses;  // a list keeps the records' addresses stable
 ATOM gNextAtom = 0xC000;
 
-bool SameName(const std::string& a, LPCSTR b) {
-  if (IS_INTRESOURCE(b)) return false;
-  if (a.size() != std::strlen(b)) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
-
 bool Matches(const WindowClass& c, LPCSTR name) {
   if (IS_INTRESOURCE(name)) return c.atom == WORD(std::uintptr_t(name));
-  return SameName(c.name, name);
+  return lstrcmpi(c.name.c_str(), name) == 0;
 }
 
 HMODULE ModuleHandleOf(HINSTANCE hInstance) {

@@ -1,7 +1,6 @@
 // Windows: creation and destruction in Windows order, the window tree,
 // texts, extra bytes and the lookups (FindWindow, GetWindow, GetParent).
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -22,15 +21,6 @@ std::unordered_map<HWND, std::unique_ptr<Window>> gWindows;
 std::unique_ptr<Window> gDesktopRecord;
 HandlePool gWindowHandles(0x1000, 0x7FFC, 4);
 int gCascade = 0;
-
-bool SameText(const std::string& a, const char* b) {
-  if (a.size() != std::strlen(b)) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
 
 void Unlink(Window* w) {
   Window* parent = w->parent ? WinGet(w->parent) : WinDesktop();
@@ -524,11 +514,11 @@ HWND WINAPI FindWindow(LPCSTR lpszClassName, LPCSTR lpszTitle) {
     if (lpszClassName) {
       if (IS_INTRESOURCE(lpszClassName)) {
         if (w->cls->atom != WORD(std::uintptr_t(lpszClassName))) continue;
-      } else if (!SameText(w->cls->name, lpszClassName)) {
+      } else if (lstrcmpi(w->cls->name.c_str(), lpszClassName) != 0) {
         continue;
       }
     }
-    if (lpszTitle && !SameText(w->text, lpszTitle)) continue;
+    if (lpszTitle && lstrcmpi(w->text.c_str(), lpszTitle) != 0) continue;
     return h;
   }
   return 0;

@@ -45,7 +45,6 @@ std::string Bytes(std::size_t n, unsigned seed) {
 }
 
 std::uint32_t Crc(const std::string& data) {
-  Crc32InitTable();
   return Crc32Bytewise(Crc32Table, CRC32_INITIAL, data.data(), data.size());
 }
 

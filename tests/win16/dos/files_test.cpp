@@ -1,6 +1,7 @@
 // File handles: numbers, reading, writing, seeking, creating over existing
 // and read-only files, deleting, the handle limit and the full disk.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -152,6 +153,25 @@ TEST_F(DosFiles, CreatingReplacesAFileInsteadOfWritingThroughItsOtherNames) {
   ASSERT_EQ(lstat(InC("SOFT.TXT").c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));
   EXPECT_EQ(st.st_nlink, 1u);
+}
+
+// A name that another program makes, or removes, while the layer still
+// holds the folder's listing from before (the folder's time kept, as within
+// one clock tick) is looked up afresh, and the file is made all the same.
+TEST_F(DosFiles, CreatingSurvivesANameMadeOrRemovedMeanwhile) {
+  struct timespec old[2] = {{946684800, 0}, {946684800, 0}};  // 2000-01-01
+  WriteHost(InC("GONE.TXT"), "gone");
+  ASSERT_EQ(utimensat(AT_FDCWD, driveC_.c_str(), old, 0), 0);
+  std::string content;
+  ASSERT_FALSE(ReadDos("C:\\MADE.TXT", content));  // the layer reads C:\ now
+  WriteHost(InC("MADE.TXT"), "made by another");
+  ASSERT_EQ(unlink(InC("GONE.TXT").c_str()), 0);
+  ASSERT_EQ(utimensat(AT_FDCWD, driveC_.c_str(), old, 0), 0);
+  for (const char* path : {"C:\\MADE.TXT", "C:\\GONE.TXT"}) {
+    ASSERT_TRUE(WriteDos(path, "ours")) << path;
+    ASSERT_TRUE(ReadDos(path, content));
+    EXPECT_EQ(content, "ours") << path;
+  }
 }
 
 // Device names are refused for new files and folders, in any case and with

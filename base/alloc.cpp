@@ -1,4 +1,4 @@
-#include "dlgkit/alloc.h"
+#include "base/alloc.h"
 
 #include <cstdio>
 #include <cstdlib>
