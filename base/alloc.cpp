@@ -9,7 +9,9 @@ static void ProgramExit(int code) { std::exit(code); }
 void* (*AllocHeapProc)(std::size_t size) = HeapAllocate;
 void (*AllocExitProc)(int code) = ProgramExit;
 
-void* AllocOrExit(std::uint16_t size) {
+void* AllocOrExit(std::uint16_t size) { return AllocLargeOrExit(size); }
+
+void* AllocLargeOrExit(std::size_t size) {
   // A zero-byte request still yields a block of its own, as the heap does.
   void* block = AllocHeapProc(size == 0 ? 1 : size);
   if (block == nullptr) {

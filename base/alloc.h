@@ -9,6 +9,8 @@
 // writes "ERM" to the standard error stream and ends the program with exit
 // code 1; it never returns a null pointer. Free the block with std::free.
 void* AllocOrExit(std::uint16_t size);
+// The same for a block larger than 64 KB less one byte (a host-side table).
+void* AllocLargeOrExit(std::size_t size);
 
 // Copies at most max characters of src (fewer at its NUL) into dst, writes a
 // NUL behind them and returns their number. dst holds max + 1 bytes.

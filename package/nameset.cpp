@@ -20,16 +20,10 @@ static std::size_t HashName(const char* name) {
   return h;
 }
 
-// A table larger than one AllocOrExit block, taken through the same heap and
-// with the same ending when the heap is exhausted.
+// A table that may be larger than one AllocOrExit block, with the same
+// ending when the heap is exhausted.
 static char (*TakeSlots(std::size_t capacity))[NAME_SLOT] {
-  void* block = AllocHeapProc(capacity * NAME_SLOT);
-  if (block == nullptr) {
-    std::fputs("ERM", stderr);
-    std::fflush(stderr);
-    AllocExitProc(1);
-    std::abort();
-  }
+  void* block = AllocLargeOrExit(capacity * NAME_SLOT);
   std::memset(block, 0, capacity * NAME_SLOT);
   return static_cast<char (*)[NAME_SLOT]>(block);
 }

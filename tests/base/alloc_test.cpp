@@ -49,6 +49,12 @@ TEST(AllocOrExitDeathTest, EndsTheProgramWithErmWhenTheHeapIsExhausted) {
         AllocOrExit(19);
       },
       ::testing::ExitedWithCode(1), "^ERM$");
+  EXPECT_EXIT(
+      {
+        AllocHeapProc = NoMemory;
+        AllocLargeOrExit(std::size_t{1} << 20);
+      },
+      ::testing::ExitedWithCode(1), "^ERM$");
 }
 
 }  // namespace

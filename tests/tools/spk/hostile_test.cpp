@@ -83,6 +83,11 @@ std::vector<HostileCase> Cases() {
                    {"P.PKG: CON: it names a DOS device", "P.PKG: nul.txt: it names a DOS device",
                     "P.PKG: CLOCK$: it names a DOS device"},
                    {"GOOD.TXT"}});
+  // An entry named as the DOS layer shows the package itself: extraction
+  // passes it over unread, test reads and checks it like any other.
+  cases.push_back({"an entry named like the package's DOS path",
+                   Str(BuildPackage({{"A:\\P.PKG", Text("self")}, a})), 1, 1, 1,
+                   {"P.PKG: A:\\P.PKG: not a plain file name"}, {"A.TXT"}});
   cases.push_back({"a name twice", Str(BuildPackage({a, b, {"a.txt", Text("again")}})), 1, 1, 1,
                    {"P.PKG: a.txt: a second entry of this name"}, {"A.TXT", "B.TXT"}});
 

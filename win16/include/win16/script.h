@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "win16/hostsettings.h"
 #include "win16/run.h"
 
 namespace win16 {
