@@ -1,4 +1,4 @@
-// The installer's entry point and its module definition (module INS).
+// The installer's entry point.
 #include "app/mainwnd.h"
 #include "app/setupstr.h"
 #include "dlgkit/filter.h"
@@ -6,7 +6,6 @@
 #include "dlgkit/input.h"
 #include "dlgkit/meter.h"
 #include "progman/ddeclient.h"
-#include "win16/module.h"
 
 // The setup strings belong to the program, not to an instance: every copy
 // that runs reads the same table, so only the first one descrambles it.
@@ -35,20 +34,3 @@ int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR, int nCmd
   UnregisterClasses(hInstance);
   return int(msg.wParam);
 }
-
-// The exported procedures by ordinal.
-static const Win16Export InsExports[] = {
-    {1, "INSPMWNDPROC", reinterpret_cast<FARPROC>(INSPMWNDPROC)},
-    {2, "MAINWNDPROC", reinterpret_cast<FARPROC>(MAINWNDPROC)},
-    {3, "ZWINHLPDEFFILTER", reinterpret_cast<FARPROC>(ZWINHLPDEFFILTER)},
-    {4, "ZWININPUTDLGPROC", reinterpret_cast<FARPROC>(ZWININPUTDLGPROC)},
-    {5, "ZWINGAUGEDLGPROC", reinterpret_cast<FARPROC>(ZWINGAUGEDLGPROC)},
-    {6, "METERWNDPROC", reinterpret_cast<FARPROC>(METERWNDPROC)},
-};
-
-const Win16ModuleDef InsModule = {
-    "INS", "Windows Application", 2048, 8192, WinMain,
-    InsExports, int(sizeof InsExports / sizeof InsExports[0]), nullptr,
-};
-
-bool RegisterInstallerModule() { return Win16RegisterModule(InsModule); }

@@ -28,3 +28,9 @@ HBRUSH DialogCtlColor(HWND dialog, HDC hdc, HWND, INT16 type, HBRUSH brush) {
       return 0;
   }
 }
+
+DLGRESULT DialogCtlColorAnswer(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!IsCtlColorMessage(message)) return FALSE;
+  return DLGRESULT(DialogCtlColor(dialog, CtlColorDC(wParam), CtlColorControl(message, lParam),
+                                  CtlColorType(message, lParam), DialogBrush));
+}

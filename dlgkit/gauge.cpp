@@ -70,7 +70,7 @@ static void GaugeButton(GAUGEDIALOGPARAMS FAR* params, WPARAM id) {
   if (id == IDCANCEL && params->cancel) params->cancel(params->user);
 }
 
-BOOL CALLBACK ZWINGAUGEDLGPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+DLGRESULT CALLBACK ZWINGAUGEDLGPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   GAUGEDIALOGPARAMS FAR* params = CurrentGaugeDialog;
   switch (message) {
     case WM_INITDIALOG:
@@ -79,9 +79,6 @@ BOOL CALLBACK ZWINGAUGEDLGPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     case WM_PAINT:
       GaugePaint(hwnd);
       return TRUE;
-    case WM_CTLCOLOR:
-      return BOOL(DialogCtlColor(hwnd, HDC(wParam), HWND(LOWORD(lParam)), INT16(HIWORD(lParam)),
-                                 DialogBrush));
     case WM_COMMAND:
       if (wParam == IDOK || wParam == IDCANCEL) {
         GaugeButton(params, wParam);
@@ -91,7 +88,7 @@ BOOL CALLBACK ZWINGAUGEDLGPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
       }
       return TRUE;
     default:
-      return FALSE;
+      return DialogCtlColorAnswer(hwnd, message, wParam, lParam);
   }
 }
 

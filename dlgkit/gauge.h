@@ -40,7 +40,7 @@ extern INSTANCE_DATA BOOL GaugeFirstPaint;
 INT16 GaugeDialog(HINSTANCE instance, HWND owner, GAUGEDIALOGPARAMS FAR* params);
 
 // The exported dialog procedure.
-BOOL CALLBACK ZWINGAUGEDLGPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+DLGRESULT CALLBACK ZWINGAUGEDLGPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // For the work procedure: the upper and lower text lines (at most 50
 // characters each), the meter (total first, then position), and handling

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/instance.h"
+#include "win16/portable.h"
 #include "win16/windows.h"
 
 // The control type the meter control asks its parent's colours with.
@@ -25,6 +26,9 @@ void CenterOverParent(HWND hwnd);
 // origin. Returns the brush to hand back for those, 0 (colours untouched)
 // for every other control type.
 HBRUSH DialogCtlColor(HWND dialog, HDC hdc, HWND control, INT16 type, HBRUSH brush);
+// A dialog procedure's answer to a control colour request with DialogBrush
+// (DialogCtlColor's brush); FALSE for any other message.
+DLGRESULT DialogCtlColorAnswer(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Takes one message from the queue and routes it (through the dialog's
 // keyboard handling first when a dialog is given). Non-zero when a message

@@ -77,12 +77,9 @@ static void InputOk(HWND hwnd, INPUTDIALOGPARAMS FAR* params) {
   EndDialog(hwnd, 1);
 }
 
-BOOL CALLBACK ZWININPUTDLGPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+DLGRESULT CALLBACK ZWININPUTDLGPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   INPUTDIALOGPARAMS FAR* params = CurrentInputDialog;
   switch (message) {
-    case WM_CTLCOLOR:
-      return BOOL(DialogCtlColor(hwnd, HDC(wParam), HWND(LOWORD(lParam)), INT16(HIWORD(lParam)),
-                                 DialogBrush));
     case WM_INITDIALOG:
       SetDlgItemText(hwnd, IDC_INPUT_EDIT, params->text);
       CenterOverParent(hwnd);
@@ -94,6 +91,6 @@ BOOL CALLBACK ZWININPUTDLGPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         EndDialog(hwnd, 0);
       return TRUE;
     default:
-      return FALSE;
+      return DialogCtlColorAnswer(hwnd, message, wParam, lParam);
   }
 }

@@ -37,7 +37,7 @@ extern INSTANCE_DATA INPUTDIALOGPARAMS FAR* CurrentInputDialog;
 INT16 InputDialog(HINSTANCE instance, HWND owner, INPUTDIALOGPARAMS FAR* params, LPSTR buffer);
 
 // The exported dialog procedure.
-BOOL CALLBACK ZWININPUTDLGPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+DLGRESULT CALLBACK ZWININPUTDLGPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Copies line number index (from 0) of a newline-separated string into dst,
 // without its newline and cut to max characters, and NUL-terminates it

@@ -7,7 +7,7 @@ ATOM RegisterMeterClass(HINSTANCE instance) {
   wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
   wc.lpfnWndProc = METERWNDPROC;
   wc.cbClsExtra = 0;
-  wc.cbWndExtra = 4;
+  wc.cbWndExtra = WINDOW_HLOCAL_BYTES;
   wc.hInstance = instance;
   wc.hIcon = 0;
   wc.hCursor = LoadCursor(0, IDC_ARROW);
@@ -27,7 +27,7 @@ INT16 MeterPercent(INT16 position, INT16 total) {
 // Reads the meter's values, low 16 bits each; a meter without its record
 // shows 0 of 0.
 static void GetMeterValues(HWND hwnd, INT16* position, INT16* total) {
-  HLOCAL h = HLOCAL(GetWindowLong(hwnd, 0));
+  HLOCAL h = GetWindowHlocal(hwnd, 0);
   METERSTATE* state = h ? static_cast<METERSTATE*>(LocalLock(h)) : nullptr;
   if (!state) {
     *position = 0;
@@ -54,7 +54,7 @@ static void MeterShows(INT16 position, INT16 total, INT16 width, INT16* percent,
 // when that changes what it shows: a value that moves neither the
 // percentage nor the edge of the filled part paints nothing.
 static void SetMeterValue(HWND hwnd, bool total, INT16 value) {
-  HLOCAL h = HLOCAL(GetWindowLong(hwnd, 0));
+  HLOCAL h = GetWindowHlocal(hwnd, 0);
   METERSTATE* state = h ? static_cast<METERSTATE*>(LocalLock(h)) : nullptr;
   BOOL changed = TRUE;
   if (state) {
@@ -83,14 +83,14 @@ static LRESULT MeterCreate(HWND hwnd) {
   state->position = METER_INITIAL_POSITION;
   state->total = METER_INITIAL_TOTAL;
   LocalUnlock(h);
-  SetWindowLong(hwnd, 0, LONG(h));
+  SetWindowHlocal(hwnd, 0, h);
   return 0;
 }
 
 static void MeterDestroy(HWND hwnd) {
-  HLOCAL h = HLOCAL(GetWindowLong(hwnd, 0));
+  HLOCAL h = GetWindowHlocal(hwnd, 0);
   if (h) LocalFree(h);
-  SetWindowLong(hwnd, 0, 0);
+  SetWindowHlocal(hwnd, 0, 0);
 }
 
 // Exchanges the text and background colours of the device context.
@@ -121,7 +121,7 @@ static void MeterPaint(HWND hwnd) {
   SetBkColor(hdc, RGB(255, 255, 255));
   SetTextColor(hdc, RGB(0, 0, 255));
   HWND parent = GetParent(hwnd);
-  HBRUSH brush = HBRUSH(SendMessage(parent, WM_CTLCOLOR, WPARAM(hdc), MAKELPARAM(hwnd, CTLCOLOR_METER)));
+  HBRUSH brush = SendCtlColor(parent, hdc, hwnd, CTLCOLOR_METER);
   if (brush) SelectObject(hdc, brush);
   SetTextAlign(hdc, TA_CENTER | TA_TOP);
   SwapColours(hdc);

@@ -16,8 +16,8 @@
 #define METER_INITIAL_POSITION 100
 #define METER_INITIAL_TOTAL 50
 
-// The per-window record, in the instance's local heap; the window's four
-// extra bytes hold its handle.
+// The per-window record, in the instance's local heap; the window's extra
+// bytes hold its handle.
 struct METERSTATE {
   LONG position;
   LONG total;

@@ -1,8 +1,9 @@
 #include "progman/ddeclient.h"
 
 #include "base/instance.h"
+#include "win16/portable.h"
 
-// The window's one extra word: the server's window, 0 while none is stored.
+// The window's extra bytes: the server's window, 0 while none is stored.
 #define GWW_SERVER 0
 
 // The client window whose initiate is being broadcast. Acknowledgements of
@@ -15,7 +16,7 @@ ATOM RegisterDdeClientClass(HINSTANCE instance) {
   wc.style = 0;
   wc.lpfnWndProc = INSPMWNDPROC;
   wc.cbClsExtra = 0;
-  wc.cbWndExtra = 2;
+  wc.cbWndExtra = WINDOW_HWND_BYTES;
   wc.hInstance = instance;
   wc.lpszClassName = DDE_CLIENT_CLASS;
   return RegisterClass(&wc);
@@ -31,7 +32,7 @@ HWND OpenDdeConversation(HINSTANCE instance, ATOM application, ATOM topic) {
                       reinterpret_cast<void*>(atoms));
 }
 
-static HWND Server(HWND hwnd) { return HWND(GetWindowWord(hwnd, GWW_SERVER)); }
+static HWND Server(HWND hwnd) { return GetWindowHwnd(hwnd, GWW_SERVER); }
 
 // Sends the initiate to every top-level window; servers answer with
 // WM_DDE_ACK while it runs.
@@ -69,7 +70,7 @@ static void ClientAck(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   if (hwnd != Initiating) return;
   HWND sender = HWND(wParam);
   if (!Server(hwnd))
-    SetWindowWord(hwnd, GWW_SERVER, WORD(sender));
+    SetWindowHwnd(hwnd, GWW_SERVER, sender);
   else
     PostMessage(sender, WM_DDE_TERMINATE, WPARAM(hwnd), 0);
   if (LOWORD(lParam)) GlobalDeleteAtom(LOWORD(lParam));
@@ -82,7 +83,7 @@ static void ClientTerminate(HWND hwnd, WPARAM wParam) {
   HWND server = Server(hwnd);
   if (!server || HWND(wParam) != server) return;
   PostMessage(server, WM_DDE_TERMINATE, WPARAM(hwnd), 0);
-  SetWindowWord(hwnd, GWW_SERVER, 0);
+  SetWindowHwnd(hwnd, GWW_SERVER, 0);
 }
 
 // Forwards an execute request and waits for the server's acknowledgement,
@@ -97,7 +98,8 @@ static LRESULT ClientExecute(HWND hwnd, LPARAM lParam) {
   MSG msg;
   for (;;) {
     if (PeekMessage(&msg, hwnd, WM_DDE_ACK, WM_DDE_ACK, PM_REMOVE | PM_NOYIELD)) {
-      if (HWND(msg.wParam) == server) return (LOWORD(msg.lParam) & DDE_FACK) ? 1 : 0;
+      WORD status = DdeTakeAckStatus(msg.lParam);
+      if (HWND(msg.wParam) == server) return (status & DDE_FACK) ? 1 : 0;
       continue;  // not from our partner
     }
     if (PeekMessage(&msg, hwnd, WM_DDE_TERMINATE, WM_DDE_TERMINATE, PM_REMOVE)) {
@@ -110,15 +112,16 @@ static LRESULT ClientExecute(HWND hwnd, LPARAM lParam) {
   // No answer in time: end the conversation rather than take a late
   // acknowledgement for the next request's.
   PostMessage(server, WM_DDE_TERMINATE, WPARAM(hwnd), 0);
-  SetWindowWord(hwnd, GWW_SERVER, 0);
+  SetWindowHwnd(hwnd, GWW_SERVER, 0);
   return 0;
 }
 
 // Data from anyone but the partner is released.
 static void ClientData(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   if (HWND(wParam) == Server(hwnd)) return;
-  HGLOBAL data = HGLOBAL(LOWORD(lParam));
-  ATOM item = ATOM(HIWORD(lParam));
+  HGLOBAL data;
+  ATOM item;
+  DdeTakeData(lParam, &data, &item);
   if (data) GlobalFree(data);
   if (item) GlobalDeleteAtom(item);
 }
@@ -130,7 +133,7 @@ static void ClientDestroy(HWND hwnd) {
   HWND server = Server(hwnd);
   if (!server) return;
   PostMessage(server, WM_DDE_TERMINATE, WPARAM(hwnd), 0);
-  SetWindowWord(hwnd, GWW_SERVER, 0);
+  SetWindowHwnd(hwnd, GWW_SERVER, 0);
   DWORD deadline = GetTickCount() + DDE_TERMINATE_TIMEOUT;
   MSG msg;
   for (;;) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "progman/ddeclient.h"
+#include "win16/portable.h"
 
 INSTANCE_DATA PROGMANGROUP ProgmanGroup;
 
@@ -42,7 +43,7 @@ BOOL ProgmanExecute(HWND client, LPCSTR format, ...) {
   char FAR* text = static_cast<char FAR*>(GlobalLock(block));
   std::memcpy(text, command, std::size_t(length) + 1);
   GlobalUnlock(block);
-  LRESULT result = SendMessage(client, WM_DDE_EXECUTE, 0, MAKELPARAM(0, block));
+  LRESULT result = SendMessage(client, WM_DDE_EXECUTE, 0, DdeExecuteParam(block));
   GlobalFree(block);
   return BOOL(LOWORD(result));
 }

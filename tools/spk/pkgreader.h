@@ -28,11 +28,11 @@ struct ReadablePackage {
   long fileSize = 0;
   bool embedded = false;
   std::uint32_t offset = 0;       // of the package's first byte
-  // A separate package whose last 8 bytes form a valid trailer that leads
-  // to no package (read from offset 0, as the installer reads it).
   // "-": standard input, copied into a temporary file first.
   std::string spoolFolder;
   std::string spoolFile;
+  // A separate package whose last 8 bytes form a valid trailer that leads
+  // to no package (read from offset 0, as the installer reads it).
   bool strayTrailer = false;
   std::uint32_t strayOffset = 0;
   PackageHeader header = {};

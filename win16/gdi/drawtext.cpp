@@ -47,67 +47,87 @@ std::string ExpandTabs(HDC hdc, const std::string& s, int average) {
   return out;
 }
 
+// The text's paragraphs: split at CR, LF and CR LF, unless it is one line.
+std::vector<std::string> Paragraphs(const std::string& text, UINT format) {
+  if (format & DT_SINGLELINE) return {text};
+  std::vector<std::string> paragraphs;
+  std::string cur;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      paragraphs.push_back(cur);
+      cur.clear();
+    } else {
+      cur += text[i];
+    }
+  }
+  paragraphs.push_back(cur);
+  return paragraphs;
+}
+
+// Greedy word wrap of one paragraph: a line takes words while they fit; a
+// word wider than the rectangle stands on a line of its own, or with
+// DT_EDITCONTROL is broken after its last character that fits (one at least).
+struct Wrapper {
+  HDC hdc;
+  const std::string& p;
+  bool prefixes;
+  int width;
+  bool breakWords;
+
+  // The width of p[from, to) as drawn (prefix characters taken out).
+  int WidthOf(std::size_t from, std::size_t to) const {
+    Line probe;
+    TakePrefixes(p.substr(from, to - from), prefixes, &probe);
+    return Width(hdc, probe.text);
+  }
+
+  // The line that starts at lineStart ends at *lineEnd; returns where the
+  // next one starts (after the spaces that end this one).
+  std::size_t OneLine(std::size_t lineStart, std::size_t* lineEnd) const {
+    *lineEnd = lineStart;
+    std::size_t j = lineStart;
+    while (j < p.size()) {
+      std::size_t wordEnd = j;
+      while (wordEnd < p.size() && p[wordEnd] != ' ') ++wordEnd;
+      if (WidthOf(lineStart, wordEnd) > width) {
+        if (*lineEnd > lineStart) break;
+        if (breakWords) {
+          std::size_t cut = lineStart + 1;
+          while (cut < wordEnd && WidthOf(lineStart, cut + 1) <= width) ++cut;
+          if (cut < wordEnd) return *lineEnd = cut;
+        }
+      }
+      *lineEnd = wordEnd;
+      j = wordEnd;
+      while (j < p.size() && p[j] == ' ') ++j;
+    }
+    return j;
+  }
+};
+
 // Splits the text into lines: at line ends, and where words pass width.
 std::vector<Line> Layout(HDC hdc, const std::string& text, UINT format, int width, int average) {
-  std::vector<std::string> paragraphs;
-  if (format & DT_SINGLELINE) {
-    paragraphs.push_back(text);
-  } else {
-    std::string cur;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '\r' || text[i] == '\n') {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        paragraphs.push_back(cur);
-        cur.clear();
-      } else {
-        cur += text[i];
-      }
-    }
-    paragraphs.push_back(cur);
-  }
   bool prefixes = !(format & DT_NOPREFIX);
+  bool wrap = (format & DT_WORDBREAK) && !(format & DT_SINGLELINE);
   std::vector<Line> lines;
-  for (std::string p : paragraphs) {
+  for (std::string p : Paragraphs(text, format)) {
     if (format & DT_EXPANDTABS) p = ExpandTabs(hdc, p, average);
-    if (!(format & DT_WORDBREAK) || (format & DT_SINGLELINE)) {
+    if (!wrap) {
       Line l;
       TakePrefixes(p, prefixes, &l);
       lines.push_back(l);
       continue;
     }
-    // Greedy word wrap: a line takes words while they fit; a word wider
-    // than the rectangle stands on a line of its own, or with DT_EDITCONTROL
-    // is broken after its last character that fits (one at least).
-    auto widthOf = [&](std::size_t from, std::size_t to) {
-      Line probe;
-      TakePrefixes(p.substr(from, to - from), prefixes, &probe);
-      return Width(hdc, probe.text);
-    };
+    Wrapper wrapper{hdc, p, prefixes, width, (format & DT_EDITCONTROL) != 0};
     std::size_t i = 0;
     do {
-      std::size_t lineStart = i, lineEnd = i, j = i;
-      while (j < p.size()) {
-        std::size_t wordEnd = j;
-        while (wordEnd < p.size() && p[wordEnd] != ' ') ++wordEnd;
-        if (widthOf(lineStart, wordEnd) > width) {
-          if (lineEnd > lineStart) break;
-          if (format & DT_EDITCONTROL) {
-            std::size_t cut = lineStart + 1;
-            while (cut < wordEnd && widthOf(lineStart, cut + 1) <= width) ++cut;
-            if (cut < wordEnd) {
-              lineEnd = j = cut;
-              break;
-            }
-          }
-        }
-        lineEnd = wordEnd;
-        j = wordEnd;
-        while (j < p.size() && p[j] == ' ') ++j;
-      }
+      std::size_t lineEnd;
+      std::size_t next = wrapper.OneLine(i, &lineEnd);
       Line l;
-      TakePrefixes(p.substr(lineStart, lineEnd - lineStart), prefixes, &l);
+      TakePrefixes(p.substr(i, lineEnd - i), prefixes, &l);
       lines.push_back(l);
-      i = j;
+      i = next;
     } while (i < p.size());
   }
   return lines;

@@ -101,95 +101,127 @@ int LabelWidth(const char* label) {
   return w;
 }
 
-// Lays the box out in pixels.
-DlgTemplate Layout(LPCSTR text, LPCSTR caption, UINT style) {
+// The box's measures in pixels, from its text, caption, icon and buttons.
+struct BoxLayout {
+  const char* icon;   // the icon static's text, or null
+  const char* title;
+  std::vector<ButtonDef> buttons;
+  int margin;
+  int lineHeight;     // the dialog font's
+  int textX, textW, textH;
+  int contentH;       // the text or the icon, whichever is taller
+  int buttonW, buttonH, gap;
+  int row;            // the width of the row of buttons
+  int buttonsTop;
+  int cw, ch;         // the client area
+};
+
+BoxLayout Measure(LPCSTR text, LPCSTR caption, UINT style) {
+  BoxLayout b;
   int bx, by;
   DialogFontUnits(0, &bx, &by);
-  int sw = ScreenWidth(), sh = ScreenHeight();
-  const char* icon = IconName(style & MB_ICONMASK);
-  int margin = bx * 3 / 2;
-  RECT trc = MeasureText(text, sw * 5 / 8 - (icon ? kIconSize + margin : 0));
-  int textW = std::max<int>(trc.right, 1), textH = std::max<int>(trc.bottom, by);
+  b.lineHeight = by;
+  b.icon = IconName(style & MB_ICONMASK);
+  b.margin = bx * 3 / 2;
+  RECT trc = MeasureText(text, ScreenWidth() * 5 / 8 - (b.icon ? kIconSize + b.margin : 0));
+  b.textW = std::max<int>(trc.right, 1);
+  b.textH = std::max<int>(trc.bottom, by);
 
-  std::vector<ButtonDef> buttons = ButtonsOf(style & MB_TYPEMASK);
-  int bw = 10 * bx;  // 40 dialog units
-  for (const ButtonDef& b : buttons) bw = std::max(bw, LabelWidth(b.label) + 2 * bx);
-  int bh = by * 14 / 8;  // 14 dialog units
-  int gap = bx;
-  int row = int(buttons.size()) * bw + (int(buttons.size()) - 1) * gap;
+  b.buttons = ButtonsOf(style & MB_TYPEMASK);
+  b.buttonW = 10 * bx;  // 40 dialog units
+  for (const ButtonDef& d : b.buttons) b.buttonW = std::max(b.buttonW, LabelWidth(d.label) + 2 * bx);
+  b.buttonH = by * 14 / 8;  // 14 dialog units
+  b.gap = bx;
+  int n = int(b.buttons.size());
+  b.row = n * b.buttonW + (n - 1) * b.gap;
 
-  int textX = margin + (icon ? kIconSize + margin : 0);
-  int contentH = std::max(textH, icon ? kIconSize : 0);
+  b.textX = b.margin + (b.icon ? kIconSize + b.margin : 0);
+  b.contentH = std::max(b.textH, b.icon ? kIconSize : 0);
   // The caption is centred between the system-menu box and a box's width
   // on the right, with a margin on either side.
-  const char* title = caption ? caption : "Error";
-  int captionW = LabelWidth(title) + 2 * (GetSystemMetrics(SM_CXSIZE) + 1 + margin);
-  int cw = std::max({textX + textW + margin, row + 2 * margin, captionW});
-  int buttonsTop = margin + contentH + margin;
-  int ch = buttonsTop + bh + margin;
+  b.title = caption ? caption : "Error";
+  int captionW = LabelWidth(b.title) + 2 * (GetSystemMetrics(SM_CXSIZE) + 1 + b.margin);
+  b.cw = std::max({b.textX + b.textW + b.margin, b.row + 2 * b.margin, captionW});
+  b.buttonsTop = b.margin + b.contentH + b.margin;
+  b.ch = b.buttonsTop + b.buttonH + b.margin;
+  return b;
+}
 
+// Centres the box on the screen; a box wider than the screen (a long
+// caption) is narrowed to it, and its caption is cut.
+void PlaceOnScreen(DlgTemplate* tpl, BoxLayout* b) {
+  int sw = ScreenWidth(), sh = ScreenHeight();
+  RECT frame{0, 0, INT16(b->cw), INT16(b->ch)};
+  AdjustWindowRectEx(&frame, tpl->style, FALSE, WS_EX_DLGMODALFRAME);
+  int frameW = (frame.right - frame.left) - b->cw;
+  if (b->cw > sw - frameW) {
+    b->cw = sw - frameW;
+    frame.right = INT16(frame.left + b->cw + frameW);
+  }
+  int ww = frame.right - frame.left, wh = frame.bottom - frame.top;
+  tpl->x = INT16(std::max(0, (sw - ww) / 2) - frame.left);
+  tpl->y = INT16(std::max(0, (sh - wh) / 2) - frame.top);
+  tpl->cx = INT16(b->cw);
+  tpl->cy = INT16(b->ch);
+}
+
+// A static control of the box.
+DlgItemTemplate StaticItem(int x, int y, int cx, int cy, WORD id, DWORD style, const char* text) {
+  DlgItemTemplate it;
+  it.x = INT16(x);
+  it.y = INT16(y);
+  it.cx = INT16(cx);
+  it.cy = INT16(cy);
+  it.id = id;
+  it.style = WS_CHILD | WS_VISIBLE | style;
+  it.className = kStaticClassName;
+  it.text = text;
+  return it;
+}
+
+// The text beside the icon, or, one line without an icon, centred across
+// the box; more lines keep a left edge.
+DlgItemTemplate TextItem(const BoxLayout& b, LPCSTR text) {
+  bool centred = b.textH <= b.lineHeight && !b.icon;
+  int x = centred ? b.margin : b.textX;
+  int cx = centred ? b.cw - 2 * b.margin : b.textW;
+  return StaticItem(x, b.margin + (b.contentH - b.textH) / 2, cx, b.textH, kTextId,
+                    SS_NOPREFIX | SS_EDITCONTROL | (centred ? SS_CENTER : SS_LEFT), text);
+}
+
+// The row of buttons, centred under the text; the default one as the style
+// asks (the first when it names none there is).
+void AddButtons(DlgTemplate* tpl, const BoxLayout& b, UINT style) {
+  std::size_t def = std::min<std::size_t>((style & MB_DEFMASK) >> 8, b.buttons.size() - 1);
+  int x = (b.cw - b.row) / 2;
+  for (std::size_t i = 0; i < b.buttons.size(); ++i) {
+    DlgItemTemplate it;
+    it.x = INT16(x);
+    it.y = INT16(b.buttonsTop);
+    it.cx = INT16(b.buttonW);
+    it.cy = INT16(b.buttonH);
+    it.id = b.buttons[i].id;
+    it.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0) |
+               (i == def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+    it.className = kButtonClassName;
+    it.text = b.buttons[i].label;
+    tpl->items.push_back(it);
+    x += b.buttonW + b.gap;
+  }
+}
+
+// Lays the box out in pixels.
+DlgTemplate Layout(LPCSTR text, LPCSTR caption, UINT style) {
+  BoxLayout b = Measure(text, caption, style);
   DlgTemplate tpl;
   tpl.pixels = true;
   tpl.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_ABSALIGN | WS_VISIBLE;
-  tpl.caption = title;
-  RECT frame{0, 0, INT16(cw), INT16(ch)};
-  AdjustWindowRectEx(&frame, tpl.style, FALSE, WS_EX_DLGMODALFRAME);
-  int frameW = (frame.right - frame.left) - cw;
-  if (cw > sw - frameW) {  // a long caption is cut, the box stays on the screen
-    cw = sw - frameW;
-    frame.right = INT16(frame.left + cw + frameW);
-  }
-  int ww = frame.right - frame.left, wh = frame.bottom - frame.top;
-  tpl.x = INT16(std::max(0, (sw - ww) / 2) - frame.left);
-  tpl.y = INT16(std::max(0, (sh - wh) / 2) - frame.top);
-  tpl.cx = INT16(cw);
-  tpl.cy = INT16(ch);
-
-  if (icon) {
-    DlgItemTemplate it;
-    it.x = INT16(margin);
-    it.y = INT16(margin);
-    it.cx = it.cy = kIconSize;
-    it.id = kIconId;
-    it.style = WS_CHILD | WS_VISIBLE | SS_ICON;
-    it.className = kStaticClassName;
-    it.text = icon;
-    tpl.items.push_back(it);
-  }
-  DlgItemTemplate t;
-  t.x = INT16(textX);
-  t.y = INT16(margin + (contentH - textH) / 2);
-  t.cx = INT16(textW);
-  t.cy = INT16(textH);
-  t.id = kTextId;
-  // One line is centred, more lines keep a left edge.
-  bool oneLine = textH <= by;
-  t.style = WS_CHILD | WS_VISIBLE | SS_NOPREFIX | SS_EDITCONTROL |
-            ((oneLine && !icon) ? SS_CENTER : SS_LEFT);
-  if (oneLine && !icon) {
-    t.x = INT16(margin);
-    t.cx = INT16(cw - 2 * margin);
-  }
-  t.className = kStaticClassName;
-  t.text = text;
-  tpl.items.push_back(t);
-
-  std::size_t def = std::min<std::size_t>((style & MB_DEFMASK) >> 8, buttons.size() - 1);
-  int x = (cw - row) / 2;
-  for (std::size_t i = 0; i < buttons.size(); ++i) {
-    DlgItemTemplate b;
-    b.x = INT16(x);
-    b.y = INT16(buttonsTop);
-    b.cx = INT16(bw);
-    b.cy = INT16(bh);
-    b.id = buttons[i].id;
-    b.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0) |
-              (i == def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-    b.className = kButtonClassName;
-    b.text = buttons[i].label;
-    tpl.items.push_back(b);
-    x += bw + gap;
-  }
+  tpl.caption = b.title;
+  PlaceOnScreen(&tpl, &b);
+  if (b.icon)
+    tpl.items.push_back(StaticItem(b.margin, b.margin, kIconSize, kIconSize, kIconId, SS_ICON, b.icon));
+  tpl.items.push_back(TextItem(b, text));
+  AddButtons(&tpl, b, style);
   return tpl;
 }
 

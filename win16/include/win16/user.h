@@ -8,7 +8,10 @@
 #include "win16/kernel.h"
 
 typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
-typedef BOOL(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
+// What a dialog procedure returns: TRUE or FALSE, or the brush that answers
+// a control colour request.
+typedef BOOL DLGRESULT;
+typedef DLGRESULT(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef LRESULT(CALLBACK* HOOKPROC)(int code, WPARAM wParam, LPARAM lParam);
 
 // ---------------------------------------------------------------------------

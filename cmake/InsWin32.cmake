@@ -1,0 +1,49 @@
+# The host half of the Windows build. spk and insfit run on the build machine, so a
+# host build of this same tree is made in <build>/host as part of the
+# Windows build; its spk becomes the imported target spk that
+# ins_add_installer runs, and its sample installer is what the comparison
+# test runs in our own environment.
+include(ExternalProject)
+
+set(INS_HOST_BINARY_DIR ${CMAKE_BINARY_DIR}/host)
+set(INS_HOST_SPK ${INS_HOST_BINARY_DIR}/tools/spk/spk)
+set(INS_HOST_INSFIT ${INS_HOST_BINARY_DIR}/tools/insfit/insfit)
+set(INS_HOST_SAMPLE ${INS_HOST_BINARY_DIR}/products/sample/sample)
+set(INS_HOST_LAYOUT ${INS_HOST_BINARY_DIR}/tests/wine/dialog_layout.dir/dialog_layout_program)
+
+ExternalProject_Add(ins_host
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}
+  BINARY_DIR ${INS_HOST_BINARY_DIR}
+  CMAKE_GENERATOR Ninja
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINS_WERROR=${INS_WERROR}
+  BUILD_COMMAND ${CMAKE_COMMAND} --build ${INS_HOST_BINARY_DIR} --target spk insfit sample dialog_layout_program
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON
+  BUILD_BYPRODUCTS ${INS_HOST_SPK} ${INS_HOST_INSFIT} ${INS_HOST_SAMPLE} ${INS_HOST_LAYOUT}
+  USES_TERMINAL_BUILD ON)
+
+# The host tools ins_add_installer runs: spk, and insfit, the fit check of
+# a product's texts (measured in our environment, as everywhere).
+foreach(tool spk insfit)
+  string(TOUPPER ${tool} upper)
+  add_executable(${tool} IMPORTED GLOBAL)
+  set_target_properties(${tool} PROPERTIES IMPORTED_LOCATION ${INS_HOST_${upper}})
+  add_dependencies(${tool} ins_host)
+endforeach()
+
+# ins_add_installer reads product files at configure time with spk's product
+# file reader; here it has to be built for the build machine, not by the
+# cross compiler.
+set(INS_PRODUCT_KEYS_READER ${CMAKE_BINARY_DIR}/ins-productkeys/productkeys-host)
+if(NOT EXISTS ${INS_PRODUCT_KEYS_READER})
+  find_program(INS_HOST_CXX NAMES c++ g++ REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/ins-productkeys)
+  set(src ${PROJECT_SOURCE_DIR}/tools/spk)
+  execute_process(
+    COMMAND ${INS_HOST_CXX} -std=c++17 -O1 -I${PROJECT_SOURCE_DIR} ${src}/ini.cpp
+            ${src}/productkeys.cpp ${src}/productkeys_main.cpp -o ${INS_PRODUCT_KEYS_READER}
+    RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "spk's product file reader does not compile for the build machine:\n${err}")
+  endif()
+endif()

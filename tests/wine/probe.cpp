@@ -1,0 +1,84 @@
+// A Windows console program that the Wine tests run beside an installer:
+// it reports the top-level windows of the desktop with a caption, and the
+// controls of each, one line per window, for the tests to wait on and
+// compare. Line format (tab-separated):
+//   top   HWND  class  caption  visible  enabled  left top right bottom  clientx clienty
+//   child HWND  class  text     visible  enabled  id  left top right bottom
+// Child rectangles are in the client coordinates of their dialog.
+//   probe close CAPTION   asks every top-level window with this caption to
+//                         close (WM_CLOSE), for windows a test leaves open
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string Clean(const char* text) {
+  std::string out;
+  for (const char* p = text; *p; ++p) {
+    if (*p == '\t') out += "\\t";
+    else if (*p == '\n') out += "\\n";
+    else if (*p == '\r') out += "\\r";
+    else out += *p;
+  }
+  return out;
+}
+
+BOOL CALLBACK EachChild(HWND child, LPARAM lParam) {
+  HWND top = reinterpret_cast<HWND>(lParam);
+  if (GetParent(child) != top) return TRUE;
+  char className[64] = "";
+  char text[512] = "";
+  GetClassNameA(child, className, sizeof className);
+  // Another process's control answers WM_GETTEXT; GetWindowText would only
+  // read the window's stored title.
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutA(child, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
+                      SMTO_ABORTIFHUNG, 2000, &copied);
+  RECT r;
+  GetWindowRect(child, &r);
+  MapWindowPoints(HWND_DESKTOP, top, reinterpret_cast<POINT*>(&r), 2);
+  std::printf("child\t%p\t%s\t%s\t%d\t%d\t%d\t%ld\t%ld\t%ld\t%ld\n", static_cast<void*>(child),
+              className, Clean(text).c_str(), IsWindowVisible(child) ? 1 : 0,
+              IsWindowEnabled(child) ? 1 : 0, GetDlgCtrlID(child), r.left, r.top, r.right,
+              r.bottom);
+  return TRUE;
+}
+
+BOOL CALLBACK EachTop(HWND hwnd, LPARAM) {
+  char caption[256] = "";
+  GetWindowTextA(hwnd, caption, sizeof caption);
+  if (!caption[0]) return TRUE;
+  char className[64] = "";
+  GetClassNameA(hwnd, className, sizeof className);
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  POINT client = {0, 0};
+  ClientToScreen(hwnd, &client);
+  std::printf("top\t%p\t%s\t%s\t%d\t%d\t%ld\t%ld\t%ld\t%ld\t%ld\t%ld\n",
+              static_cast<void*>(hwnd), className, Clean(caption).c_str(),
+              IsWindowVisible(hwnd) ? 1 : 0, IsWindowEnabled(hwnd) ? 1 : 0, r.left, r.top, r.right,
+              r.bottom, client.x, client.y);
+  EnumChildWindows(hwnd, EachChild, reinterpret_cast<LPARAM>(hwnd));
+  return TRUE;
+}
+
+BOOL CALLBACK CloseMatching(HWND hwnd, LPARAM lParam) {
+  char caption[256] = "";
+  GetWindowTextA(hwnd, caption, sizeof caption);
+  if (std::string(caption) == reinterpret_cast<const char*>(lParam))
+    PostMessageA(hwnd, WM_CLOSE, 0, 0);
+  return TRUE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "close") {
+    EnumWindows(CloseMatching, reinterpret_cast<LPARAM>(argv[2]));
+    return 0;
+  }
+  EnumWindows(EachTop, 0);
+  return 0;
+}

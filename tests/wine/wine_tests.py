@@ -1,0 +1,620 @@
+#!/usr/bin/env python3
+"""Runs the Windows sample installer under Wine as a user would.
+
+One Wine prefix and one X server (Xvfb) serve a whole test run: `setup`
+makes them and writes their state into the state folder, each case then
+uses them, and `cleanup` ends the Wine server and the X server. The
+installer runs in Wine's virtual desktop; keys reach it through xdotool, and
+the probe (a small Windows program run in the same prefix) reports which
+windows show which texts, so that a case can wait for a dialog or a message.
+
+    wine_tests.py setup STATE
+    wine_tests.py case NAME STATE
+    wine_tests.py cleanup STATE
+
+Exit status 0 passed, 1 failed, 77 skipped (wine is not installed).
+"""
+
+import json
+import os
+import shutil
+import signal
+import subprocess
+import struct
+import sys
+import tempfile
+import time
+import zlib
+from pathlib import Path
+
+SKIP = 77
+TITLE = "Marlin Notepad 2.1 - Installation"
+GROUP = "Marlin Notepad"
+ITEMS = {"Marlin Notepad 2.1": "MNP.EXE", "Quick Tour": "QTOUR.EXE"}
+# Every entry of the sample's package carries this date (products/CMakeLists.txt).
+SAMPLE_DATE = (1993, 6, 1, 12, 0, 0)
+WAIT = 60.0
+
+
+class Failure(Exception):
+    pass
+
+
+def tool(name):
+    return shutil.which(name)
+
+
+def config():
+    """Paths the build hands over through the environment."""
+    keys = ["INS_WIN_INSTALLER", "INS_WIN_PROGRAM", "INS_WIN_PACKAGE", "INS_WIN_PROBE",
+            "INS_SAMPLE_FILES", "INS_HOST_INSTALLER", "INS_HOST_LAYOUT"]
+    return {k: os.environ.get(k, "") for k in keys}
+
+
+# ---------------------------------------------------------------------------
+# The shared prefix and X server
+
+def free_display():
+    for n in range(140, 400):
+        if not Path(f"/tmp/.X{n}-lock").exists() and not Path(f"/tmp/.X11-unix/X{n}").exists():
+            return n
+    raise Failure("no free X display number")
+
+
+def wine_env(state):
+    env = dict(os.environ)
+    env["DISPLAY"] = state["display"]
+    env["WINEPREFIX"] = state["prefix"]
+    env["WINEDEBUG"] = "-all"
+    # No menu entries or file associations on the host, no downloads.
+    env["WINEDLLOVERRIDES"] = "winemenubuilder.exe=d;mscoree=d;mshtml=d"
+    env.pop("WINELOADERNOEXEC", None)
+    return env
+
+
+def setup(state_dir):
+    state_dir.mkdir(parents=True, exist_ok=True)
+    prefix = state_dir / "prefix"
+    if prefix.exists():
+        shutil.rmtree(prefix)
+    n = free_display()
+    xvfb = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                            start_new_session=True)
+    deadline = time.time() + 10
+    while not Path(f"/tmp/.X11-unix/X{n}").exists():
+        if time.time() > deadline or xvfb.poll() is not None:
+            raise Failure(f"Xvfb :{n} did not start")
+        time.sleep(0.05)
+    state = {"display": f":{n}", "prefix": str(prefix), "xvfb": xvfb.pid}
+    (state_dir / "state.json").write_text(json.dumps(state))
+    env = wine_env(state)
+    run(["wineboot", "-i"], env, timeout=180)
+    # Every program runs in one virtual desktop that Wine draws itself.
+    run(["wine", "reg", "add", r"HKCU\Software\Wine\Explorer", "/v", "Desktop", "/d", "Default",
+         "/f"], env)
+    run(["wine", "reg", "add", r"HKCU\Software\Wine\Explorer\Desktops", "/v", "Default", "/d",
+         "800x600", "/f"], env)
+    run(["wineserver", "-w"], env, timeout=60)
+    # One server for the whole run, and the desktop started once, so that
+    # each case's programs start at once.
+    subprocess.Popen(["wineserver", "-p"], env=env, stdout=subprocess.DEVNULL,
+                     stderr=subprocess.DEVNULL, start_new_session=True).wait(timeout=30)
+    run(["wine", "cmd", "/c", "exit"], env, timeout=120)
+    print(f"prefix {prefix} on display :{n}")
+
+
+def cleanup(state_dir):
+    path = state_dir / "state.json"
+    if not path.exists():
+        return
+    state = json.loads(path.read_text())
+    subprocess.run(["wineserver", "-k"], env=wine_env(state), stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=30)
+    try:
+        os.kill(state["xvfb"], signal.SIGTERM)
+    except ProcessLookupError:
+        pass
+    path.unlink()
+
+
+def run(args, env, timeout=60, check=True):
+    """Runs a program and returns its status and output. The output goes
+    through files, not pipes: Wine's own processes (the desktop, services)
+    that a call starts inherit them and would hold a pipe open."""
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        status = subprocess.run(args, env=env, stdin=subprocess.DEVNULL, stdout=out, stderr=err,
+                                timeout=timeout).returncode
+        out.seek(0)
+        err.seek(0)
+        r = subprocess.CompletedProcess(args, status, out.read().decode(errors="replace"),
+                                        err.read().decode(errors="replace"))
+    if check and r.returncode != 0:
+        raise Failure(f"{' '.join(args)} exited with {r.returncode}: {r.stderr[-2000:]}")
+    return r
+
+
+# ---------------------------------------------------------------------------
+# Windows as the probe reports them
+
+class Window:
+    def __init__(self, fields):
+        self.kind = fields[0]
+        self.cls = fields[2]
+        self.text = fields[3].replace("\\n", "\n").replace("\\r", "\r").replace("\\t", "\t")
+        self.visible = fields[4] == "1"
+        self.enabled = fields[5] == "1"
+        if self.kind == "child":
+            self.id = int(fields[6])
+            self.rect = tuple(int(v) for v in fields[7:11])
+        else:
+            self.rect = tuple(int(v) for v in fields[6:10])
+            self.client = (int(fields[10]), int(fields[11]))
+        self.children = []
+
+
+def parse_windows(text):
+    tops = []
+    for line in text.splitlines():
+        fields = line.split("\t")
+        if fields[0] == "top" and len(fields) >= 12:
+            tops.append(Window(fields))
+        elif fields[0] == "child" and len(fields) >= 11 and tops:
+            tops[-1].children.append(Window(fields))
+    return tops
+
+
+class Session:
+    def __init__(self, state_dir, cfg):
+        self.state = json.loads((state_dir / "state.json").read_text())
+        self.env = wine_env(self.state)
+        self.cfg = cfg
+        self.drive_c = Path(self.state["prefix"]) / "drive_c"
+        self.process = None
+        self.log = []
+
+    def windows(self):
+        r = run(["wine", self.cfg["INS_WIN_PROBE"]], self.env, timeout=30, check=False)
+        return parse_windows(r.stdout)
+
+    def dialogs(self):
+        return [w for w in self.windows() if w.cls == "#32770" and w.text == TITLE and w.visible]
+
+    def wait_for(self, what, predicate, timeout=WAIT):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            for d in self.dialogs():
+                if predicate(d):
+                    return d
+            if self.process and self.process.poll() is not None:
+                raise Failure(f"the installer ended (status {self.process.returncode}) "
+                              f"while waiting for {what}")
+            time.sleep(0.2)
+        raise Failure(f"timed out waiting for {what}; windows: "
+                      + "; ".join(f"{w.cls} '{w.text}' " + ", ".join(c.text for c in w.children)
+                                  for w in self.windows()))
+
+    def wait_prompt(self):
+        prompt = self.wait_for("the destination prompt",
+                               lambda d: any(c.cls.lower() == "edit" for c in d.children))
+        # The dialog is listed as soon as it exists; keys go to it once it
+        # is active.
+        time.sleep(0.5)
+        return prompt
+
+    def wait_message(self, text):
+        def shows(d):
+            return any(c.cls.lower() == "static" and text in c.text for c in d.children) and \
+                not any(c.cls.lower() == "edit" for c in d.children)
+        return self.wait_for(f"the message '{text}'", shows)
+
+    def close_group_window(self):
+        """The shell shows a new group in a folder window, which may open
+        after the completion message and cover it: waits for it and closes
+        it, as the user would to reach the message."""
+        deadline = time.time() + WAIT
+        while not any(w.text == GROUP and w.visible for w in self.windows()):
+            if time.time() > deadline:
+                raise Failure(f"the shell showed no window for the group '{GROUP}'")
+            time.sleep(0.2)
+        run(["wine", self.cfg["INS_WIN_PROBE"], "close", GROUP], self.env)
+        while any(w.text == GROUP for w in self.windows()):
+            if time.time() > deadline:
+                raise Failure(f"the group's folder window did not close")
+            time.sleep(0.2)
+
+    def click(self, dialog, text):
+        """Clicks the button with this text in the dialog, as the user does
+        when another window has come in front of it meanwhile."""
+        button = next((c for c in dialog.children if c.text.replace("&", "") == text), None)
+        if not button:
+            raise Failure(f"no button '{text}' in the dialog")
+        l, t, r, b = button.rect
+        x = dialog.client[0] + (l + r) // 2
+        y = dialog.client[1] + (t + b) // 2
+        run(["xdotool", "mousemove", str(x), str(y), "click", "1"], self.env)
+        run(["xdotool", "mousemove", "799", "599"], self.env)
+
+    def keys(self, *names):
+        for name in names:
+            run(["xdotool", "key", "--delay", "40", name], self.env)
+            time.sleep(0.15)
+
+    def type(self, text):
+        run(["xdotool", "type", "--delay", "40", text], self.env)
+        time.sleep(0.15)
+
+    def start(self, dos_dir, exe="SAMPLE.EXE"):
+        if any(w.text == TITLE for w in self.windows()):
+            raise Failure("an installer of an earlier case still runs")
+        # The pointer rests in the desktop's corner, over nothing that reacts.
+        run(["xdotool", "mousemove", "799", "599"], self.env)
+        self.process = subprocess.Popen(["wine", f"C:\\{dos_dir}\\{exe}"], env=self.env,
+                                        cwd=str(self.drive_c), stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+
+    def stop(self):
+        """Ends the case's installer if it still runs (a failed case)."""
+        if self.process and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+            time.sleep(0.5)
+
+    def finish(self, timeout=WAIT):
+        try:
+            status = self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            raise Failure("the installer did not end")
+        if status != 0:
+            raise Failure(f"the installer ended with status {status}")
+
+    def place(self, dos_dir, source, name="SAMPLE.EXE"):
+        folder = self.drive_c / dos_dir
+        if folder.exists():
+            shutil.rmtree(folder)
+        folder.mkdir(parents=True)
+        shutil.copyfile(source, folder / name)
+        return folder
+
+    def group_folder(self):
+        users = self.drive_c / "users"
+        for user in users.iterdir() if users.exists() else []:
+            folder = user / "AppData/Roaming/Microsoft/Windows/Start Menu/Programs" / GROUP
+            if folder.exists():
+                return folder
+        return None
+
+    def forget_group(self):
+        folder = self.group_folder()
+        if folder:
+            shutil.rmtree(folder)
+
+
+# ---------------------------------------------------------------------------
+# Checks
+
+def save_screen(env, png):
+    """Writes the X screen as a PNG file (xwd's 24-bit dump, converted)."""
+    r = subprocess.run(["xwd", "-root", "-silent"], env=env, stdout=subprocess.PIPE,
+                       stderr=subprocess.DEVNULL, timeout=30)
+    d = r.stdout
+    if r.returncode != 0 or len(d) < 100:
+        return
+    h = struct.unpack(">25I", d[:100])
+    header, width, height, bpp, line = h[0], h[4], h[5], h[11] // 8, h[12]
+    pixels = header + h[19] * 12
+    rows = bytearray()
+    for y in range(height):
+        row = d[pixels + y * line: pixels + y * line + width * bpp]
+        rows.append(0)
+        for x in range(width):
+            b, g, r_ = row[bpp * x: bpp * x + 3]
+            rows += bytes((r_, g, b))
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+    png.write_bytes(b"\x89PNG\r\n\x1a\n" +
+                    chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+                    chunk(b"IDAT", zlib.compress(bytes(rows))) + chunk(b"IEND", b""))
+
+
+def dos_date_of(path):
+    t = time.localtime(path.stat().st_mtime)
+    return (t.tm_year, t.tm_mon, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec)
+
+
+def check_installed(folder, files_dir):
+    expected = sorted(p.name for p in Path(files_dir).iterdir())
+    found = sorted(p.name for p in folder.iterdir()) if folder.exists() else []
+    if found != expected:
+        raise Failure(f"{folder} holds {found}, expected {expected}")
+    for name in expected:
+        if (folder / name).read_bytes() != (Path(files_dir) / name).read_bytes():
+            raise Failure(f"{folder / name} differs from the shipped file")
+        if dos_date_of(folder / name) != SAMPLE_DATE:
+            raise Failure(f"{folder / name} is dated {dos_date_of(folder / name)}, "
+                          f"expected {SAMPLE_DATE}")
+
+
+def check_group(session, dos_dir):
+    folder = session.group_folder()
+    if not folder:
+        raise Failure(f"no Start-menu folder '{GROUP}'")
+    links = sorted(p.name for p in folder.iterdir())
+    if links != sorted(t + ".lnk" for t in ITEMS):
+        raise Failure(f"{folder} holds {links}")
+    for title, exe in ITEMS.items():
+        target = f"{dos_dir}\\{exe}".encode()
+        data = (folder / (title + ".lnk")).read_bytes()
+        if target.lower() not in data.lower():
+            raise Failure(f"the shortcut '{title}' does not lead to {target.decode()}")
+
+
+def nothing_under(path):
+    return not path.exists() or not any(path.iterdir())
+
+
+# ---------------------------------------------------------------------------
+# Cases
+
+def case_install(s):
+    """The sample installer with its package: a typed destination, the
+    completion message, every file with its date, and the group."""
+    s.place("SETUP1", s.cfg["INS_WIN_INSTALLER"])
+    s.forget_group()
+    s.start("SETUP1")
+    prompt = s.wait_prompt()
+    edit = next(c for c in prompt.children if c.cls.lower() == "edit")
+    if edit.text != "C:\\APPS\\MARLIN":
+        raise Failure(f"the prompt offers '{edit.text}'")
+    s.type("c:\\apps\\typed")
+    s.keys("Return")
+    done = s.wait_message("The installation finished.")
+    s.close_group_window()
+    s.click(done, "OK")
+    s.finish()
+    check_installed(s.drive_c / "APPS/TYPED", s.cfg["INS_SAMPLE_FILES"])
+    check_group(s, "C:\\APPS\\TYPED")
+
+
+def case_separate(s):
+    """The program without a package: the open message names the separate
+    file beside it (and the destination was made); with the file there, the
+    same program installs from it."""
+    s.place("SETUP2", s.cfg["INS_WIN_PROGRAM"])
+    s.start("SETUP2")
+    s.wait_prompt()
+    s.type("C:\\APPS\\SEPARATE")
+    s.keys("Return")
+    s.wait_message("Setup could not open the package file\nC:\\SETUP2\\MARLN.PKG.")
+    s.keys("Return")
+    s.finish()
+    if not (s.drive_c / "APPS/SEPARATE").is_dir() or not nothing_under(s.drive_c / "APPS/SEPARATE"):
+        raise Failure("the destination should exist and stay empty")
+
+    shutil.copyfile(s.cfg["INS_WIN_PACKAGE"], s.drive_c / "SETUP2/MARLN.PKG")
+    s.forget_group()
+    s.start("SETUP2")
+    s.wait_prompt()
+    s.type("C:\\APPS\\SEPARATE")
+    s.keys("Return")
+    done = s.wait_message("The installation finished.")
+    s.close_group_window()
+    s.click(done, "OK")
+    s.finish()
+    check_installed(s.drive_c / "APPS/SEPARATE", s.cfg["INS_SAMPLE_FILES"])
+    check_group(s, "C:\\APPS\\SEPARATE")
+
+
+def case_damaged(s):
+    """A package whose third file lost a bit: the extract message names the
+    program, the files before it stay, nothing after it, no group."""
+    data = bytearray(Path(s.cfg["INS_WIN_INSTALLER"]).read_bytes())
+    qtour = (Path(s.cfg["INS_SAMPLE_FILES"]) / "QTOUR.EXE").read_bytes()
+    at = data.rfind(qtour)
+    if at < 0:
+        raise Failure("QTOUR.EXE is not in the installer")
+    data[at + 10] ^= 0x20
+    folder = s.place("SETUP3", s.cfg["INS_WIN_INSTALLER"])
+    (folder / "SAMPLE.EXE").write_bytes(bytes(data))
+    s.forget_group()
+    s.start("SETUP3")
+    s.wait_prompt()
+    s.type("C:\\APPS\\DAMAGED")
+    s.keys("Return")
+    s.wait_message("The package C:\\SETUP3\\SAMPLE.EXE is damaged or was made for another product.")
+    s.keys("Return")
+    s.finish()
+    dest = s.drive_c / "APPS/DAMAGED"
+    if not (dest / "MNP.EXE").exists():
+        raise Failure("the files before the damaged one should stay")
+    if (dest / "README.TXT").exists():
+        raise Failure("nothing after the damaged file should be written")
+    if s.group_folder():
+        raise Failure("no group should be made")
+
+
+def case_baddest(s):
+    """A destination on a drive that does not exist: the mkdir message, the
+    prompt again with the path, and Cancel leaves nothing."""
+    s.place("SETUP4", s.cfg["INS_WIN_INSTALLER"])
+    s.start("SETUP4")
+    s.wait_prompt()
+    s.type("Q:\\APPS\\MARLIN")
+    s.keys("Return")
+    s.wait_message("Could not create directory Q:\\APPS\\MARLIN")
+    s.keys("Return")
+    prompt = s.wait_prompt()
+    edit = next(c for c in prompt.children if c.cls.lower() == "edit")
+    if edit.text != "Q:\\APPS\\MARLIN":
+        raise Failure(f"the prompt offers '{edit.text}' again")
+    s.keys("Escape")
+    s.finish()
+    if (s.drive_c / "APPS/MARLIN").exists():
+        raise Failure("nothing should be installed")
+
+
+def host_run(program, script, root, shell="progman"):
+    """Runs a program of our environment headless with a script, drive C:
+    in root/c and the program's folder (drive A:) in root/inst."""
+    (root / "c").mkdir(parents=True, exist_ok=True)
+    (root / "inst").mkdir(parents=True, exist_ok=True)
+    placed = root / "inst/SETUP"
+    shutil.copyfile(program, placed)
+    placed.chmod(0o755)
+    (root / "run.script").write_text(script)
+    env = dict(os.environ)
+    env.update({"WIN16_DISPLAY": "headless", "WIN16_DRIVE_C": str(root / "c"),
+                "WIN16_SCRIPT": str(root / "run.script"), "WIN16_SHELL": shell})
+    env.pop("WIN16_SCREEN", None)
+    r = subprocess.run([str(placed)], env=env, stdin=subprocess.DEVNULL, capture_output=True,
+                       text=True, timeout=120)
+    if r.returncode != 0:
+        raise Failure(f"{program} in our environment exited with {r.returncode}: {r.stderr}")
+    return r.stdout
+
+
+# Dialog units to pixels: the 32-bit dialog manager rounds (MulDiv); a
+# conversion that truncates is allowed for as well.
+def to_pixels(units, base, divisor, rounding):
+    return (units * base + (divisor // 2 if rounding else 0)) // divisor
+
+
+def base_units(controls):
+    """Every (x base, y base, rounding) under which each control's position
+    and size are the pixel form of some position and size in dialog units
+    (a dialog converts the four values of a template one by one): {key:
+    per-control candidate values in dialog units}."""
+    found = {}
+    for bx in range(4, 17):
+        for by in range(8, 33):
+            for rounding in (True, False):
+                rects = []
+                for c in controls:
+                    per = []
+                    l, t, r, b = c.rect
+                    for i, v in enumerate((l, t, r - l, b - t)):
+                        base, div = (bx, 4) if i % 2 == 0 else (by, 8)
+                        per.append({u for u in range(0, 512) if to_pixels(u, base, div, rounding) == v})
+                    if not all(per):
+                        break
+                    rects.append(per)
+                else:
+                    found[(bx, by, rounding)] = rects
+    return found
+
+
+def same_layout(ours, theirs):
+    """True when both lists of controls are the same dialog in dialog units:
+    the same classes, ids and texts in order, and rectangles that one
+    rectangle in dialog units gives in both, each under its own base units."""
+    def key(c):
+        return (c.cls.lower(), c.id, c.text)
+    if [key(c) for c in ours] != [key(c) for c in theirs]:
+        raise Failure(f"the controls differ: ours {[key(c) for c in ours]}, "
+                      f"Wine's {[key(c) for c in theirs]}")
+    a, b = base_units(ours), base_units(theirs)
+    if not a or not b:
+        raise Failure("no base units give the rectangles "
+                      f"(ours {[c.rect for c in ours]}, Wine's {[c.rect for c in theirs]})")
+    for ka, ra in a.items():
+        for kb, rb in b.items():
+            if all(pa & pb for ca, cb in zip(ra, rb) for pa, pb in zip(ca, cb)):
+                print(f"same layout in dialog units; base units ours {ka[:2]}, Wine's {kb[:2]}")
+                print("  ours:  " + " ".join(str(c.rect) for c in ours))
+                print("  Wine's: " + " ".join(str(c.rect) for c in theirs))
+                return
+    raise Failure(f"the layouts differ in dialog units: ours {[c.rect for c in ours]}, "
+                  f"Wine's {[c.rect for c in theirs]}")
+
+
+def case_compare(s):
+    """The same installation in our environment and under Wine: the same
+    files with the same dates, and the destination prompt laid out alike."""
+    s.place("SETUP5", s.cfg["INS_WIN_INSTALLER"])
+    s.forget_group()
+    s.start("SETUP5")
+    prompt = s.wait_prompt()
+    s.type("C:\\APPS\\COMPARE")
+    s.keys("Return")
+    done = s.wait_message("The installation finished.")
+    s.close_group_window()
+    s.click(done, "OK")
+    s.finish()
+    wine_dir = s.drive_c / "APPS/COMPARE"
+
+    root = Path(tempfile.mkdtemp(prefix="ins-compare-"))
+    try:
+        host_run(s.cfg["INS_HOST_INSTALLER"],
+                 f'wait "{TITLE}"\nkey DELETE\ntype "C:\\APPS\\COMPARE"\nkey RETURN\n'
+                 f'wait-text "The installation finished." 60\nkey RETURN\nwait-gone "{TITLE}"\n',
+                 root / "install")
+        ours_dir = root / "install/c/APPS/COMPARE"
+        names = sorted(p.name for p in wine_dir.iterdir())
+        if names != sorted(p.name for p in ours_dir.iterdir()):
+            raise Failure(f"Wine installed {names}, ours {sorted(p.name for p in ours_dir.iterdir())}")
+        for name in names:
+            if (wine_dir / name).read_bytes() != (ours_dir / name).read_bytes():
+                raise Failure(f"{name} differs")
+            if dos_date_of(wine_dir / name) != dos_date_of(ours_dir / name):
+                raise Failure(f"{name} is dated {dos_date_of(wine_dir / name)} under Wine, "
+                              f"{dos_date_of(ours_dir / name)} in ours")
+        layout = host_run(s.cfg["INS_HOST_LAYOUT"],
+                          f'wait "{TITLE}"\nkey HOME\nwait-gone "{TITLE}"\n', root / "layout",
+                          shell="none")
+        ours = parse_windows("top\t0\t#32770\t" + TITLE + "\t1\t1\t0\t0\t0\t0\t0\t0\n" + layout)
+        same_layout(ours[0].children, prompt.children)
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+
+
+CASES = {
+    "install": case_install,
+    "separate": case_separate,
+    "damaged": case_damaged,
+    "baddest": case_baddest,
+    "compare": case_compare,
+}
+
+
+def main(argv):
+    if len(argv) < 3:
+        print(__doc__)
+        return 2
+    missing = [t for t in ("wine", "wineserver", "wineboot", "Xvfb", "xdotool") if not tool(t)]
+    if "wine" in missing or "wineserver" in missing:
+        print("SKIPPED: wine is not installed (scripts/setup installs it)")
+        return SKIP
+    if missing:
+        print(f"FAILED: missing {', '.join(missing)} (scripts/setup installs them)")
+        return 1
+    try:
+        if argv[1] == "setup":
+            setup(Path(argv[2]))
+        elif argv[1] == "cleanup":
+            cleanup(Path(argv[2]))
+        elif argv[1] == "case":
+            session = Session(Path(argv[3]), config())
+            try:
+                CASES[argv[2]](session)
+            except Failure:
+                shot = Path(argv[3]) / f"{argv[2]}-failed.png"
+                save_screen(session.env, shot)
+                print(f"screen: {shot}")
+                raise
+            finally:
+                session.stop()
+        else:
+            print(__doc__)
+            return 2
+    except (Failure, subprocess.TimeoutExpired) as e:
+        print(f"FAILED: {e}")
+        return 1
+    print("passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,238 @@
+// DOS file handles over Windows files: numbers from 5 up, binary mode, and
+// DOS dates through local file times.
+#include "dos/dosport.h"
+
+namespace {
+
+#define FIRST_HANDLE 5
+#define MAX_HANDLES 40
+
+struct DosFile {
+  HANDLE file = INVALID_HANDLE_VALUE;
+  bool dated = false;  // a DOS date was set: it is set again at the close
+  FILETIME written = {0, 0};
+};
+
+thread_local DosFile Files[MAX_HANDLES];
+
+DosFile* Lookup(int handle) {
+  int i = handle - FIRST_HANDLE;
+  if (i < 0 || i >= MAX_HANDLES || Files[i].file == INVALID_HANDLE_VALUE) return nullptr;
+  return &Files[i];
+}
+
+int Add(HANDLE file) {
+  for (int i = 0; i < MAX_HANDLES; ++i) {
+    if (Files[i].file == INVALID_HANDLE_VALUE) {
+      Files[i] = DosFile{};
+      Files[i].file = file;
+      return i + FIRST_HANDLE;
+    }
+  }
+  CloseHandle(file);
+  return dosport::Fail(DOSERR_TOO_MANY_OPEN);
+}
+
+int Open(const char* path, DWORD access, DWORD share, DWORD disposition) {
+  std::string resolved;
+  if (!dosport::Resolve(path, &resolved)) return -1;
+  HANDLE file = CreateFileA(resolved.c_str(), access, share, nullptr, disposition,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return dosport::Fail(dosport::FromWindowsError(GetLastError()));
+  return Add(file);
+}
+
+int DaysInMonth(int year, int month) {
+  static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return (month == 2 && leap) ? 29 : days[month - 1];
+}
+
+int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+}  // namespace
+
+int dos_open_read(const char* path) {
+  return Open(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+}
+
+// The last name of a resolved path.
+static const char* LastName(const std::string& resolved) {
+  std::size_t slash = resolved.rfind('\\');
+  return resolved.c_str() + (slash == std::string::npos ? 0 : slash + 1);
+}
+
+int dos_creat(const char* path) {
+  std::string resolved;
+  if (!dosport::Resolve(path, &resolved)) return -1;
+  if (dos_is_device_name(LastName(resolved))) return dosport::Fail(DOSERR_ACCESS_DENIED);
+  // An existing file is replaced, not written through: its name goes to a
+  // new file, and another name of the old one keeps the old content.
+  DWORD attributes = GetFileAttributesA(resolved.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))
+      return dosport::Fail(DOSERR_ACCESS_DENIED);
+    if (!DeleteFileA(resolved.c_str())) return dosport::Fail(dosport::FromWindowsError(GetLastError()));
+  }
+  return Open(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW);
+}
+
+// The identity of an open Windows file.
+static int IdentityOf(HANDLE file, DosFileId* id) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(file, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    return -1;
+  id->volume = info.dwVolumeSerialNumber;
+  id->file = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return 0;
+}
+
+int dos_file_id(const char* path, DosFileId* id) {
+  std::string resolved;
+  if (!dosport::Resolve(path, &resolved)) return -1;
+  HANDLE file = CreateFileA(resolved.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return dosport::Fail(dosport::FromWindowsError(GetLastError()));
+  int result = IdentityOf(file, id);
+  CloseHandle(file);
+  return result;
+}
+
+int dos_handle_file_id(int handle, DosFileId* id) {
+  DosFile* f = Lookup(handle);
+  if (!f) return dosport::Fail(DOSERR_INVALID_HANDLE);
+  return IdentityOf(f->file, id);
+}
+
+bool dos_same_file_id(const DosFileId& a, const DosFileId& b) {
+  return a.volume == b.volume && a.file == b.file;
+}
+
+int dos_read(int handle, void* buffer, unsigned n) {
+  DosFile* f = Lookup(handle);
+  if (!f) return dosport::Fail(DOSERR_INVALID_HANDLE);
+  DWORD got = 0;
+  if (!ReadFile(f->file, buffer, n, &got, nullptr))
+    return dosport::Fail(dosport::FromWindowsError(GetLastError()));
+  return int(got);
+}
+
+int dos_write(int handle, const void* buffer, unsigned n) {
+  DosFile* f = Lookup(handle);
+  if (!f) return dosport::Fail(DOSERR_INVALID_HANDLE);
+  if (n == 0) return 0;
+  DWORD put = 0;
+  if (!WriteFile(f->file, buffer, n, &put, nullptr)) {
+    DWORD error = GetLastError();
+    // A full disk takes what fits; DOS reports the short count.
+    if (put > 0) return int(put);
+    return dosport::Fail(dosport::FromWindowsError(error));
+  }
+  return int(put);
+}
+
+long dos_lseek(int handle, long offset, int origin) {
+  DosFile* f = Lookup(handle);
+  if (!f) return dosport::Fail(DOSERR_INVALID_HANDLE);
+  DWORD method;
+  switch (origin) {
+    case DOS_SEEK_SET: method = FILE_BEGIN; break;
+    case DOS_SEEK_CUR: method = FILE_CURRENT; break;
+    case DOS_SEEK_END: method = FILE_END; break;
+    default: return dosport::Fail(DOSERR_INVALID_FUNCTION);
+  }
+  LARGE_INTEGER distance;
+  distance.QuadPart = offset;
+  LARGE_INTEGER position;
+  if (!SetFilePointerEx(f->file, distance, &position, method))
+    return dosport::Fail(dosport::FromWindowsError(GetLastError()));
+  return long(position.QuadPart);
+}
+
+long dos_tell(int handle) { return dos_lseek(handle, 0, DOS_SEEK_CUR); }
+
+int dos_close(int handle) {
+  DosFile* f = Lookup(handle);
+  if (!f) return dosport::Fail(DOSERR_INVALID_HANDLE);
+  // Writes after the date was set may have moved it: DOS keeps the date set.
+  if (f->dated) SetFileTime(f->file, nullptr, nullptr, &f->written);
+  CloseHandle(f->file);
+  f->file = INVALID_HANDLE_VALUE;
+  return 0;
+}
+
+unsigned dos_setftime(int handle, unsigned date, unsigned time) {
+  DosFile* f = Lookup(handle);
+  if (!f) {
+    dosport::Fail(DOSERR_INVALID_HANDLE);
+    return DOSERR_INVALID_HANDLE;
+  }
+  int year, month, day, hour, minute, second;
+  dos_unpack_date(date, &year, &month, &day);
+  dos_unpack_time(time, &hour, &minute, &second);
+  if (date > 0xFFFF || time > 0xFFFF || month < 1 || month > 12 || day < 1 ||
+      day > DaysInMonth(year, month) || hour > 23 || minute > 59 || second > 58) {
+    dosport::Fail(DOSERR_INVALID_DATA);
+    return DOSERR_INVALID_DATA;
+  }
+  FILETIME local;
+  FILETIME universal;
+  if (!DosDateTimeToFileTime(WORD(date), WORD(time), &local) ||
+      !LocalFileTimeToFileTime(&local, &universal) ||
+      !SetFileTime(f->file, nullptr, nullptr, &universal)) {
+    dosport::Fail(DOSERR_INVALID_DATA);
+    return DOSERR_INVALID_DATA;
+  }
+  f->dated = true;
+  f->written = universal;
+  return 0;
+}
+
+unsigned dos_getftime(int handle, unsigned* date, unsigned* time) {
+  DosFile* f = Lookup(handle);
+  if (!f) {
+    dosport::Fail(DOSERR_INVALID_HANDLE);
+    return DOSERR_INVALID_HANDLE;
+  }
+  FILETIME universal;
+  FILETIME local;
+  WORD d = 0;
+  WORD t = 0;
+  if (!GetFileTime(f->file, nullptr, nullptr, &universal) ||
+      !FileTimeToLocalFileTime(&universal, &local) || !FileTimeToDosDateTime(&local, &d, &t)) {
+    dosport::Fail(DOSERR_INVALID_DATA);
+    return DOSERR_INVALID_DATA;
+  }
+  if (date) *date = d;
+  if (time) *time = t;
+  return 0;
+}
+
+int dos_unlink(const char* path) {
+  std::string resolved;
+  if (!dosport::Resolve(path, &resolved)) return -1;
+  if (!DeleteFileA(resolved.c_str())) return dosport::Fail(dosport::FromWindowsError(GetLastError()));
+  return 0;
+}
+
+unsigned dos_pack_date(int year, int month, int day) {
+  if (year < 1980) return dos_pack_date(1980, 1, 1);
+  if (year > 2107) return dos_pack_date(2107, 12, 31);
+  return unsigned(((year - 1980) << 9) | (Clamp(month, 1, 12) << 5) | Clamp(day, 1, 31));
+}
+
+unsigned dos_pack_time(int hour, int minute, int second) {
+  return unsigned((Clamp(hour, 0, 23) << 11) | (Clamp(minute, 0, 59) << 5) | (Clamp(second, 0, 59) / 2));
+}
+
+void dos_unpack_date(unsigned date, int* year, int* month, int* day) {
+  if (year) *year = 1980 + int((date >> 9) & 0x7F);
+  if (month) *month = int((date >> 5) & 0x0F);
+  if (day) *day = int(date & 0x1F);
+}
+
+void dos_unpack_time(unsigned time, int* hour, int* minute, int* second) {
+  if (hour) *hour = int((time >> 11) & 0x1F);
+  if (minute) *minute = int((time >> 5) & 0x3F);
+  if (second) *second = int(time & 0x1F) * 2;
+}
