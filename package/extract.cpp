@@ -72,7 +72,7 @@ static int OpenOutput(PackageReader* r, int packageHandle, const char* prefix,
     report->outcome = ENTRY_BAD_NAME;
     return -1;
   }
-  if (!EntryNameSetAdd(seen, r->name)) {
+  if (PackageEntryRepeatsName(seen, r->name)) {
     report->outcome = ENTRY_DUPLICATE;
     return -1;
   }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "package/format.h"
+#include "package/nameset.h"
 #include "win16/dos.h"
 
 static bool g_programKnown = false;
@@ -10,6 +11,10 @@ static DosFileId g_program = {};
 
 bool PackageEntryNameIsExtractable(const char* name) {
   return PackageEntryNameIsPlain(name) && dos_valid_name(name) && !dos_is_device_name(name);
+}
+
+bool PackageEntryRepeatsName(EntryNameSet* seen, const char* name) {
+  return PackageEntryNameIsExtractable(name) && !EntryNameSetAdd(seen, name);
 }
 
 void PackageNoteProgramFile(int handle) {

@@ -8,6 +8,12 @@
 // (CON, NUL, LPT1, ... with any extension). Any other name is passed over.
 bool PackageEntryNameIsExtractable(const char* name);
 
+struct EntryNameSet;
+// True when the name is extractable and an earlier entry noted in seen has
+// it already (compared as DOS compares names): that entry is passed over.
+// Notes an extractable name that is new.
+bool PackageEntryRepeatsName(EntryNameSet* seen, const char* name);
+
 // Notes the file open on handle as the running program, which extraction
 // must never replace. FindEmbeddedPackage notes the module it looks at.
 void PackageNoteProgramFile(int handle);

@@ -128,6 +128,47 @@ TEST_F(ExtractTest, FilesComeOutWholeFromOddSizedReads) {
   EXPECT_EQ(calls_.size(), entries.size());
 }
 
+// The reads extraction asks for: the signature and the count, then per entry
+// one 30-byte header and its data in reads of at most 30000 bytes, and the
+// one short header read that ends the list.
+TEST_F(ExtractTest, ReadsTheDataInChunksOf30000Bytes) {
+  struct LoggedSource {
+    ByteSource source;
+    MemorySource memory;
+    std::vector<unsigned> asked;
+  };
+  std::vector<TestEntry> entries;
+  for (std::size_t size : {30000u, 30001u, 150001u}) {
+    TestEntry e;
+    e.name = "F" + std::to_string(size) + ".DAT";
+    e.data = TestBytes(size, static_cast<unsigned>(size));
+    entries.push_back(e);
+  }
+  std::vector<unsigned char> bytes = BuildPackage(entries);
+  LoggedSource logged;
+  MemorySourceInit(&logged.memory, bytes.data(), static_cast<long>(bytes.size()));
+  logged.source.read = [](ByteSource* s, void* buffer, unsigned n) {
+    LoggedSource* self = reinterpret_cast<LoggedSource*>(s);
+    self->asked.push_back(n);
+    return self->memory.source.read(&self->memory.source, buffer, n);
+  };
+  logged.source.seek = [](ByteSource* s, long offset, int origin) {
+    MemorySource* m = &reinterpret_cast<LoggedSource*>(s)->memory;
+    return m->source.seek(&m->source, offset, origin);
+  };
+  logged.source.tell = [](ByteSource* s) {
+    MemorySource* m = &reinterpret_cast<LoggedSource*>(s)->memory;
+    return m->source.tell(&m->source);
+  };
+  PackageReader reader;
+  PackageReaderInit(&reader, &logged.source);
+  ASSERT_EQ(PackageReadHeader(&reader, "VANTROQ4826"), PKG_OK);
+  ASSERT_EQ(ExtractEntries(&reader, -1, "A:\\SETUP.PKG", "", nullptr, 0, nullptr), PKG_OK);
+  EXPECT_EQ(logged.asked, (std::vector<unsigned>{18, 2, 30, 30000, 30, 30000, 1, 30, 30000, 30000,
+                                                 30000, 30000, 30000, 1, 30}));
+  for (const TestEntry& e : entries) EXPECT_EQ(ReadHost("c/DEST/" + e.name), e.data) << e.name;
+}
+
 TEST_F(ExtractTest, PackagesWithoutEntriesAreReadSuccessfully) {
   std::vector<unsigned char> bare = BuildPackage({});
   EXPECT_EQ(Extract(bare), PKG_OK);

@@ -185,7 +185,9 @@ TEST_P(Reader, DamagedAndCutPackages) {
   partialCrc[2].fixCrc = false;
   partialCrc[2].crc = TestCrc(partialCrc[2].data);  // the CRC of what is there
   std::vector<unsigned char> cutHeader = BuildPackage(base);
-  cutHeader.resize(cutHeader.size() - 40 - 1);  // the last header lacks a byte
+  // The last header lacks a byte. (Erased rather than resized: GCC 12 at -O3
+  // warns about the growing path of resize, which a shrink never takes.)
+  cutHeader.erase(cutHeader.end() - (40 + 1), cutHeader.end());
   const Row rows[] = {
       {"a CRC that does not match, the reader going on", BuildPackage(badCrc), {true, false, true},
        true},

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "package/outputs.h"
 #include "tools/spk/cli.h"
 #include "tools/spk/dosdate.h"
 #include "tools/spk/members.h"
@@ -67,7 +68,7 @@ int RunList(int argc, char** argv) {
     const PackageReader& r = pkg.reader;
     std::uint64_t offset = tally.end;
     TallyEntry(&tally, r.name, r.entry);
-    bool duplicate = RepeatsAnEarlierName(&seen, r.name);
+    bool duplicate = PackageEntryRepeatsName(&seen, r.name);
     if (members.Selects(r.name)) rows.push_back({r.name, r.entry, duplicate, offset});
     truncated = PackageSkipData(&pkg.reader) == 0;
   }

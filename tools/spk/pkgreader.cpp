@@ -235,10 +235,6 @@ std::string EntryNameProblem(const char* name) {
   return "";
 }
 
-bool RepeatsAnEarlierName(EntryNameSet* seen, const char* name) {
-  return PackageEntryNameIsExtractable(name) && !EntryNameSetAdd(seen, name);
-}
-
 const char kDuplicateProblem[] =
     "a second entry of this name: nothing is extracted for it (the first one stands)";
 

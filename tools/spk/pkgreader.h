@@ -74,10 +74,6 @@ int ReportShapeProblems(const ReadablePackage& pkg, const EntryTally& tally);
 // as it stands, a device's name).
 std::string EntryNameProblem(const char* name);
 
-// True when the name is one extraction would create and an earlier entry
-// seen has it already (compared as DOS compares names); notes it otherwise.
-bool RepeatsAnEarlierName(EntryNameSet* seen, const char* name);
-
 // What is wrong with an entry whose name an earlier entry has already.
 extern const char kDuplicateProblem[];
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "package/outputs.h"
 #include "tools/spk/cli.h"
 #include "tools/spk/members.h"
 #include "tools/spk/modes.h"
@@ -136,7 +137,7 @@ int RunTest(int argc, char** argv) {
   std::vector<unsigned char> buffer(30000);
   bool complete = true;
   while (complete && PackageNextEntry(&pkg.reader)) {
-    bool duplicate = RepeatsAnEarlierName(&seen, pkg.reader.name);
+    bool duplicate = PackageEntryRepeatsName(&seen, pkg.reader.name);
     complete = TestEntry(&walk, &pkg.reader, duplicate, &buffer);
   }
   EntryNameSetFree(&seen);
