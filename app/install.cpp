@@ -49,17 +49,27 @@ INT16 AskDestination(HINSTANCE instance, HWND owner, LPSTR buffer) {
   return InputDialog(instance, owner, &params, buffer);
 }
 
+namespace {
+
+// The joined format, freed when ReportTooLong's frame goes, also when the
+// environment ends the task inside the message box (a run that stops).
+struct JoinedFormat {
+  char* text;
+  ~JoinedFormat() { std::free(text); }
+};
+
+}  // namespace
+
 // Tells the user that the path entered does not fit a destination: the
 // directory-creation message, with the product's note on the limit added.
 static void ReportTooLong(LPCSTR entry) {
   LPCSTR format = SETUP_STRING(S_MSG_MKDIR);
   LPCSTR note = SETUP_STRING(S_NOTE_TOO_LONG);
   std::size_t size = std::strlen(format) + std::strlen(note) + 1;
-  char* withNote = static_cast<char*>(AllocOrExit(std::uint16_t(size)));
-  std::strcpy(withNote, format);
-  std::strcat(withNote, note);
-  MessageBoxPrintf(InstallSettings.title, withNote, entry);
-  std::free(withNote);
+  JoinedFormat withNote = {static_cast<char*>(AllocOrExit(std::uint16_t(size)))};
+  std::strcpy(withNote.text, format);
+  std::strcat(withNote.text, note);
+  MessageBoxPrintf(InstallSettings.title, withNote.text, entry);
 }
 
 // Asks for the destination until the user confirms a path that can be
@@ -131,7 +141,9 @@ static void ReportEntryFile(LPCSTR format) {
   const char* d = InstallSettings.destination;
   std::size_t n = std::strlen(d);
   const char* separator = n > 0 && (d[n - 1] == '\\' || d[n - 1] == '/' || d[n - 1] == ':') ? "" : "\\";
-  std::snprintf(file, sizeof file, "%s%s%s", d, separator, CurrentEntry);
+  // The destination (65 characters at most) and an 8.3 name always fit; a
+  // path that did not would be shown cut rather than not at all.
+  if (std::snprintf(file, sizeof file, "%s%s%s", d, separator, CurrentEntry) < 0) file[0] = '\0';
   MessageBoxPrintf(InstallSettings.title, format, file);
 }
 

@@ -16,6 +16,8 @@ static HWND MessageOwner() {
   return active;
 }
 
+namespace {
+
 // The box's text, freed when MessageBoxPrintf's frame goes: at its return,
 // or when the environment ends the task from inside the box's modal loop (a
 // run that stops while the box waits), which leaves the function otherwise.
@@ -23,6 +25,8 @@ struct MessageText {
   char* text;
   ~MessageText() { std::free(text); }
 };
+
+}  // namespace
 
 int MessageBoxPrintf(LPCSTR caption, LPCSTR format, ...) {
   MessageText message = {static_cast<char*>(AllocOrExit(MESSAGE_BUFFER_SIZE))};

@@ -111,6 +111,19 @@ static bool FinishOutput(int out, const PackageEntryHeader& entry, bool complete
   return dos_close(out) == 0;
 }
 
+namespace {
+
+// Frees the names an extraction met when its frame goes: at its return, or
+// when the environment ends the task from inside the progress callback's
+// message pumping (a run that stops), which leaves the loop otherwise.
+struct SeenNames {
+  EntryNameSet set;
+  SeenNames() { EntryNameSetInit(&set); }
+  ~SeenNames() { EntryNameSetFree(&set); }
+};
+
+}  // namespace
+
 int ExtractEntries(PackageReader* r, int packageHandle, const char* packagePath,
                    const char* prefix, ProgressProc progress, std::uint32_t user,
                    const ExtractOptions* options) {
@@ -119,8 +132,7 @@ int ExtractEntries(PackageReader* r, int packageHandle, const char* packagePath,
   int result = PKG_OK;
   bool badCrcSeen = false;
   std::uint16_t index = 0;
-  EntryNameSet seen;
-  EntryNameSetInit(&seen);
+  SeenNames seen;
 
   // A failure ends the loop before the next header is read.
   while (result == PKG_OK && PackageNextEntry(r)) {
@@ -142,7 +154,7 @@ int ExtractEntries(PackageReader* r, int packageHandle, const char* packagePath,
 
     // An entry that gets no file is read through all the same, so its CRC
     // is checked and the reader reaches the next header.
-    int out = OpenOutput(r, packageHandle, prefix, &seen, opt, &report);
+    int out = OpenOutput(r, packageHandle, prefix, &seen.set, opt, &report);
     std::uint32_t reg = CRC32_INITIAL;
     report.copy = CopyWithCrcReporting(out, r, reg, opt);
     report.computedCrc = reg;
@@ -167,7 +179,6 @@ int ExtractEntries(PackageReader* r, int packageHandle, const char* packagePath,
     if (opt.report) opt.report(&report, opt.context);
     ++index;
   }
-  EntryNameSetFree(&seen);
   if (result == PKG_OK && badCrcSeen) result = PKG_BADCRC;
   return result;
 }

@@ -82,6 +82,12 @@ TEST_F(Install, TheNormalPathInstallsTheFilesAndTheGroup) {
   for (int y = 0; y < 160; ++y)
     for (int x = 0; x < 640; ++x) yellow += shot.At(x, y) == Rgb(255, 255, 0);
   EXPECT_GT(yellow, 2000);
+
+  // The mouse cursor starts at the centre of the screen: the arrow's tip and
+  // its white inside; the corner shows the system-menu box, not the arrow.
+  EXPECT_EQ(shot.At(320, 240), 0u);
+  EXPECT_EQ(shot.At(321, 243), Rgb(255, 255, 255));
+  EXPECT_NE(shot.At(1, 3), Rgb(255, 255, 255));
 }
 
 // While the files are copied, the meter shows the files done so far: the
@@ -168,7 +174,8 @@ TEST_F(Install, EveryDestinationThePromptTakesGetsTheWholeGroup) {
 }
 
 // A message box found on a screenshot: its white client area, and the
-// lines of text in it above the button.
+// lines of text in it above the button. The mouse cursor, which has not
+// moved from the centre of the screen, is left out.
 struct BoxOnScreen {
   int left = 0, right = 0, top = 0, bottom = 0;  // the white area, right and bottom exclusive
   int textLines = 0;
@@ -192,6 +199,9 @@ BoxOnScreen FindBox(const PngImage& shot) {
     bool ink = false, button = false;  // the button: its face, or its outline's long black run
     int run = 0;
     for (int x = box.left; x < box.right; ++x) {
+      bool cursor = x >= shot.width / 2 && x < shot.width / 2 + 16 && y >= shot.height / 2 &&
+                    y < shot.height / 2 + 24;
+      if (cursor) continue;
       run = shot.At(x, y) == black ? run + 1 : 0;
       ink = ink || run > 0;
       button = button || shot.At(x, y) == face || run > 30;
@@ -331,9 +341,15 @@ TEST_F(Install, WithoutAPackageTheSeparateFileIsNamedAndThenUsed) {
 // script's exit code, leaving nothing of the installer's behind (the
 // sanitizer build's leak check would make it 1 otherwise).
 TEST_F(Install, AScriptThatFailsAtAMessageStopsTheRunWithItsCode) {
-  Place(E2E_PROGRAM);  // no package: the package-open message comes
-  RunResult r = Run(kPrompt + "key RETURN\nwait-text \"Setup could not open the package file\"\n"
-                    "wait-text \"The installation finished.\" 1\n");
+  // At the note on a destination too long, then (no package) at the
+  // package-open message.
+  RunResult r = Run(kPrompt + "key DELETE\ntype \"C:\\" + std::string(70, 'X') + "\"\nkey RETURN\n"
+                    "wait-text \"at most 65 characters\"\nwait-text \"never shown\" 1\n");
+  EXPECT_EQ(r.status, 124) << r.err;
+  EXPECT_EQ(r.err.find("leak"), std::string::npos) << r.err;
+  Place(E2E_PROGRAM);
+  r = Run(kPrompt + "key RETURN\nwait-text \"Setup could not open the package file\"\n"
+          "wait-text \"The installation finished.\" 1\n");
   EXPECT_EQ(r.status, 124) << r.err;
   EXPECT_EQ(r.err.find("leak"), std::string::npos) << r.err;
 }

@@ -393,6 +393,30 @@ TEST_F(ExtractTest, OutputThatIsThePackageOrTheProgramIsPassedOver) {
 
 // A new file that cannot be made ends extraction with a failure, while an
 // existing read-only file is kept and extraction goes on.
+// The environment ends a task that a stopping run leaves inside the progress
+// callback's message pumping by unwinding it; extraction then leaves nothing
+// of its own behind (the sanitizer build's leak check sees the rest).
+TEST_F(ExtractTest, ExtractionUnwoundFromItsProgressCallbackLeavesNothing) {
+  struct Ended {};
+  std::vector<TestEntry> entries(3);
+  entries[0].name = "A.TXT";
+  entries[1].name = "B.TXT";
+  entries[2].name = "C.TXT";
+  WriteHost("a/SETUP.PKG", BuildPackage(entries));
+  int h = dos_open_read("A:\\SETUP.PKG");
+  ASSERT_GE(h, 0);
+  char path[] = "A:\\SETUP.PKG";
+  ProgressProc endAtTheSecond = [](const char*, std::uint16_t index, std::uint16_t,
+                                   std::uint32_t) -> std::uint16_t {
+    if (index == 1) throw Ended{};
+    return 0;
+  };
+  EXPECT_THROW(ExtractPackage(h, "VANTROQ4826", path, "", endAtTheSecond, 0), Ended);
+  dos_close(h);
+  EXPECT_TRUE(HostExists("c/DEST/A.TXT"));
+  EXPECT_FALSE(HostExists("c/DEST/B.TXT"));
+}
+
 TEST_F(ExtractTest, FileThatCannotBeCreatedIsAFailure) {
   std::filesystem::create_directories(Host("c/DEST/B.TXT"));  // a folder in the way
   std::vector<TestEntry> entries(3);

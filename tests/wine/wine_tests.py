@@ -34,6 +34,13 @@ ITEMS = {"Marlin Notepad 2.1": "MNP.EXE", "Quick Tour": "QTOUR.EXE"}
 # Every entry of the sample's package carries this date (products/CMakeLists.txt).
 SAMPLE_DATE = (1993, 6, 1, 12, 0, 0)
 WAIT = 60.0
+# Every program of a run, ours, Wine's and this script, keeps local time in a
+# zone with daylight saving time, so that a date is converted by the rule of
+# its own day: the sample's summer date set in winter (or the other way
+# round) shows a conversion that takes today's offset instead.
+TIME_ZONE = "Europe/Berlin"
+os.environ["TZ"] = TIME_ZONE
+time.tzset()
 
 
 class Failure(Exception):
@@ -579,6 +586,16 @@ CASES = {
 }
 
 
+def is_32_bit(program):
+    """True for a 32-bit Windows program (PE machine i386)."""
+    try:
+        data = Path(program).read_bytes()[:4096]
+        pe = struct.unpack_from("<I", data, 0x3C)[0]
+        return data[pe:pe + 4] == b"PE\0\0" and struct.unpack_from("<H", data, pe + 4)[0] == 0x14C
+    except (OSError, struct.error):
+        return False
+
+
 def main(argv):
     if len(argv) < 3:
         print(__doc__)
@@ -590,6 +607,10 @@ def main(argv):
     if missing:
         print(f"FAILED: missing {', '.join(missing)} (scripts/setup installs them)")
         return 1
+    installer = config()["INS_WIN_INSTALLER"]
+    if installer and is_32_bit(installer) and not Path("/usr/lib/wine/wine").exists():
+        print("SKIPPED: 32-bit Wine (wine32) is not installed; this build's installers are 32-bit")
+        return SKIP
     try:
         if argv[1] == "setup":
             setup(Path(argv[2]))

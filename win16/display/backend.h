@@ -26,6 +26,9 @@ struct DisplayBackend {
   bool takesInput;
   // Whether presented frames are shown or kept anywhere.
   bool (*showsFrames)();
+  // Names the desktop window after what runs in it; null where there is no
+  // such window.
+  void (*setTitle)(const char* title);
 };
 
 extern const DisplayBackend kHeadlessBackend;

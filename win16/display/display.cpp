@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "display/backend.h"
 #include "display/cursor.h"
 #include "gdi/screen.h"
+#include "user/window.h"
 #include "win16/inject.h"
 
 namespace win16 {
@@ -32,6 +34,8 @@ struct Display {
   InputSink sink = nullptr;
   bool sinkSet = false;
   bool closed = false;
+  std::string programName = "win16";
+  std::string shownTitle;  // as the backend was last told
 };
 
 // The environment's own sink: input goes to USER's system queue, as a
@@ -101,6 +105,7 @@ int OpenDisplay(const char* name) {
     return -1;
   }
   d.backend = b;
+  d.shownTitle.clear();
   d.lastPresent = {};
   d.closed = false;
   ScreenDamage(0, 0, s->width, s->height);
@@ -120,9 +125,30 @@ void NoteCursor(Display& d) {
   d.shownCursor = now;
 }
 
+void SetDisplayProgramName(const char* name) { D().programName = name && *name ? name : "win16"; }
+
+std::string DisplayTitle() {
+  for (HWND h : WinChildren(WinDesktop())) {
+    const Window* w = WinGet(h);
+    if (!w || w->owner || (w->style & WS_POPUP) || !WinHasCaption(w->style)) continue;
+    if (WinIsReallyVisible(w) && !w->text.empty()) return w->text;
+  }
+  return D().programName;
+}
+
+// The desktop window is named after what runs in it.
+void NoteTitle(Display& d) {
+  if (!d.backend || !d.backend->setTitle) return;
+  std::string title = DisplayTitle();
+  if (title == d.shownTitle) return;
+  d.backend->setTitle(title.c_str());
+  d.shownTitle = title;
+}
+
 void PresentDisplay(bool force) {
   Display& d = D();
   NoteCursor(d);
+  NoteTitle(d);
   RECT changed;
   if (ScreenTakeDamage(&changed)) {
     Unite(&d.pendingRect, changed);

@@ -4,6 +4,7 @@
 #include "gdi/screen.h"
 #include "win16/display.h"
 #include "win16/screenstate.h"
+#include "win16/user.h"
 
 namespace win16 {
 
@@ -29,6 +30,7 @@ int ConfigureScreen(const char* setting) {
   }
   Win16SetScreenSize(w, h);
   ScreenRemake();
+  SetCursorPos(w / 2, h / 2);  // a new screen has the cursor at its centre
   return 0;
 }
 

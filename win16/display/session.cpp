@@ -12,6 +12,10 @@
 
 namespace win16 {
 
+namespace {
+bool gScripted = false;  // the run's input comes from a script
+}  // namespace
+
 bool StartHostDisplay(const Win16DisplaySettings& settings) {
   char size[32];
   std::snprintf(size, sizeof size, "%dx%d", settings.width, settings.height);
@@ -48,9 +52,16 @@ bool StartHostDisplay(const Win16DisplaySettings& settings) {
     }
   }
   SetScriptFailureExits(true);
+  gScripted = !settings.script.empty();
   RunScript(script, name == "headless");
   PresentDisplay(true);
   return true;
+}
+
+bool HostSessionStays() {
+  const char* name = DisplayName();
+  if (!name || std::string(name) != "window" || DisplayClosed()) return false;
+  return !gScripted || GetScriptStatus() == ScriptStatus::Running;
 }
 
 void StopHostDisplay() {

@@ -11,5 +11,10 @@ namespace win16 {
 // size, a backend that does not open, a script that cannot be read).
 bool StartHostDisplay(const Win16DisplaySettings& settings);
 void StopHostDisplay();
+// Whether the session goes on after the program ended, as a Windows session
+// goes on with its shell: in a desktop window that is still open, while its
+// user gives the input or the script still runs. Headless runs and runs whose
+// script has ended end with the program.
+bool HostSessionStays();
 
 }  // namespace win16

@@ -13,6 +13,7 @@
 
 #include "display/session.h"
 #include "gdi/startup.h"
+#include "win16/display.h"
 #include "win16/clock.h"
 #include "win16/dosmount.h"
 #include "win16/hostmain.h"
@@ -89,6 +90,9 @@ std::string ProgramDosPath(const std::string& program) {
 }
 
 void StartShell(const std::string& shell) {
+  // Program Manager, started now or later by the program, outlives the
+  // program as the shell of the session.
+  Win16SetSessionShell("PROGMAN", win16::HostSessionStays);
   if (shell != "progman") return;
   if (Win16IsModuleRegistered("PROGMAN")) {
     Win16StartModule("PROGMAN", "", SW_SHOWNORMAL);
@@ -121,6 +125,11 @@ int Win16HostMain(int argc, char** argv, const char* appModule) {
   std::string program = ProgramPath(argc > 0 ? argv[0] : nullptr);
   if (!MountDrives(program, settings)) return 2;
   Win16SetModulePath(appModule, ProgramDosPath(program));
+
+  // Until the program shows its main window, the desktop window bears the
+  // program's file name.
+  std::string dosPath = ProgramDosPath(program);
+  win16::SetDisplayProgramName(dosPath.substr(dosPath.find_last_of('\\') + 1).c_str());
 
   const Win16DisplaySettings& display = settings.display;
   Win16SetScreenSize(display.width, display.height);

@@ -9,6 +9,7 @@
 #include "win16/clock.h"
 #include "win16/run.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -38,6 +39,10 @@ std::string gStallMessage;
 HandlePool gTaskHandles(0x0400, 0x07F8, 8);
 HandlePool gInstanceHandles(0x0800, 0x0FF8, 8);
 std::function<Win16IdleResult(const Win16IdleInfo&)> gIdleHook;
+// The shell that may outlive the program's task, and whether it is to.
+std::string gShellModule;
+std::function<bool()> gShellStays;
+bool gSessionKept = false;  // the program ended and the shell keeps the run
 std::function<bool(const Win16IdleInfo&)> gPollHook;
 std::vector<Win16TaskReport> gReports;
 std::vector<LayerHooks> gLayers;  // lowest layer first
@@ -86,7 +91,12 @@ int ForcedCode() { return gStopAsked ? gStopCode : WIN16_EXIT_STALLED; }
 // program's task ended or ends, it stalled, or it was stopped) changes
 // nothing.
 void AskStop(int code) {
-  if (gStopping || gAppEnded || (gAppTask && gAppTask->ending)) return;
+  if (gStopping) return;
+  if (gAppEnded) {
+    if (!gSessionKept) return;  // a session kept by its shell can still be stopped
+  } else if (gAppTask && gAppTask->ending) {
+    return;
+  }
   gStopping = true;
   gStopAsked = true;
   gStopCode = code;
@@ -500,6 +510,25 @@ HINSTANCE Win16StartModule(const char* moduleName, const char* cmdLine, int nCmd
   return t ? t->hInstance : 0;
 }
 
+namespace win16 {
+namespace {
+// Whether the run goes on after the program's task ended: the session shell
+// still runs and is to stay.
+bool ShellOutlivesProgram() {
+  if (gShellModule.empty() || !gShellStays) return false;
+  bool runs = false;
+  for (Task* t : gTasks) runs = runs || (t->module && t->module->name == gShellModule);
+  return runs && gShellStays();
+}
+}  // namespace
+}  // namespace win16
+
+void Win16SetSessionShell(const char* moduleName, std::function<bool()> stays) {
+  gShellModule = moduleName ? moduleName : "";
+  for (char& c : gShellModule) c = char(std::toupper(static_cast<unsigned char>(c)));
+  gShellStays = std::move(stays);
+}
+
 namespace {
 
 // The host thread's turn when no task is ready: the idle hook runs; then
@@ -520,7 +549,9 @@ Task* IdleTurn() {
     }
     return PickReady();
   }
-  if (r == WIN16_IDLE_NOTHING_MORE) {
+  if (r == WIN16_IDLE_NOTHING_MORE && gAppEnded) {
+    gStopping = true;  // only the session shell was left: the session ends
+  } else if (r == WIN16_IDLE_NOTHING_MORE) {
     gStallMessage = StallReport();
     std::fprintf(stderr, "%s\n", gStallMessage.c_str());
     AskStop(WIN16_EXIT_STALLED);
@@ -550,6 +581,7 @@ int Win16Run(const char* moduleName, const char* cmdLine, int nCmdShow) {
   gStopCode = 0;
   gStallMessage.clear();
   gAppEnded = false;
+  gSessionKept = false;
   gAppExit = 0;
   gAppTask = TaskCreate(m, cmdLine, nCmdShow);
   if (!gAppTask) {
@@ -565,7 +597,13 @@ int Win16Run(const char* moduleName, const char* cmdLine, int nCmdShow) {
     DosSwapCurrent(nullptr);
     JoinDead();
     if (gTasks.empty()) break;
-    if (gAppEnded) gStopping = true;
+    if (gAppEnded && !gStopping) {
+      if (ShellOutlivesProgram()) {
+        gSessionKept = true;
+      } else {
+        gStopping = true;
+      }
+    }
     if (gStopping) {
       // End the remaining tasks one by one: each unwinds from its wait.
       Task* t = gTasks.front();
@@ -603,6 +641,8 @@ void Win16Reset() {
   gInstanceHandles.Reset();
   gIdleHook = nullptr;
   gPollHook = nullptr;
+  gShellModule.clear();
+  gShellStays = nullptr;
   gStallMessage.clear();
   gLastIndex = 0;
 }

@@ -48,8 +48,7 @@ bool Execute(HWND conversation, HGLOBAL block) {
     std::string line = "PROGMAN: refused " + commands + ": " + error;
     OutputDebugString(line.c_str());
   }
-  HWND main = GetParent(conversation);
-  InvalidateRect(main, nullptr, TRUE);
+  SyncGroupWindows(GetParent(conversation));
   return ok;
 }
 

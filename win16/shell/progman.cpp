@@ -1,5 +1,5 @@
-// The Program Manager stand-in's task: its main window, which shows the
-// groups and their items and takes the DDE initiates, and its module.
+// The Program Manager stand-in's task: its main window, which holds a group
+// window for each group and takes the DDE initiates, and its module.
 #include "shell/progman.h"
 
 #include "win16/module.h"
@@ -10,54 +10,6 @@ namespace win16::shell {
 Store TheStore;
 
 namespace {
-
-constexpr COLORREF kCaptionColour = RGB(0, 0, 128);
-constexpr COLORREF kCaptionText = RGB(255, 255, 255);
-constexpr COLORREF kItemText = RGB(0, 0, 0);
-
-// Paints one group as a box: a caption bar with its name, its items below.
-// Returns the box's bottom.
-int PaintGroup(HDC hdc, const Group& g, int x, int y, int width, int lineHeight) {
-  int height = lineHeight * (int(g.items.size()) + 1) + 8;
-  HBRUSH frame = CreateSolidBrush(RGB(0, 0, 0));
-  RECT box = {INT16(x), INT16(y), INT16(x + width), INT16(y + height)};
-  FrameRect(hdc, &box, frame);
-  DeleteObject(frame);
-
-  RECT caption = {INT16(x + 1), INT16(y + 1), INT16(x + width - 1), INT16(y + 1 + lineHeight)};
-  SetBkColor(hdc, kCaptionColour);
-  SetTextColor(hdc, kCaptionText);
-  ExtTextOut(hdc, x + 4, y + 1, ETO_OPAQUE | ETO_CLIPPED, &caption, g.name.c_str(), UINT(g.name.size()),
-             nullptr);
-
-  SetBkMode(hdc, TRANSPARENT);
-  SetTextColor(hdc, kItemText);
-  int ty = y + 4 + lineHeight;
-  for (const Item& item : g.items) {
-    RECT line = {INT16(x + 1), INT16(ty), INT16(x + width - 1), INT16(ty + lineHeight)};
-    ExtTextOut(hdc, x + 12, ty, ETO_CLIPPED, &line, item.title.c_str(), UINT(item.title.size()), nullptr);
-    ty += lineHeight;
-  }
-  SetBkMode(hdc, OPAQUE);
-  return y + height;
-}
-
-// The groups one below the other, each as wide as the window allows.
-void PaintGroups(HWND hwnd) {
-  PAINTSTRUCT ps;
-  HDC hdc = BeginPaint(hwnd, &ps);
-  RECT client;
-  GetClientRect(hwnd, &client);
-  TEXTMETRIC tm;
-  GetTextMetrics(hdc, &tm);
-  int lineHeight = tm.tmHeight + tm.tmExternalLeading;
-  int y = 8;
-  for (const Group& g : TheStore.groups) {
-    y = PaintGroup(hdc, g, 8, y, client.right - 16, lineHeight) + 8;
-    if (y >= client.bottom) break;
-  }
-  EndPaint(hwnd, &ps);
-}
 
 // Whether a task other than this one shows a top-level window.
 bool OthersShowWindows() {
@@ -97,17 +49,23 @@ int PASCAL ProgmanWinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int nCm
   wc.hInstance = instance;
   wc.hIcon = LoadIcon(0, IDI_APPLICATION);
   wc.hCursor = LoadCursor(0, IDC_ARROW);
-  wc.hbrBackground = HBRUSH(GetStockObject(WHITE_BRUSH));
+  wc.hbrBackground = HBRUSH(COLOR_APPWORKSPACE + 1);
   wc.lpszClassName = PROGMAN_CLASS;
   if (!RegisterClass(&wc)) return 1;
   if (!RegisterConversationClass(instance)) {
     UnregisterClass(PROGMAN_CLASS, instance);
     return 1;
   }
-  HWND hwnd = CreateWindow(PROGMAN_CLASS, PROGMAN_TITLE, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+  if (!RegisterGroupClass(instance)) {
+    UnregisterConversationClass(instance);
+    UnregisterClass(PROGMAN_CLASS, instance);
+    return 1;
+  }
+  HWND hwnd = CreateWindow(PROGMAN_CLASS, PROGMAN_TITLE, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, instance, nullptr);
   int result = 1;
   if (hwnd) {
+    SyncGroupWindows(hwnd);
     ShowProgman(hwnd, nCmdShow);
     UpdateWindow(hwnd);
     MSG msg;
@@ -117,6 +75,7 @@ int PASCAL ProgmanWinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int nCm
     }
     result = int(msg.wParam);
   }
+  UnregisterGroupClass(instance);
   UnregisterConversationClass(instance);
   UnregisterClass(PROGMAN_CLASS, instance);
   TheStore = Store();
@@ -134,9 +93,10 @@ LRESULT CALLBACK ProgmanWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     case WM_DDE_INITIATE:
       AnswerInitiate(hwnd, HWND(wParam), lParam);
       return 0;
-    case WM_PAINT:
-      PaintGroups(hwnd);
-      return 0;
+    case WM_NCACTIVATE:
+      // The active group's caption follows the main window's.
+      if (HWND group = ActiveGroupWindow(hwnd)) SendMessage(group, WM_NCACTIVATE, wParam, 0);
+      return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_DESTROY:
       EndConversations(hwnd);
       PostQuitMessage(0);

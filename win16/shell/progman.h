@@ -74,6 +74,22 @@ std::string IniText(const Store& store);
 // The task's store, read at start.
 extern Store TheStore;
 
+// The group windows inside the main window (groupwnd.cpp).
+#define PROGMAN_GROUP_CLASS "PMGroup"
+constexpr int kProgmanIconSpacing = 77;  // the width of an item's cell
+constexpr int kProgmanIconTop = 6;       // the icon's place below the cell's top
+ATOM RegisterGroupClass(HINSTANCE instance);
+void UnregisterGroupClass(HINSTANCE instance);
+// Makes the group windows match the store: one for each group (a new one
+// cascades from the top left), none for a group that is gone, each
+// repainted; the window of the group the commands last worked on becomes
+// the active group.
+void SyncGroupWindows(HWND mainWindow);
+// The active group window, shown with an active caption while the main
+// window is active, and its change.
+HWND ActiveGroupWindow(HWND mainWindow);
+void ActivateGroupWindow(HWND mainWindow, HWND group);
+
 LRESULT CALLBACK ProgmanWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Registers the class of the conversation windows (one per client).
 ATOM RegisterConversationClass(HINSTANCE instance);

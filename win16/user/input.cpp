@@ -479,7 +479,7 @@ void InputReset() {
   gFocus = gActive = gCapture = 0;
   std::memset(gKeyState, 0, sizeof gKeyState);
   std::memset(gAsyncState, 0, sizeof gAsyncState);
-  gCursor = POINT{0, 0};
+  gCursor = POINT{INT16(ScreenWidth() / 2), INT16(ScreenHeight() / 2)};
   gLastClickHwnd = 0;
   gAltCode = false;
   gAltValue = 0;

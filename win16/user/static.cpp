@@ -3,6 +3,8 @@
 // one unbroken line (SS_SIMPLE, SS_LEFTNOWORDWRAP), filled rectangles and
 // frames, and the system icons drawn simply. Text is painted in the
 // colours and on the brush the parent gives for CTLCOLOR_STATIC.
+#include <cstdlib>
+
 #include "user/controls.h"
 #include "win16/gdi.h"
 
@@ -38,34 +40,13 @@ COLORREF KindColor(int type) {
   }
 }
 
-// A system icon, named by its text ("#32513" for IDI_HAND), in 32 x 32
-// pixels drawn as a plain sign: a red square with a white X (stop), a blue
-// one with "?" or "i", a yellow one with a black "!".
+// A system icon, named by its text ("#32513" for IDI_HAND).
 void PaintIcon(HWND h, HDC hdc) {
   char text[16];
   GetWindowText(h, text, sizeof text);
-  const char* sign = "";
-  COLORREF back = RGB(0, 0, 255), fore = RGB(255, 255, 255);
-  if (lstrcmp(text, "#32513") == 0) {
-    back = RGB(255, 0, 0);
-    sign = "X";
-  } else if (lstrcmp(text, "#32514") == 0) {
-    sign = "?";
-  } else if (lstrcmp(text, "#32515") == 0) {
-    back = RGB(255, 255, 0);
-    fore = RGB(0, 0, 0);
-    sign = "!";
-  } else if (lstrcmp(text, "#32516") == 0) {
-    sign = "i";
-  } else {
-    return;
-  }
-  RECT rc{0, 0, 32, 32};
-  FillSolid(hdc, rc, back);
-  Frame(hdc, rc, RGB(0, 0, 0));
-  SetTextColor(hdc, fore);
-  SetBkMode(hdc, TRANSPARENT);
-  DrawText(hdc, sign, -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  if (text[0] != '#') return;
+  HICON icon = LoadIcon(0, MAKEINTRESOURCE(std::atoi(text + 1)));
+  if (icon) DrawIcon(hdc, 0, 0, icon);
 }
 
 void PaintText(HWND h, HDC hdc, const RECT& client, int type, DWORD style) {

@@ -76,7 +76,12 @@ int ScreenHeight() {
   Win16GetScreenSize(nullptr, &h);
   return h;
 }
-void ScreenReset() { ScreenResetSize(); }
+// A reset screen has the mouse cursor at its centre, as Windows starts it
+// (ConfigureScreen does the same for a new size).
+void ScreenReset() {
+  ScreenResetSize();
+  SetCursorPos(ScreenWidth() / 2, ScreenHeight() / 2);
+}
 
 FrameKind WinFrameKind(DWORD style, DWORD exStyle) {
   if (exStyle & WS_EX_DLGMODALFRAME) return FrameKind::DialogFrame;

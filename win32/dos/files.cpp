@@ -50,6 +50,28 @@ int DaysInMonth(int year, int month) {
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
+// A DOS date and time is local time of that day. The conversions use the
+// time zone's rule for that day, not today's offset (LocalFileTimeToFileTime
+// would date a file set in winter to a summer noon at 13:00), so a file
+// reads back as the date it was given in every season.
+bool LocalToUniversal(WORD date, WORD time, FILETIME* universal) {
+  FILETIME localFile;
+  SYSTEMTIME local;
+  SYSTEMTIME utc;
+  return DosDateTimeToFileTime(date, time, &localFile) && FileTimeToSystemTime(&localFile, &local) &&
+         TzSpecificLocalTimeToSystemTime(nullptr, &local, &utc) &&
+         SystemTimeToFileTime(&utc, universal);
+}
+
+bool UniversalToLocal(const FILETIME& universal, WORD* date, WORD* time) {
+  SYSTEMTIME utc;
+  SYSTEMTIME local;
+  FILETIME localFile;
+  return FileTimeToSystemTime(&universal, &utc) &&
+         SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local) &&
+         SystemTimeToFileTime(&local, &localFile) && FileTimeToDosDateTime(&localFile, date, time);
+}
+
 }  // namespace
 
 int dos_open_read(const char* path) {
@@ -175,10 +197,8 @@ unsigned dos_setftime(int handle, unsigned date, unsigned time) {
     dosport::Fail(DOSERR_INVALID_DATA);
     return DOSERR_INVALID_DATA;
   }
-  FILETIME local;
   FILETIME universal;
-  if (!DosDateTimeToFileTime(WORD(date), WORD(time), &local) ||
-      !LocalFileTimeToFileTime(&local, &universal) ||
+  if (!LocalToUniversal(WORD(date), WORD(time), &universal) ||
       !SetFileTime(f->file, nullptr, nullptr, &universal)) {
     dosport::Fail(DOSERR_INVALID_DATA);
     return DOSERR_INVALID_DATA;
@@ -195,11 +215,9 @@ unsigned dos_getftime(int handle, unsigned* date, unsigned* time) {
     return DOSERR_INVALID_HANDLE;
   }
   FILETIME universal;
-  FILETIME local;
   WORD d = 0;
   WORD t = 0;
-  if (!GetFileTime(f->file, nullptr, nullptr, &universal) ||
-      !FileTimeToLocalFileTime(&universal, &local) || !FileTimeToDosDateTime(&local, &d, &t)) {
+  if (!GetFileTime(f->file, nullptr, nullptr, &universal) || !UniversalToLocal(universal, &d, &t)) {
     dosport::Fail(DOSERR_INVALID_DATA);
     return DOSERR_INVALID_DATA;
   }

@@ -15,7 +15,9 @@
 #include "png_reader.h"
 #include "win16/display.h"
 #include "win16/inject.h"
+#include "win16/module.h"
 #include "win16/run.h"
+#include "win16/windows.h"
 
 namespace {
 
@@ -132,6 +134,48 @@ TEST(Input, ByDefaultEventsEnterTheSystemQueue) {
   e.kind = win16::InputKind::Quit;
   win16::DeliverInput(e);
   EXPECT_TRUE(win16::DisplayClosed());
+  Win16Reset();
+}
+
+// The desktop window's title follows the program: its name until a main
+// window shows, then the topmost main window's caption; pop-ups (dialogs,
+// message boxes), owned windows and hidden ones do not name it.
+TEST(Title, NamesTheTopmostMainWindowOrElseTheProgram) {
+  Win16Reset();
+  win16::SetDisplayProgramName("SETUP");
+  std::vector<std::string> seen;
+  Win16RegisterModuleFn("TITLE", [&seen](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.hInstance = hinst;
+    wc.lpszClassName = "TitleTest";
+    RegisterClass(&wc);
+    seen.push_back(win16::DisplayTitle());
+    HWND main = CreateWindow("TitleTest", "Marlin Setup", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, 0, 0, hinst, nullptr);
+    seen.push_back(win16::DisplayTitle());  // still hidden
+    ShowWindow(main, SW_SHOWNORMAL);
+    seen.push_back(win16::DisplayTitle());
+    HWND box = CreateWindow("TitleTest", "Error", WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 100, 50, 0, 0,
+                            hinst, nullptr);
+    HWND owned = CreateWindow("TitleTest", "Owned", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 100, 50, main, 0,
+                              hinst, nullptr);
+    seen.push_back(win16::DisplayTitle());
+    HWND second = CreateWindow("TitleTest", "Program Manager", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, 0,
+                               0, hinst, nullptr);
+    seen.push_back(win16::DisplayTitle());
+    DestroyWindow(second);
+    DestroyWindow(owned);
+    DestroyWindow(box);
+    DestroyWindow(main);
+    seen.push_back(win16::DisplayTitle());
+    UnregisterClass("TitleTest", hinst);
+    return 0;
+  });
+  EXPECT_EQ(Win16Run("TITLE", "", SW_SHOWNORMAL), 0);
+  EXPECT_EQ(seen, (std::vector<std::string>{"SETUP", "SETUP", "Marlin Setup", "Marlin Setup", "Program Manager",
+                                            "SETUP"}));
+  win16::SetDisplayProgramName(nullptr);
+  EXPECT_EQ(win16::DisplayTitle(), "win16");
   Win16Reset();
 }
 

@@ -157,9 +157,10 @@ TEST(WindowBackend, ShowsTheScreenAndTurnsHostInputIntoEvents) {
   EXPECT_EQ(differ, 0);
   EXPECT_EQ(root[static_cast<std::size_t>(wy + 60) * rw + wx + 110], 0xFFFFFFu);  // the white box
   EXPECT_EQ(root[static_cast<std::size_t>(wy + 400) * rw + wx + 600], 0x008080u);  // teal
-  // The cursor stays where USER has it until a task takes the mouse input.
-  EXPECT_EQ(root[static_cast<std::size_t>(wy + 0) * rw + wx + 0], 0x000000u);       // the arrow's tip
-  EXPECT_EQ(root[static_cast<std::size_t>(wy + 3) * rw + wx + 1], 0xFFFFFFu);       // its inside
+  // The cursor stays where USER has it, at the centre of the screen, until a
+  // task takes the mouse input.
+  EXPECT_EQ(root[static_cast<std::size_t>(wy + 240) * rw + wx + 320], 0x000000u);  // the arrow's tip
+  EXPECT_EQ(root[static_cast<std::size_t>(wy + 243) * rw + wx + 321], 0xFFFFFFu);  // its inside
 
   win16::CloseDisplay();
   win16::gdi::DestroyDc(dc);
@@ -270,7 +271,7 @@ TEST(WindowBackend, AWindowGetsAClickAndAKeyFromTheHost) {
   // The user: once the window is up, a click in it and the key A.
   std::string user =
       "while [ ! -e '" + readyFile + "' ]; do sleep 0.02; done; "
-      "id=$(xdotool search --sync --onlyvisible --name '^win16$'); "
+      "id=$(xdotool search --sync --onlyvisible --name '^Backend Test$'); "
       "xdotool mousemove --window $id 250 200; xdotool click 1; "
       "xdotool windowfocus --sync $id; xdotool key a";
   pid_t pid = fork();
@@ -290,7 +291,8 @@ TEST(WindowBackend, AWindowGetsAClickAndAKeyFromTheHost) {
   EXPECT_EQ(Win16CursorId(Win16CurrentCursor()), 32513);  // the class's I-beam
 
   std::string geometry, id;
-  ASSERT_EQ(RunProgram({"xdotool", "search", "--name", "^win16$"}, &id), 0);
+  // The desktop window bears the caption of the program's main window.
+  ASSERT_EQ(RunProgram({"xdotool", "search", "--name", "^Backend Test$"}, &id), 0);
   id = id.substr(0, id.find('\n'));
   ASSERT_EQ(RunProgram({"xdotool", "getwindowgeometry", "--shell", id}, &geometry), 0);
   int wx = Field(geometry, "X"), wy = Field(geometry, "Y");

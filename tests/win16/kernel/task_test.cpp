@@ -239,6 +239,62 @@ TEST_F(TaskTest, IdleHookRunsWhenNoTaskCanRunAndPollingAdvancesTheClock) {
   EXPECT_GE(idleCalls, 300);
 }
 
+// A session shell outlives the program while it is to stay: the run goes on
+// until the shell ends (the user's key ends it here), and returns the
+// program's code. Not to stay, the run ends with the program; and once no
+// input can come, the session ends without a stall.
+TEST_F(TaskTest, ASessionShellOutlivesTheProgramWhileItIsToStay) {
+  struct Row {
+    const char* what;
+    bool stays;
+    bool userTypes;  // the idle hook gives the shell a key after the program ended
+    bool shellGotKey;
+  };
+  const Row rows[] = {
+      {"the shell stays until the user ends it", true, true, true},
+      {"not to stay, the run ends with the program", false, true, false},
+      {"no more input: the session ends", true, false, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    Win16Reset();
+    static bool programEnded, shellGotKey;
+    programEnded = shellGotKey = false;
+    Win16RegisterModuleFn("SHELL", [](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
+      RegisterLogged(hinst, "Shell");
+      HWND h = CreateWindow("Shell", "Shell", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, 0, 0, hinst, nullptr);
+      SetFocus(h);
+      MSG m;
+      while (GetMessage(&m, 0, 0, 0)) {
+        if (m.message == WM_KEYDOWN) {
+          shellGotKey = true;
+          break;
+        }
+        DispatchMessage(&m);
+      }
+      DestroyWindow(h);
+      UnregisterClass("Shell", hinst);
+      return 0;
+    });
+    bool stays = r.stays, userTypes = r.userTypes;
+    Win16SetSessionShell("shell", [stays] { return stays; });
+    Win16SetIdleHook([userTypes](const Win16IdleInfo&) {
+      if (!programEnded || !userTypes) return WIN16_IDLE_NOTHING_MORE;
+      if (!Win16PendingInput()) Win16InjectChar('x');
+      return WIN16_IDLE_CONTINUE;
+    });
+    int rc = RunTask([](HINSTANCE, HINSTANCE, LPSTR, int) {
+      Win16StartModule("SHELL", "", SW_SHOWNORMAL);
+      Yield();
+      programEnded = true;
+      return 7;
+    });
+    EXPECT_EQ(rc, 7);
+    EXPECT_EQ(shellGotKey, r.shellGotKey);
+    EXPECT_EQ(Win16StallMessage(), "");
+  }
+}
+
 // A task that polls while no other can run keeps the baton: the poll hook
 // is asked instead of giving the host thread a turn on every poll, and the
 // idle hook runs only when the poll hook asks for it. Polling never starves

@@ -31,6 +31,17 @@ LRESULT OnAck(HWND, WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
+// Program Manager's group windows, top first.
+std::vector<HWND> GroupWindows(HWND progman) {
+  std::vector<HWND> out;
+  for (HWND w = GetWindow(progman, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    char cls[32];
+    GetClassName(w, cls, sizeof cls);
+    if (lstrcmpi(cls, "PMGroup") == 0) out.push_back(w);
+  }
+  return out;
+}
+
 class ProgmanServer : public DosFixture {
  protected:
   void SetUp() override {
@@ -177,13 +188,17 @@ TEST_F(ProgmanServer, ShowsItsGroupsAndReadsThemAtStart) {
     GetWindowText(progman, title, sizeof title);
     EXPECT_STREQ(title, "Program Manager");
     EXPECT_TRUE(IsWindowVisible(progman));
-    // Painted: the caption bar of the group read from disk.
+    // Painted: the group read from disk, as a window with its item's icon.
     for (int i = 0; i < 5; ++i) Yield();
-    HDC hdc = GetDC(progman);
+    ASSERT_EQ(GroupWindows(progman).size(), 1u);
+    HWND group = GroupWindows(progman).front();
+    GetWindowText(group, title, sizeof title);
+    EXPECT_STREQ(title, "Old Group");
+    HDC hdc = GetDC(group);
     int navy = 0;
-    for (int y = 0; y < 60; ++y)
-      for (int x = 0; x < 100; ++x) navy += GetPixel(hdc, x, y) == RGB(0, 0, 128);
-    ReleaseDC(progman, hdc);
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 77; ++x) navy += GetPixel(hdc, x, y) == RGB(0, 0, 128);
+    ReleaseDC(group, hdc);
     EXPECT_GT(navy, 100);
     Initiate("PROGMAN", "PROGMAN");
     EXPECT_EQ(Execute("[ShowGroup(old group,1)][AddItem(C:\\NEW.EXE,New)]") & DDE_FACK, DDE_FACK);
@@ -192,6 +207,65 @@ TEST_F(ProgmanServer, ShowsItsGroupsAndReadsThemAtStart) {
   std::string group = HostText("c/WINDOWS/OLD.GRP");
   EXPECT_NE(group.find("Title=Old\r\n"), std::string::npos) << group;
   EXPECT_NE(group.find("Title=New\r\n"), std::string::npos) << group;
+}
+
+// The groups as windows: each group a child window with its name as the
+// caption, each item a program icon in rows with its title below; the
+// group last worked on on top; a deleted group's window gone.
+TEST_F(ProgmanServer, ShowsEachGroupAsAWindowWithAnIconPerItem) {
+  struct Seen {
+    std::vector<std::string> captions;  // the group windows, top first
+    int icons = 0;                      // icon caption bars where the cells are
+    int titleInk = 0;                   // cells with a title (or its highlight) below the icon
+    bool fourthCellEmpty = false;
+    std::vector<std::string> afterDelete;
+  } seen;
+  auto caption = [](HWND w) {
+    char text[64];
+    GetWindowText(w, text, sizeof text);
+    return std::string(text);
+  };
+  RunClient([&] {
+    Initiate("PROGMAN", "PROGMAN");
+    ASSERT_EQ(Execute("[CreateGroup(Games)][AddItem(C:\\G\\CARDS.EXE,Cards)]") & DDE_FACK, DDE_FACK);
+    ASSERT_EQ(Execute("[CreateGroup(Tools)][AddItem(C:\\T\\A.EXE,Editor)][AddItem(C:\\T\\B.EXE,Quick Tour)]"
+                      "[AddItem(C:\\T\\C.EXE,Clock)]") & DDE_FACK,
+              DDE_FACK);
+    for (int i = 0; i < 5; ++i) Yield();
+    HWND progman = FindWindow("PROGMAN", nullptr);
+    for (HWND w : GroupWindows(progman)) {
+      seen.captions.push_back(caption(w));
+      EXPECT_TRUE(GetWindowLong(w, GWL_STYLE) & WS_CAPTION);
+    }
+    HWND tools = GroupWindows(progman).front();
+    RECT client;
+    GetClientRect(tools, &client);
+    int columns = client.right / 77;
+    HDC hdc = GetDC(tools);
+    for (int k = 0; k < 4; ++k) {
+      int x = (k % columns) * 77, y = (k / columns) * 74;
+      // The icon's caption bar, 22 pixels in and 6 down; its title below.
+      bool icon = GetPixel(hdc, x + 22 + 16, y + 6 + 6) == RGB(0, 0, 128);
+      bool ink = false;
+      for (int ty = y + 41; ty < y + 41 + 26; ++ty)
+        for (int tx = x + 2; tx < x + 75; ++tx) ink = ink || GetPixel(hdc, tx, ty) != RGB(255, 255, 255);
+      if (k < 3) {
+        seen.icons += icon;
+        seen.titleInk += ink;
+      } else {
+        seen.fourthCellEmpty = !icon && !ink;
+      }
+    }
+    ReleaseDC(tools, hdc);
+    EXPECT_EQ(Execute("[DeleteGroup(Games)]") & DDE_FACK, DDE_FACK);
+    for (HWND w : GroupWindows(progman)) seen.afterDelete.push_back(caption(w));
+    Terminate();
+  });
+  EXPECT_EQ(seen.captions, (std::vector<std::string>{"Tools", "Games"}));
+  EXPECT_EQ(seen.icons, 3);
+  EXPECT_EQ(seen.titleInk, 3);
+  EXPECT_TRUE(seen.fourthCellEmpty);
+  EXPECT_EQ(seen.afterDelete, std::vector<std::string>{"Tools"});
 }
 
 TEST_F(ProgmanServer, WinExecStartsOneProgramManager) {

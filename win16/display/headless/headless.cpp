@@ -44,6 +44,7 @@ const DisplayBackend kHeadlessBackend = {
     HeadlessPoll,
     false,
     HeadlessShowsFrames,
+    nullptr,
 };
 
 }  // namespace win16

@@ -21,7 +21,7 @@ namespace {
   X(CreateRenderer) X(CreateTexture) X(CreateWindow) X(DestroyRenderer) X(DestroyTexture)       \
   X(DestroyWindow) X(GetError) X(GetRendererOutputSize) X(InitSubSystem) X(PollEvent) X(Quit)   \
   X(RenderClear) X(RenderCopy) X(RenderPresent) X(RenderReadPixels) X(RenderSetLogicalSize)     \
-  X(ShowCursor) X(UpdateTexture)
+  X(SetWindowTitle) X(ShowCursor) X(UpdateTexture)
 
 struct SdlCalls {
 #define WIN16_SDL_POINTER(name) decltype(&SDL_##name) name = nullptr;
@@ -179,6 +179,10 @@ bool SdlOpen(int width, int height, char* error, int errorSize) {
   return true;
 }
 
+void SdlSetTitle(const char* title) {
+  if (W().window) gSdl.SetWindowTitle(W().window, title);
+}
+
 void SdlPresent(const std::uint32_t* pixels, int width, int height, const RECT& changed) {
   Window& w = W();
   if (!w.texture || width != w.width || height != w.height) return;
@@ -260,6 +264,7 @@ const DisplayBackend kSdlBackend = {
     SdlPoll,
     true,
     [] { return true; },
+    SdlSetTitle,
 };
 
 }  // namespace win16

@@ -3,6 +3,8 @@
 // input events that backends and scripts hand to the environment.
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 #include <vector>
 
@@ -51,6 +53,12 @@ void PollDisplay();
 // clock and the screen's changes, calls nothing of the backend.
 bool DisplayWantsTurn();
 void CloseDisplay();
+// The title of the desktop window (the window backend's host window): the
+// caption of the topmost visible main window (a top-level window that is
+// neither a pop-up nor owned), or, while there is none, the program's name
+// as set here ("win16" until it is set).
+void SetDisplayProgramName(const char* name);
+std::string DisplayTitle();
 
 // ---------------------------------------------------------------------------
 // Input from backends and scripts, in screen coordinates and Windows

@@ -30,13 +30,22 @@ void Win16Startup();
 #define WIN16_EXIT_STALLED 125
 
 // Starts the module's task with the command line and show state and runs
-// every task until that one ends; tasks still running then are ended too.
+// every task until that one ends (or, with a session shell, until the shell
+// ends too); tasks still running then are ended too.
 // Returns the task's WinMain result (or its Win16ExitTask code), -1 when the
 // module is not registered or the environment was not started, the code
 // given to Win16StopRun, or
 // WIN16_EXIT_STALLED after a stall, which is reported on standard error
 // naming the window each task waits at.
 int Win16Run(const char* moduleName, const char* cmdLine, int nCmdShow);
+// A session shell that outlives the program, as Program Manager outlives
+// the programs of a Windows session: when the program's task ends while a
+// task of this module runs, the run goes on as long as that task runs and
+// stays() says so (it is asked between the tasks' turns, on the host
+// thread), and as long as input may still come; then it ends as it does
+// when the program ends, and Win16Run returns the program's code. A null
+// module (the default, and after Win16Reset) ends the run with the program.
+void Win16SetSessionShell(const char* moduleName, std::function<bool()> stays);
 // Stops the run: Win16Run ends every task as it ends those left when the
 // program's task ends (each one unwound from where it waits, its windows
 // destroyed without calling their procedures, what it held freed and

@@ -703,6 +703,10 @@ BOOL WINAPI CallMsgFilter(MSG FAR* lpmsg, int nCode);
 // Programs here carry no resources, so any other request returns 0.
 HCURSOR WINAPI LoadCursor(HINSTANCE hinst, LPCSTR lpszCursor);
 HICON WINAPI LoadIcon(HINSTANCE hinst, LPCSTR lpszIcon);
+// Draws a system icon, 32 x 32 pixels, with its top-left corner at (x, y):
+// IDI_APPLICATION as a program's window (frame, caption bar, white inside),
+// the message-box icons as plain signs. FALSE for a handle that is none.
+BOOL WINAPI DrawIcon(HDC hdc, int x, int y, HICON hicon);
 // Makes the cursor current (0 hides it); returns the previous one.
 HCURSOR WINAPI SetCursor(HCURSOR hcur);
 HCURSOR WINAPI GetCursor();
