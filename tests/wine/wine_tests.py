@@ -54,6 +54,7 @@ def tool(name):
 def config():
     """Paths the build hands over through the environment."""
     keys = ["INS_WIN_INSTALLER", "INS_WIN_PROGRAM", "INS_WIN_PACKAGE", "INS_WIN_PROBE",
+            "INS_WIN_TEMPLATE_TEST",
             "INS_SAMPLE_FILES", "INS_HOST_INSTALLER", "INS_HOST_LAYOUT"]
     return {k: os.environ.get(k, "") for k in keys}
 
@@ -577,7 +578,16 @@ def case_compare(s):
         shutil.rmtree(root, ignore_errors=True)
 
 
+def case_templates(s):
+    """The port's dialog template conversion (its own test program)."""
+    r = run(["wine", s.cfg["INS_WIN_TEMPLATE_TEST"]], s.env, check=False)
+    print(r.stdout, end="")
+    if r.returncode != 0:
+        raise Failure("the template conversion test failed")
+
+
 CASES = {
+    "templates": case_templates,
     "install": case_install,
     "separate": case_separate,
     "damaged": case_damaged,

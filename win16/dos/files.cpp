@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 
 #include "dos/dosstate.h"
@@ -417,6 +418,36 @@ int dos_unlink(const char* path) {
       return Fail(errno == ENOENT ? DOSERR_FILE_NOT_FOUND : ErrorOfErrno(errno));
     }
     FolderRemoved(drive.rootFd, t.folderRel, key, name);
+    return 0;
+  } catch (...) {
+    return Fail(DOSERR_OUT_OF_MEMORY);
+  }
+}
+
+int dos_rename(const char* from, const char* to) {
+  try {
+    Target f;
+    int err = ResolveExistingFile(from, f);
+    if (err != 0) return Fail(err);
+    if (f.blocked || f.type != DT_REG) return Fail(DOSERR_ACCESS_DENIED);
+    Target t;
+    err = ResolveTarget(to, t);
+    if (err != 0) return Fail(err);
+    if (!t.hasName) return Fail(DOSERR_ACCESS_DENIED);
+    if (t.badName) return Fail(DOSERR_INVALID_NAME);
+    if (t.exists || dos_is_device_name(t.name) || t.drive != f.drive) return Fail(DOSERR_ACCESS_DENIED);
+    const Drive& drive = DriveAt(f.drive);
+    std::string fromName = f.name;
+    std::string fromKey = HostPathOf(drive, f.folderRel);
+    std::string toRel = JoinRel(t.folderRel, t.name);
+    // Never over a name that appeared meanwhile.
+    if (renameat2(drive.rootFd, f.entryRel.c_str(), drive.rootFd, toRel.c_str(), RENAME_NOREPLACE) != 0) {
+      int e = errno;
+      if (e == EEXIST) FolderCacheClear();
+      return Fail(e == EEXIST ? DOSERR_ACCESS_DENIED : ErrorOfErrno(e));
+    }
+    FolderRemoved(drive.rootFd, f.folderRel, fromKey, fromName);
+    FolderAdded(drive.rootFd, t.folderRel, HostPathOf(drive, t.folderRel), t.name, t.name, DT_REG);
     return 0;
   } catch (...) {
     return Fail(DOSERR_OUT_OF_MEMORY);

@@ -48,8 +48,14 @@ bool ReadFile(const std::string& path, std::string* text) {
 
 // Writes a file whole; false when it cannot be created or written (a full
 // disk), reported with the path.
+// The text goes into a new file beside the old one first, which takes the
+// old one's name only when it is whole: a disk that fills up leaves the old
+// file as it was.
 bool WriteFile(const std::string& path, const std::string& text, std::string* error) {
-  int h = dos_creat(path.c_str());
+  std::size_t slash = path.find_last_of("\\:");
+  std::string temp = (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + "PROGMAN.$$$";
+  dos_unlink(temp.c_str());  // left by a run that ended halfway
+  int h = dos_creat(temp.c_str());
   if (h < 0) {
     *error = "cannot create " + path;
     return false;
@@ -57,7 +63,15 @@ bool WriteFile(const std::string& path, const std::string& text, std::string* er
   int n = text.empty() ? 0 : dos_write(h, text.data(), unsigned(text.size()));
   bool closed = dos_close(h) == 0;
   if (n != int(text.size()) || !closed) {
+    dos_unlink(temp.c_str());
     *error = "cannot write " + path;
+    return false;
+  }
+  unsigned attributes = 0;
+  if ((dos_getfileattr(path.c_str(), &attributes) == 0 && dos_unlink(path.c_str()) != 0) ||
+      dos_rename(temp.c_str(), path.c_str()) != 0) {
+    dos_unlink(temp.c_str());
+    *error = "cannot create " + path;
     return false;
   }
   return true;

@@ -257,6 +257,39 @@ TEST_F(DosFiles, DeletesFilesButNotFolders) {
   EXPECT_EQ(dos_lasterror(), DOSERR_PATH_NOT_FOUND);
 }
 
+TEST_F(DosFiles, RenamesAFileOnlyToANameNotTaken) {
+  ASSERT_TRUE(WriteDos("C:\\NEW.$$$", "new"));
+  ASSERT_TRUE(WriteDos("C:\\OLD.TXT", "old"));
+  ASSERT_EQ(symlink(Outside("victim").c_str(), InC("LINK.TXT").c_str()), 0);
+  struct Row {
+    const char* to;
+    int error;
+  } const refused[] = {
+      {"C:\\OLD.TXT", DOSERR_ACCESS_DENIED},   // taken: DOS replaces nothing
+      {"C:\\LINK.TXT", DOSERR_ACCESS_DENIED},  // a link is a name taken too
+      {"C:\\NUL.TXT", DOSERR_ACCESS_DENIED},
+      {"C:\\A.B.C", DOSERR_INVALID_NAME},
+      {"C:\\NODIR\\X", DOSERR_PATH_NOT_FOUND},
+      {"A:\\NEW.TXT", DOSERR_ACCESS_DENIED},   // another drive
+  };
+  for (const Row& row : refused) {
+    SCOPED_TRACE(row.to);
+    EXPECT_EQ(dos_rename("C:\\NEW.$$$", row.to), -1);
+    EXPECT_EQ(dos_lasterror(), row.error);
+  }
+  EXPECT_EQ(ReadHost(InC("OLD.TXT")), "old");
+  EXPECT_FALSE(HostExists(Outside("victim")));
+  EXPECT_EQ(dos_rename("C:\\GONE.TXT", "C:\\X.TXT"), -1);
+  EXPECT_EQ(dos_lasterror(), DOSERR_FILE_NOT_FOUND);
+
+  ASSERT_EQ(dos_unlink("C:\\OLD.TXT"), 0);
+  ASSERT_EQ(dos_rename("c:\\new.$$$", "C:\\OLD.TXT"), 0);
+  std::string content;
+  ASSERT_TRUE(ReadDos("C:\\OLD.TXT", content));
+  EXPECT_EQ(content, "new");
+  EXPECT_FALSE(ReadDos("C:\\NEW.$$$", content));
+}
+
 TEST_F(DosFiles, Holds255HandlesAtOnce) {
   WriteHost(InC("ONE.TXT"), "1");
   std::vector<int> handles;

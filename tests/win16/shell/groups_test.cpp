@@ -136,7 +136,11 @@ TEST_F(ProgmanGroups, AFullDiskFailsTheCommandAndChangesNothing) {
   DosSimulateDiskFull(-1);
   EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
   EXPECT_FALSE(HostExists("c/WINDOWS/H.GRP")) << "no half-written group file";
+  EXPECT_EQ(HostText("c/WINDOWS/G.GRP"), before) << "the group file as it was";
+  EXPECT_NE(HostText("c/WINDOWS/PROGMAN.INI").find("G.GRP"), std::string::npos)
+      << "the list as it was";
   EXPECT_EQ(HostText("c/WINDOWS/PROGMAN.INI").find("H.GRP"), std::string::npos);
+  EXPECT_FALSE(HostExists("c/WINDOWS/PROGMAN.$$$"));
   ASSERT_EQ(store.groups.size(), 1u);
   EXPECT_EQ(store.groups[0].items.size(), 1u);
   // A later request sees the store as it was, and writes it whole.

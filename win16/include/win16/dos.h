@@ -89,6 +89,9 @@ char* dos_getcwd(char* buffer, int size);
 char* dos_getdcwd(int drive, char* buffer, int size);
 // Deletes a file: 0 or -1.
 int dos_unlink(const char* path);
+// Gives a file a new name on the same drive, as DOS does: the new name must
+// not exist yet. 0 or -1.
+int dos_rename(const char* from, const char* to);
 
 // File attributes, as dos_getfileattr reports them.
 #define DOS_ATTR_READONLY 0x01
