@@ -124,11 +124,9 @@ int PackageReadTrailer(ByteSource* source, std::uint32_t& offset) {
   source->seek(source, -PACKAGE_TRAILER_SIZE, SOURCE_SEEK_END);
   if (ReadFully(&r, bytes, 4) < 4) return 0;
   if (ReadFully(&r, bytes + 4, 4) < 4) return 0;
-  std::uint32_t reg = CRC32_INITIAL;
-  Crc32Update(reg, bytes, 4);
   PackageTrailer trailer;
   DecodePackageTrailer(bytes, &trailer);
-  if (reg != trailer.check) return 0;
+  if (PackageTrailerCheck(trailer.offset) != trailer.check) return 0;
   offset = trailer.offset;
   return 1;
 }

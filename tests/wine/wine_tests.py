@@ -481,6 +481,9 @@ def host_run(program, script, root, shell="progman"):
                        text=True, timeout=120)
     if r.returncode != 0:
         raise Failure(f"{program} in our environment exited with {r.returncode}: {r.stderr}")
+    # The environment's accounting: the program gave back all it took.
+    if "ended leaving" in r.stderr:
+        raise Failure(f"{program} in our environment left something behind: {r.stderr}")
     return r.stdout
 
 

@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +24,7 @@
 #include "dlgkit/gauge.h"
 #include "dlgkit/helpers.h"
 #include "dlgkit/input.h"
+#include "tools/spk/names.h"
 #include "tools/spk/product.h"
 #include "win16/module.h"
 #include "win16/run.h"
@@ -315,19 +315,19 @@ void GaugeWork(DWORD) {
   if (button) CheckButton(button, PlaceOf(S_PROGRESS_BUTTON));
 }
 
-// The DOS names of the product's files, in the order the package holds them.
+// The DOS names of the product's files, in the order the package holds them:
+// the build hands spk create the files sorted by their host names, so
+// "C.TXT" comes before "b.txt".
 std::vector<std::string> ShippedNames(const Product& p) {
   std::vector<std::string> names;
   if (DIR* d = opendir(p.filesDir.c_str())) {
     while (dirent* e = readdir(d)) {
-      if (e->d_name[0] == '.') continue;
-      std::string n = e->d_name;
-      for (char& c : n) c = char(std::toupper(static_cast<unsigned char>(c)));
-      names.push_back(n);
+      if (e->d_name[0] != '.') names.push_back(e->d_name);
     }
     closedir(d);
   }
   std::sort(names.begin(), names.end());
+  for (std::string& n : names) n = DosNameOfBase(n);
   return names;
 }
 

@@ -64,16 +64,19 @@ bool ReadScript(Win16DisplaySettings* d) {
   return true;
 }
 
-bool ReadFrames(Win16DisplaySettings* d) {
-  const char* frames = Env("WIN16_HEADLESS_FRAMES");
-  if (!frames) return true;
-  if (!IsFolder(frames)) {
-    std::fprintf(stderr, "win16: WIN16_HEADLESS_FRAMES=%s is not a folder\n", frames);
+// A setting that, when given, names a folder that is there.
+bool ReadFolder(const char* name, std::string* folder) {
+  const char* path = Env(name);
+  if (!path) return true;
+  if (!IsFolder(path)) {
+    std::fprintf(stderr, "win16: %s=%s is not a folder\n", name, path);
     return false;
   }
-  d->frames = frames;
+  *folder = path;
   return true;
 }
+
+bool ReadFrames(Win16DisplaySettings* d) { return ReadFolder("WIN16_HEADLESS_FRAMES", &d->frames); }
 
 bool ReadShell(Win16Settings* s) {
   const char* shell = Env("WIN16_SHELL");
@@ -89,13 +92,7 @@ bool ReadDrives(Win16Settings* s) {
   for (char letter = 'B'; letter <= 'Z'; ++letter) {
     char name[] = "WIN16_DRIVE_x";
     name[12] = letter;
-    const char* path = Env(name);
-    if (!path) continue;
-    if (!IsFolder(path)) {
-      std::fprintf(stderr, "win16: %s=%s is not a folder\n", name, path);
-      return false;
-    }
-    s->drives[letter - 'A'] = path;
+    if (!ReadFolder(name, &s->drives[letter - 'A'])) return false;
   }
   if (!s->drives['C' - 'A'].empty()) return true;
   const char* home = Env("HOME");
@@ -108,16 +105,7 @@ bool ReadDrives(Win16Settings* s) {
   return true;
 }
 
-bool ReadFonts(Win16Settings* s) {
-  const char* fonts = Env("WIN16_BITMAP_FONT_DIR");
-  if (!fonts) return true;
-  if (!IsFolder(fonts)) {
-    std::fprintf(stderr, "win16: WIN16_BITMAP_FONT_DIR=%s is not a folder\n", fonts);
-    return false;
-  }
-  s->bitmapFonts = fonts;
-  return true;
-}
+bool ReadFonts(Win16Settings* s) { return ReadFolder("WIN16_BITMAP_FONT_DIR", &s->bitmapFonts); }
 
 }  // namespace
 

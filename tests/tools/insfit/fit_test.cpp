@@ -77,6 +77,23 @@ TEST_F(Fit, TextsThatWouldShowBrokenAreRefusedWithByHowMuch) {
   }
 }
 
+// The preview's install script waits for the first file the package holds.
+// The build orders the files by their host names, so with mixed case that is
+// not the first of their DOS names.
+TEST_F(Fit, ThePreviewWaitsForThePackagesFirstFile) {
+  std::filesystem::create_directories(P("files"));
+  for (const char* name : {"MNP.EXE", "QTOUR.EXE", "a.txt"}) WriteWhole(P("files/") + name, "x");
+  int line = 0;
+  std::string product = SampleWith("", "", &line);
+  std::string sampleFiles = std::string("files = ") + INS_SAMPLE_DIR + "/files";
+  product.replace(product.find(sampleFiles), sampleFiles.size(), "files = " + P("files"));
+  WriteWhole(P("product.ini"), product);
+  RunResult r = RunProgram(INSFIT_PROGRAM, {"--scripts", P("preview"), P("product.ini")}, scratch_);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string script = ReadWhole(P("preview/install.script"));
+  EXPECT_NE(script.find("wait-text \"MNP.EXE\""), std::string::npos) << script;
+}
+
 TEST_F(Fit, AProductFileWithAnErrorIsAnErrorOfItsOwn) {
   RunResult r = Check("[product]\nid = SHORT\n");
   EXPECT_EQ(r.status, 2);
