@@ -473,28 +473,43 @@ TEST_F(ExtractTest, FullDiskIsNotReportedAsSuccess) {
 
 // The host refuses bytes (here through a file size limit) possibly only when
 // the file layer hands them over at the close; the result must still show it.
+// The host refuses bytes beyond a file size limit: while the file is still
+// written (a large entry), or only when its last bytes go out as it is dated
+// and closed (a small one). Either way the file is not complete, so it gets
+// no date, and extraction stops.
 TEST_F(ExtractTest, BytesTheHostRefusesAreNotReportedAsSuccess) {
-  std::vector<TestEntry> entries(2);
-  entries[0].name = "BIG.DAT";
-  entries[0].data = TestBytes(150000, 1);
-  entries[1].name = "NEXT.DAT";
-  entries[1].data = TestBytes(10, 2);
-  WriteHost("a/SETUP.PKG", BuildPackage(entries));
-  struct rlimit saved {};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  void (*old)(int) = signal(SIGXFSZ, SIG_IGN);
-  struct rlimit limit = saved;
-  limit.rlim_cur = 100000;
-  int h = dos_open_read("A:\\SETUP.PKG");
-  ASSERT_GE(h, 0);
-  char path[] = "A:\\SETUP.PKG";
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-  int r = ExtractPackage(h, "VANTROQ4826", path, "", nullptr, 0);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  dos_close(h);
-  signal(SIGXFSZ, old);
-  EXPECT_EQ(r, PKG_WRITEERR);
-  EXPECT_FALSE(HostExists("c/DEST/NEXT.DAT"));
+  struct Row {
+    std::size_t size;
+    long limit;
+  } const rows[] = {{150000, 100000}, {50000, 10000}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.size);
+    std::vector<TestEntry> entries(2);
+    entries[0].name = "BIG.DAT";
+    entries[0].data = TestBytes(row.size, 1);
+    entries[1].name = "NEXT.DAT";
+    entries[1].data = TestBytes(10, 2);
+    WriteHost("a/SETUP.PKG", BuildPackage(entries));
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*old)(int) = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = saved;
+    limit.rlim_cur = static_cast<rlim_t>(row.limit);
+    int h = dos_open_read("A:\\SETUP.PKG");
+    ASSERT_GE(h, 0);
+    char path[] = "A:\\SETUP.PKG";
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    int r = ExtractPackage(h, "VANTROQ4826", path, "", nullptr, 0);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    dos_close(h);
+    signal(SIGXFSZ, old);
+    EXPECT_EQ(r, PKG_WRITEERR);
+    EXPECT_FALSE(HostExists("c/DEST/NEXT.DAT"));
+    struct stat st {};
+    ASSERT_EQ(stat(Host("c/DEST/BIG.DAT").c_str(), &st), 0);
+    EXPECT_GT(st.st_mtime, time_t(1100000000)) << "the cut file has the stored date of 2002";
+    std::filesystem::remove(Host("c/DEST/BIG.DAT"));
+  }
 }
 
 TEST_F(ExtractTest, OutputPathThatDoesNotFitIsNotCreated) {

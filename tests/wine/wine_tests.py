@@ -62,13 +62,6 @@ def config():
 # ---------------------------------------------------------------------------
 # The shared prefix and X server
 
-def free_display():
-    for n in range(140, 400):
-        if not Path(f"/tmp/.X{n}-lock").exists() and not Path(f"/tmp/.X11-unix/X{n}").exists():
-            return n
-    raise Failure("no free X display number")
-
-
 def wine_env(state):
     env = dict(os.environ)
     env["DISPLAY"] = state["display"]
@@ -85,15 +78,20 @@ def setup(state_dir):
     prefix = state_dir / "prefix"
     if prefix.exists():
         shutil.rmtree(prefix)
-    n = free_display()
-    xvfb = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+    # Xvfb picks a free display number itself and writes it to the pipe, so
+    # that runs in several trees at once never race for one.
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+                             "-nolisten", "tcp"], pass_fds=(write_end,),
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                             start_new_session=True)
-    deadline = time.time() + 10
-    while not Path(f"/tmp/.X11-unix/X{n}").exists():
-        if time.time() > deadline or xvfb.poll() is not None:
-            raise Failure(f"Xvfb :{n} did not start")
-        time.sleep(0.05)
+    os.close(write_end)
+    with os.fdopen(read_end) as pipe:
+        number = pipe.readline().strip()
+    if not number.isdigit():
+        xvfb.kill()
+        raise Failure("Xvfb did not start")
+    n = int(number)
     state = {"display": f":{n}", "prefix": str(prefix), "xvfb": xvfb.pid}
     (state_dir / "state.json").write_text(json.dumps(state))
     env = wine_env(state)

@@ -310,6 +310,21 @@ int RunCreate(int argc, char** argv) {
   if (inputs.empty()) return UsageError("create", "no files to add: the folders are empty");
 
   const std::string& packagePath = args.operands[0];
+  // An older package of the same name among the files (a folder that holds
+  // the package, made again) would go into the new one, and a FILE named as
+  // the package would be replaced by it.
+  struct stat existing;
+  if (stat(packagePath.c_str(), &existing) == 0) {
+    bool ok = true;
+    for (const InputEntry& in : inputs) {
+      if (in.st.st_dev == existing.st_dev && in.st.st_ino == existing.st_ino) {
+        SpkError("create: %s: the package being written cannot be one of its own files",
+                 Printable(in.arg).c_str());
+        ok = false;
+      }
+    }
+    if (!ok) return SPK_EXIT_ERROR;
+  }
   PackageWriter writer;
   std::string error;
   if (!PackageWriterOpen(&writer, packagePath, id.c_str(), &error)) {

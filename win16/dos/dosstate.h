@@ -112,6 +112,9 @@ void FolderCacheClear();
 void ResetHandles();
 // The host descriptor of an open handle, or -1 with DOSERR_INVALID_HANDLE.
 int HandleFd(int handle);
+// The DOS error of a staged write of the handle that failed and is not yet
+// reported (it stays for the handle's next write or its close), or 0.
+int HandlePendingError(int handle);
 // Notes that the handle's file date was set to time, to be kept through
 // later writes and the close.
 void HandlePinTime(int handle, const struct timespec& time);

@@ -8,7 +8,8 @@
 // existing file is opened, and then staging stops for every handle open at
 // that moment; a handle's staged bytes go to the host before it is read,
 // moved, dated or closed. A host failure found while writing staged bytes out
-// is reported by the handle's next write or by its close.
+// is reported by the handle's next write or by its close, and a date is not
+// set on such a file.
 //
 // Small reads of a file opened for reading while no handle is open for
 // writing are served from a read-ahead buffer (readahead.cpp). No existing
@@ -202,6 +203,11 @@ int HandleFd(int handle) {
   Unstage(*h);
   Unbuffer(*h);
   return h->fd;
+}
+
+int HandlePendingError(int handle) {
+  Handle* h = HandleOf(handle);
+  return h == nullptr ? 0 : h->pendingError;
 }
 
 void HandlePinTime(int handle, const struct timespec& time) {

@@ -92,6 +92,13 @@ void dos_unpack_time(unsigned time, int* hour, int* minute, int* second) {
 unsigned dos_setftime(int handle, unsigned date, unsigned time) {
   int fd = dosfs::HandleFd(handle);
   if (fd < 0) return DOSERR_INVALID_HANDLE;
+  // Bytes written before that the host refused only as they went out now
+  // (write staging): DOS would have refused the write itself, so the file
+  // is not complete and gets no date. The close reports the failure too.
+  if (int pending = dosfs::HandlePendingError(handle)) {
+    dosfs::SetError(pending);
+    return static_cast<unsigned>(pending);
+  }
   int year, month, day, hour, minute, second;
   dos_unpack_date(date, &year, &month, &day);
   dos_unpack_time(time, &hour, &minute, &second);

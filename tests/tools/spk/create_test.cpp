@@ -58,6 +58,10 @@ TEST_F(Create, RefusalsLeaveNothingBehind) {
        "expected YYYY-MM-DDTHH:MM:SS"},
       {"a bad SOURCE_DATE_EPOCH", Nothing, {"a.txt"}, {{"SOURCE_DATE_EPOCH", "soon"}},
        "SOURCE_DATE_EPOCH='soon' is not a number of seconds"},
+      {"the package itself among the files", Nothing, {"a.txt", "../out/OLD.PKG"}, {},
+       "../out/OLD.PKG: the package being written cannot be one of its own files"},
+      {"a folder that holds the package", Nothing, {"a.txt", "../out"}, {},
+       "../out/OLD.PKG: the package being written cannot be one of its own files"},
       {"no file", Nothing, {}, {}, "expected PACKAGE and FILE..."},
       {"an unknown option", Nothing, {"--frobnicate", "a.txt"}, {}, "unknown option '--frobnicate'"},
   };

@@ -66,8 +66,10 @@ int dos_close(int handle);
 // Sets / reads the DOS date and time of an open file (local time, two-second
 // steps). 0 on success, else a DOS error code: DOSERR_INVALID_HANDLE, or
 // DOSERR_INVALID_DATA for a date or time that names no real moment (month 0,
-// 30 February, hour 24). A date set here stays through later writes and the
-// close, as DOS keeps it.
+// 30 February, hour 24), or the write error (DOSERR_DISK_FULL,
+// DOSERR_WRITE_FAULT) of earlier bytes the host refused only now, which
+// leaves the file without the date. A date set here stays through later
+// writes and the close, as DOS keeps it.
 unsigned dos_setftime(int handle, unsigned date, unsigned time);
 unsigned dos_getftime(int handle, unsigned* date, unsigned* time);
 
