@@ -64,15 +64,6 @@ void DestroyDc(HDC hdc) {
   Release(hdc);
 }
 
-void SetDcVisible(HDC hdc, const Region& visible) {
-  DcRecord* dc = LookupDc(hdc);
-  if (!dc) return;
-  dc->visible = visible;
-  dc->visible.Intersect(SurfaceRect(dc->surface));
-  dc->clip = dc->visible;
-  dc->appClip = false;
-}
-
 }  // namespace win16::gdi
 
 using namespace win16::gdi;

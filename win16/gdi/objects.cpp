@@ -88,13 +88,6 @@ void Release(WORD handle) {
   T().freeSlots.push_back(handle - kBase);
 }
 
-int CountTaskObjects(HTASK task) {
-  int n = 0;
-  for (const GdiRecord& r : T().slots)
-    if (r.kind != Kind::Free && r.kind != Kind::Dc && !r.stock && r.owner == task) ++n;
-  return n;
-}
-
 int ReleaseTaskObjects(HTASK task) {
   Table& t = T();
   for (std::size_t i = 0; i < t.slots.size(); ++i) {

@@ -98,13 +98,9 @@ HDC CreateDc(Surface* surface, int orgX, int orgY, const Region& visible, DWORD 
 void DestroyDc(HDC hdc);
 // Frees every device context whose owner value passes the test.
 void DestroyDcs(bool (*match)(DWORD owner, DWORD arg), DWORD arg);
-// Replaces the visible area of a device context (and resets its own clip).
-void SetDcVisible(HDC hdc, const Region& visible);
 
 // The task GDI objects are charged to at this moment.
 HTASK CurrentGdiTask();
-// Objects (pens, brushes, fonts) that a task created and has not deleted.
-int CountTaskObjects(HTASK task);
 // Frees what a task that ends left behind: its device contexts, then its
 // objects (those still selected into another task's device context stay
 // until that one goes). Returns how many objects there were.

@@ -124,11 +124,11 @@ int Win16HostMain(int argc, char** argv, const char* appModule) {
   win16::gdi::SetBitmapFontFolder(settings.bitmapFonts.c_str());
   std::string program = ProgramPath(argc > 0 ? argv[0] : nullptr);
   if (!MountDrives(program, settings)) return 2;
-  Win16SetModulePath(appModule, ProgramDosPath(program));
+  std::string dosPath = ProgramDosPath(program);
+  Win16SetModulePath(appModule, dosPath);
 
   // Until the program shows its main window, the desktop window bears the
   // program's file name.
-  std::string dosPath = ProgramDosPath(program);
   win16::SetDisplayProgramName(dosPath.substr(dosPath.find_last_of('\\') + 1).c_str());
 
   const Win16DisplaySettings& display = settings.display;

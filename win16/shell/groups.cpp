@@ -1,7 +1,10 @@
 // The stand-in's groups on disk: PROGMAN.INI in the Windows directory lists
 // the group files, each a small text file of its own.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -50,10 +53,13 @@ bool ReadFile(const std::string& path, std::string* text) {
 // disk), reported with the path.
 // The text goes into a new file beside the old one first, which takes the
 // old one's name only when it is whole: a disk that fills up leaves the old
-// file as it was.
+// file as it was. The new file's name is this process's own, so that two
+// copies of Program Manager (two installers at once) do not share it.
 bool WriteFile(const std::string& path, const std::string& text, std::string* error) {
   std::size_t slash = path.find_last_of("\\:");
-  std::string temp = (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + "PROGMAN.$$$";
+  char own[16];
+  std::snprintf(own, sizeof own, "PM%06X.$$$", static_cast<unsigned>(getpid()) & 0xFFFFFFu);
+  std::string temp = (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + own;
   dos_unlink(temp.c_str());  // left by a run that ended halfway
   int h = dos_creat(temp.c_str());
   if (h < 0) {

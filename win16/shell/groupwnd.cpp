@@ -122,6 +122,8 @@ LRESULT CALLBACK GroupWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case WM_NCLBUTTONDOWN:
       ActivateGroupWindow(GetParent(hwnd), hwnd);
       return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_CLOSE:
+      return 0;  // a group window stays as long as its group (its system-menu box does not close it)
     default:
       return DefWindowProc(hwnd, message, wParam, lParam);
   }

@@ -140,7 +140,8 @@ TEST_F(ProgmanGroups, AFullDiskFailsTheCommandAndChangesNothing) {
   EXPECT_NE(HostText("c/WINDOWS/PROGMAN.INI").find("G.GRP"), std::string::npos)
       << "the list as it was";
   EXPECT_EQ(HostText("c/WINDOWS/PROGMAN.INI").find("H.GRP"), std::string::npos);
-  EXPECT_FALSE(HostExists("c/WINDOWS/PROGMAN.$$$"));
+  for (const auto& e : std::filesystem::directory_iterator(Host("c/WINDOWS")))
+    EXPECT_NE(e.path().extension(), ".$$$") << "a new file left behind: " << e.path();
   ASSERT_EQ(store.groups.size(), 1u);
   EXPECT_EQ(store.groups[0].items.size(), 1u);
   // A later request sees the store as it was, and writes it whole.

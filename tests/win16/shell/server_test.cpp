@@ -257,6 +257,9 @@ TEST_F(ProgmanServer, ShowsEachGroupAsAWindowWithAnIconPerItem) {
       }
     }
     ReleaseDC(tools, hdc);
+    // Closing a group window (its system-menu box) leaves it there.
+    SendMessage(GroupWindows(progman).back(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(GroupWindows(progman).size(), 2u);
     EXPECT_EQ(Execute("[DeleteGroup(Games)]") & DDE_FACK, DDE_FACK);
     for (HWND w : GroupWindows(progman)) seen.afterDelete.push_back(caption(w));
     Terminate();
