@@ -1,5 +1,6 @@
-// bench_timer: runs a command and prints its wall time in seconds and its
-// peak resident size in KiB, "SECONDS KIB", on standard output. The command's
+// bench_timer: runs a command and prints its wall time in seconds, its peak
+// resident size in KiB and the processor time it used (user and system, in
+// seconds), "SECONDS KIB CPU", on standard output. The command's
 // own standard output goes to /dev/null; its standard error is passed on. The
 // command is started with posix_spawn from this small process, so its peak
 // resident size is its own, not that of whatever started the benchmark.
@@ -43,7 +44,9 @@ int main(int argc, char** argv) {
   clock_gettime(CLOCK_MONOTONIC, &end);
   double seconds = static_cast<double>(end.tv_sec - start.tv_sec) +
                    static_cast<double>(end.tv_nsec - start.tv_nsec) / 1e9;
-  std::printf("%.6f %ld\n", seconds, usage.ru_maxrss);
+  double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  std::printf("%.6f %ld %.6f\n", seconds, usage.ru_maxrss, cpu);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return WEXITSTATUS(status);
 }
