@@ -55,6 +55,7 @@ def config():
     """Paths the build hands over through the environment."""
     keys = ["INS_WIN_INSTALLER", "INS_WIN_PROGRAM", "INS_WIN_PACKAGE", "INS_WIN_PROBE",
             "INS_WIN_TEMPLATE_TEST",
+            "INS_WIN_DOSRULES_TEST",
             "INS_SAMPLE_FILES", "INS_HOST_INSTALLER", "INS_HOST_LAYOUT"]
     return {k: os.environ.get(k, "") for k in keys}
 
@@ -587,8 +588,17 @@ def case_templates(s):
         raise Failure("the template conversion test failed")
 
 
+def case_dosrules(s):
+    """The port's DOS names and path components (its own test program)."""
+    r = run(["wine", s.cfg["INS_WIN_DOSRULES_TEST"]], s.env, check=False)
+    print(r.stdout, end="")
+    if r.returncode != 0:
+        raise Failure("the DOS name rules test failed")
+
+
 CASES = {
     "templates": case_templates,
+    "dosrules": case_dosrules,
     "install": case_install,
     "separate": case_separate,
     "damaged": case_damaged,

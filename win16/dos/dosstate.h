@@ -15,15 +15,16 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "dos/dosrules.h"
 #include "win16/dos.h"
 #include "win16/dosmount.h"
 
 namespace dosfs {
 
 constexpr int kDriveCount = 26;
-// Longest DOS name with its dot, and the buffer that holds it.
-constexpr int kNameChars = 12;
-constexpr int kNameBuffer = kNameChars + 1;
+// The name rules shared with the Windows port (dosrules.h).
+using dosrules::kNameBuffer;
+using dosrules::kNameChars;
 
 // ---- errors (drives.cpp) ----
 
@@ -56,13 +57,9 @@ std::string JoinRel(std::string_view a, std::string_view b);
 
 // ---- names (names.cpp) ----
 
-// What one component of a DOS path is.
-enum class Component { Name, Dot, DotDot, Invalid };
-
-// Reads one path component as DOS does: trailing blanks dropped (also before
-// the dot), upper-cased, name part cut to 8 and extension to 3 characters.
-// A valid name is written to out (kNameBuffer bytes).
-Component ParseComponent(std::string_view text, char* out);
+// How a path component is read (dosrules.h).
+using dosrules::Component;
+using dosrules::ParseComponent;
 // Upper-cases the ASCII letters of a string.
 std::string UpperAscii(std::string_view text);
 // The pieces of a host name's alias: up to six valid characters of the part

@@ -1,5 +1,5 @@
-// DOS file dates: the packed date and time words, and setting and reading a
-// file's date through its handle. DOS dates are local time with two-second
+// DOS file dates: setting and reading a file's date through its handle (the
+// packed words themselves are in dosrules.cpp). DOS dates are local time with two-second
 // steps: date bits 15-9 year - 1980, 8-5 month, 4-0 day; time bits 15-11
 // hour, 10-5 minute, 4-0 seconds / 2. They become the host file's
 // modification (and access) time, converted with the process's time zone.
@@ -13,15 +13,6 @@
 #include "dos/dosstate.h"
 
 namespace {
-
-int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
-
-bool LeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysInMonth(int year, int month) {
-  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && LeapYear(year) ? 29 : kDays[month - 1];
-}
 
 // The host time of a local date and time. The files of one package mostly
 // share a date, and each conversion consults the zone's rules (with no TZ
@@ -59,33 +50,6 @@ time_t LocalMoment(int year, int month, int day, int hour, int minute, int secon
 
 }  // namespace
 
-unsigned dos_pack_date(int year, int month, int day) {
-  if (year < 1980) return dos_pack_date(1980, 1, 1);
-  if (year > 2107) return dos_pack_date(2107, 12, 31);
-  month = Clamp(month, 1, 12);
-  day = Clamp(day, 1, 31);
-  return static_cast<unsigned>(((year - 1980) << 9) | (month << 5) | day);
-}
-
-unsigned dos_pack_time(int hour, int minute, int second) {
-  hour = Clamp(hour, 0, 23);
-  minute = Clamp(minute, 0, 59);
-  second = Clamp(second, 0, 59);
-  return static_cast<unsigned>((hour << 11) | (minute << 5) | (second / 2));
-}
-
-void dos_unpack_date(unsigned date, int* year, int* month, int* day) {
-  if (year != nullptr) *year = 1980 + static_cast<int>((date >> 9) & 0x7F);
-  if (month != nullptr) *month = static_cast<int>((date >> 5) & 0x0F);
-  if (day != nullptr) *day = static_cast<int>(date & 0x1F);
-}
-
-void dos_unpack_time(unsigned time, int* hour, int* minute, int* second) {
-  if (hour != nullptr) *hour = static_cast<int>((time >> 11) & 0x1F);
-  if (minute != nullptr) *minute = static_cast<int>((time >> 5) & 0x3F);
-  if (second != nullptr) *second = static_cast<int>(time & 0x1F) * 2;
-}
-
 // Sets the file's host times to the local moment the DOS words name. Checks
 // every field first: the host cannot hold a date such as 30 February, and
 // normalising it would store another date than the one given.
@@ -99,14 +63,13 @@ unsigned dos_setftime(int handle, unsigned date, unsigned time) {
     dosfs::SetError(pending);
     return static_cast<unsigned>(pending);
   }
-  int year, month, day, hour, minute, second;
-  dos_unpack_date(date, &year, &month, &day);
-  dos_unpack_time(time, &hour, &minute, &second);
-  if (date > 0xFFFF || time > 0xFFFF || month < 1 || month > 12 || day < 1 ||
-      day > DaysInMonth(year, month) || hour > 23 || minute > 59 || second > 58) {
+  if (!dosrules::DateTimeIsReal(date, time)) {
     dosfs::SetError(DOSERR_INVALID_DATA);
     return DOSERR_INVALID_DATA;
   }
+  int year, month, day, hour, minute, second;
+  dos_unpack_date(date, &year, &month, &day);
+  dos_unpack_time(time, &hour, &minute, &second);
   time_t moment = LocalMoment(year, month, day, hour, minute, second, date, time);
   if (moment == static_cast<time_t>(-1)) {
     dosfs::SetError(DOSERR_INVALID_DATA);

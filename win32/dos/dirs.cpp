@@ -61,35 +61,6 @@ char* dos_getdcwd(int drive, char* buffer, int size) {
   return CopyOut(dosport::CurrentDirectory(drive), buffer, size);
 }
 
-bool dos_valid_name(const char* name, bool upperOnly) {
-  if (!name) return false;
-  std::size_t length = std::strlen(name);
-  const char* dot = std::strchr(name, '.');
-  std::size_t base = dot ? std::size_t(dot - name) : length;
-  std::size_t ext = dot ? length - base - 1 : 0;
-  if (base < 1 || base > 8 || (dot && (ext < 1 || ext > 3))) return false;
-  for (const char* p = name; *p; ++p) {
-    unsigned char c = static_cast<unsigned char>(*p);
-    if (p == dot) continue;
-    if (c <= ' ' || c >= 0x7F || std::strchr("\"*+,/:;<=>?[\\]|.", c)) return false;
-    if (upperOnly && c >= 'a' && c <= 'z') return false;
-  }
-  return true;
-}
-
-bool dos_is_device_name(const char* name) {
-  if (!name) return false;
-  std::string base;
-  for (const char* p = name; *p && *p != '.'; ++p)
-    base.push_back((*p >= 'a' && *p <= 'z') ? char(*p - 'a' + 'A') : *p);
-  while (!base.empty() && base.back() == ' ') base.pop_back();
-  static const char* const kDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2",
-                                         "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
-  for (const char* device : kDevices)
-    if (base == device) return true;
-  return false;
-}
-
 unsigned dos_getfileattr(const char* path, unsigned* attributes) {
   std::string resolved;
   if (!dosport::Resolve(path, &resolved)) return unsigned(dos_lasterror());

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "dosrules.h"
 #include "win16/dos.h"
 #include "win16/types.h"
 

@@ -42,14 +42,6 @@ int Open(const char* path, DWORD access, DWORD share, DWORD disposition) {
   return Add(file);
 }
 
-int DaysInMonth(int year, int month) {
-  static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return (month == 2 && leap) ? 29 : days[month - 1];
-}
-
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
 // A DOS date and time is local time of that day. The conversions use the
 // time zone's rule for that day, not today's offset (LocalFileTimeToFileTime
 // would date a file set in winter to a summer noon at 13:00), so a file
@@ -189,11 +181,7 @@ unsigned dos_setftime(int handle, unsigned date, unsigned time) {
     dosport::Fail(DOSERR_INVALID_HANDLE);
     return DOSERR_INVALID_HANDLE;
   }
-  int year, month, day, hour, minute, second;
-  dos_unpack_date(date, &year, &month, &day);
-  dos_unpack_time(time, &hour, &minute, &second);
-  if (date > 0xFFFF || time > 0xFFFF || month < 1 || month > 12 || day < 1 ||
-      day > DaysInMonth(year, month) || hour > 23 || minute > 59 || second > 58) {
+  if (!dosrules::DateTimeIsReal(date, time)) {
     dosport::Fail(DOSERR_INVALID_DATA);
     return DOSERR_INVALID_DATA;
   }
@@ -231,26 +219,4 @@ int dos_unlink(const char* path) {
   if (!dosport::Resolve(path, &resolved)) return -1;
   if (!DeleteFileA(resolved.c_str())) return dosport::Fail(dosport::FromWindowsError(GetLastError()));
   return 0;
-}
-
-unsigned dos_pack_date(int year, int month, int day) {
-  if (year < 1980) return dos_pack_date(1980, 1, 1);
-  if (year > 2107) return dos_pack_date(2107, 12, 31);
-  return unsigned(((year - 1980) << 9) | (Clamp(month, 1, 12) << 5) | Clamp(day, 1, 31));
-}
-
-unsigned dos_pack_time(int hour, int minute, int second) {
-  return unsigned((Clamp(hour, 0, 23) << 11) | (Clamp(minute, 0, 59) << 5) | (Clamp(second, 0, 59) / 2));
-}
-
-void dos_unpack_date(unsigned date, int* year, int* month, int* day) {
-  if (year) *year = 1980 + int((date >> 9) & 0x7F);
-  if (month) *month = int((date >> 5) & 0x0F);
-  if (day) *day = int(date & 0x1F);
-}
-
-void dos_unpack_time(unsigned time, int* hour, int* minute, int* second) {
-  if (hour) *hour = int((time >> 11) & 0x1F);
-  if (minute) *minute = int((time >> 5) & 0x3F);
-  if (second) *second = int(time & 0x1F) * 2;
 }

@@ -10,40 +10,7 @@ namespace {
 
 thread_local int LastError = DOSERR_NONE;
 
-// A byte that may stand in a DOS name part (the dot is handled apart).
-bool NameChar(unsigned char c) {
-  if (c <= ' ' || c >= 0x7F) return false;
-  return std::strchr("\"*+,/:;<=>?[\\]|.", c) == nullptr;
-}
-
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
-
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-// One name of a path as DOS reads it: trailing blanks dropped, the name
-// before the first dot cut to 8 characters and the extension to 3, upper
-// case. False for a name DOS refuses.
-bool DosName(std::string text, std::string* out) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  std::string name = text;
-  std::string ext;
-  std::size_t dot = text.find('.');
-  if (dot != std::string::npos) {
-    name = text.substr(0, dot);
-    ext = text.substr(dot + 1);
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-  }
-  if (name.empty()) return false;
-  for (char c : name + ext)
-    if (!NameChar(static_cast<unsigned char>(c))) return false;
-  out->clear();
-  for (std::size_t i = 0; i < name.size() && i < 8; ++i) out->push_back(Upper(name[i]));
-  if (!ext.empty()) {
-    out->push_back('.');
-    for (std::size_t i = 0; i < ext.size() && i < 3; ++i) out->push_back(Upper(ext[i]));
-  }
-  return true;
-}
 
 struct DriveState {
   bool known = false;
@@ -62,7 +29,7 @@ std::string WindowsCurrentDirectory(int drive) {
   char shortForm[MAX_PATH];
   DWORD s = GetShortPathNameA(dir.c_str(), shortForm, MAX_PATH);
   if (s > 0 && s < MAX_PATH) dir = shortForm;
-  for (char& c : dir) c = Upper(c);
+  for (char& c : dir) c = dosrules::UpperChar(c);
   if (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
   return dir;
 }
@@ -98,7 +65,7 @@ int FromWindowsError(DWORD error) {
 }
 
 int DriveOfLetter(char c) {
-  c = Upper(c);
+  c = dosrules::UpperChar(c);
   return (c >= 'A' && c <= 'Z') ? c - 'A' + 1 : 0;
 }
 
@@ -165,15 +132,20 @@ bool Resolve(const char* path, std::string* out) {
     while (IsSeparator(*p)) ++p;
     const char* begin = p;
     while (*p && !IsSeparator(*p)) ++p;
-    std::string part(begin, p);
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (!names.empty()) names.pop_back();
-      continue;
+    if (p == begin) continue;
+    char name[dosrules::kNameBuffer];
+    switch (dosrules::ParseComponent(std::string_view(begin, std::size_t(p - begin)), name)) {
+      case dosrules::Component::Dot:
+        break;
+      case dosrules::Component::DotDot:
+        if (!names.empty()) names.pop_back();
+        break;
+      case dosrules::Component::Name:
+        names.push_back(name);
+        break;
+      case dosrules::Component::Invalid:
+        return Fail(*p ? DOSERR_PATH_NOT_FOUND : DOSERR_INVALID_NAME), false;
     }
-    std::string name;
-    if (!DosName(part, &name)) return Fail(*p ? DOSERR_PATH_NOT_FOUND : DOSERR_INVALID_NAME), false;
-    names.push_back(name);
   }
   std::string result(1, char('A' + drive - 1));
   result += ":\\";
