@@ -11,6 +11,7 @@
 
 #include "gdi/facefind.h"
 
+#include FT_ADVANCES_H
 #include FT_OUTLINE_H
 #include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
@@ -127,6 +128,37 @@ void SizeBitmap(RealFont* f) {
   f->strikeH = 1;
 }
 
+// How far hinting may move an advance from its unhinted width, in pixels.
+constexpr double kHintingSlack = 3;
+
+// The widest advance, as drawn, among the characters the font offers. The
+// font's advance table gives every unhinted width cheaply; only characters
+// within reach of the widest are loaded hinted for their exact advance.
+int WidestAdvance(RealFont* f, double pixelsPerUnit) {
+  FT_Face face = f->face->ft;
+  FT_UInt glyphs[0xE0];
+  double unhinted[0xE0];
+  int count = 0;
+  double most = 0;
+  for (int ch = 0x20; ch <= 0xFF; ++ch) {
+    FT_UInt gi = FT_Get_Char_Index(face, Cp1252ToUnicode(static_cast<unsigned char>(ch)));
+    if (!gi) continue;
+    FT_Fixed units = 0;
+    // A width the table cannot give makes the character a candidate.
+    double px = FT_Get_Advance(face, gi, FT_LOAD_NO_SCALE, &units) ? 1e9 : units * pixelsPerUnit;
+    glyphs[count] = gi;
+    unhinted[count++] = px;
+    if (px < 1e9) most = std::max(most, px);
+  }
+  int widest = 0;
+  for (int i = 0; i < count; ++i) {
+    if (unhinted[i] < most - kHintingSlack) continue;
+    if (FT_Load_Glyph(face, glyphs[i], FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP)) continue;
+    widest = std::max(widest, static_cast<int>((face->glyph->advance.x + f->strength26 + 32) >> 6));
+  }
+  return widest;
+}
+
 // Scalable faces are sized so that the Windows ascent and descent of the
 // face fill the requested cell (positive lfHeight) or so that the em is the
 // requested character height (negative lfHeight); a non-zero lfWidth sets
@@ -183,15 +215,7 @@ void SizeScalable(RealFont* f) {
     family = FF_ROMAN;
   tm.tmPitchAndFamily = static_cast<BYTE>(family | TMPF_VECTOR | TMPF_TRUETYPE | (fixed ? 0 : TMPF_FIXED_PITCH));
   tm.tmCharSet = ANSI_CHARSET;
-  // The widest advance among the characters the font offers (loaded for
-  // their advance only, not rendered).
-  int widest = 0;
-  for (int ch = 0x20; ch <= 0xFF; ++ch) {
-    FT_UInt gi = FT_Get_Char_Index(face, Cp1252ToUnicode(static_cast<unsigned char>(ch)));
-    if (!gi || FT_Load_Glyph(face, gi, FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP)) continue;
-    widest = std::max(widest, static_cast<int>((face->glyph->advance.x + f->strength26 + 32) >> 6));
-  }
-  tm.tmMaxCharWidth = static_cast<INT16>(widest);
+  tm.tmMaxCharWidth = static_cast<INT16>(WidestAdvance(f, ppemX / upem));
   tm.tmAveCharWidth = static_cast<INT16>(tm.tmAveCharWidth + f->boldExtra);
 
   double scale = ppemY / upem;

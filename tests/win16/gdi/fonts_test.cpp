@@ -1,6 +1,8 @@
 // Font realization: sizes, widths, weights and slants of scalable faces,
 // the bitmap faces of the system and dialog fonts, substitutes for missing
 // faces, one-bit rendering and the Windows character set.
+#include <algorithm>
+
 #include "gdi/facefind.h"
 #include "gdi/fonts.h"
 #include "surface_fixture.h"
@@ -192,6 +194,38 @@ TEST_F(FontsTest, FacesAreFoundWithoutTheMachinesConfiguration) {
   };
   EXPECT_EXIT(faces(), ::testing::ExitedWithCode(0), "faces: Liberation Sans, MS Sans Serif");
   std::remove(conf.c_str());
+}
+
+// tmMaxCharWidth is the widest advance, as drawn, among the characters the
+// font has (the five bytes Windows-1252 leaves undefined have no glyph), for
+// faces whose widest characters differ and at sizes where hinting moves
+// advances by a pixel or two.
+TEST_F(FontsTest, MaxCharWidthIsTheWidestAdvanceDrawn) {
+  struct Case {
+    const char* face;
+    int height, width, weight;
+    bool italic;
+  };
+  const Case cases[] = {
+      {"Arial", 8, 0, FW_NORMAL, false},   {"Arial", 13, 0, FW_NORMAL, false},
+      {"Arial", 17, 0, FW_BOLD, false},    {"Arial", 40, 20, FW_HEAVY, true},
+      {"Arial", 97, 0, FW_NORMAL, true},   {"Arial", 11, 5, FW_NORMAL, false},
+      {"Times New Roman", 15, 0, FW_NORMAL, false}, {"Times New Roman", 23, 0, FW_BOLD, true},
+      {"Courier New", 14, 0, FW_NORMAL, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.face << " " << c.height << "x" << c.width << " weight "
+                                    << c.weight << (c.italic ? " italic" : ""));
+    Use(Font(c.face, c.height, c.width, c.weight, c.italic));
+    INT16 widths[0xE0];
+    ASSERT_TRUE(GetCharWidth(dc_, 0x20, 0xFF, widths));
+    int widest = 0;
+    for (int ch = 0x20; ch <= 0xFF; ++ch) {
+      if (ch == 0x81 || ch == 0x8D || ch == 0x8F || ch == 0x90 || ch == 0x9D) continue;
+      widest = std::max<int>(widest, widths[ch - 0x20]);
+    }
+    EXPECT_EQ(Metrics().tmMaxCharWidth, widest);
+  }
 }
 
 // Each glyph is kept as a bitmap, so a scalable font is made at most 1024
