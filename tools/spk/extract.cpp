@@ -226,24 +226,13 @@ bool PrepareFolder(const std::string& dir, std::string* real) {
 // others choose) into -d's folder, as the installer extracts it.
 int RunExtract(int argc, char** argv) {
   ParsedArgs args;
-  if (!ParseArgs("extract", argc, argv,
-                 {{'d', "", true}, {'k', "", false}, {0, "keep-going", false}, {'q', "", false},
-                  {'v', "", false}, {0, "id", true}},
-                 &args))
-    return SPK_EXIT_ERROR;
-  if (args.help) {
-    std::fputs(kExtractHelp, stdout);
-    return SPK_EXIT_OK;
-  }
-  if (args.operands.empty()) return UsageError("extract", "expected a FILE");
-  if (args.Has("q") && args.Has("v")) return UsageError("extract", "-q and -v exclude each other");
-
   ReadablePackage pkg;
-  int rc = OpenPackage(args.operands[0], args.Value("id"), &pkg);
-  if (rc != SPK_EXIT_OK) {
-    ClosePackage(&pkg);
+  int rc;
+  if (!StartReadingMode("extract", kExtractHelp, argc, argv,
+                        {{'d', "", true}, {'k', "", false}, {0, "keep-going", false},
+                         {'q', "", false}, {'v', "", false}, {0, "id", true}},
+                        &args, &pkg, &rc))
     return rc;
-  }
   std::string folder;
   if (!PrepareFolder(args.Value("d", "."), &folder) || !DosMount('C', folder) ||
       dos_chdrive(3) != 0 || dos_chdir("C:\\") != 0) {

@@ -114,21 +114,10 @@ int ReportProblems(const ReadablePackage& pkg, const std::vector<ListRow>& rows,
 // other operands choose, then what is wrong with them.
 int RunList(int argc, char** argv) {
   ParsedArgs args;
-  if (!ParseArgs("list", argc, argv, {{0, "id", true}, {'q', "", false}, {'v', "", false}}, &args))
-    return SPK_EXIT_ERROR;
-  if (args.help) {
-    std::fputs(kListHelp, stdout);
-    return SPK_EXIT_OK;
-  }
-  if (args.operands.empty()) return UsageError("list", "expected a FILE");
-  if (args.Has("q") && args.Has("v")) return UsageError("list", "-q and -v exclude each other");
-
   ReadablePackage pkg;
-  int rc = OpenPackage(args.operands[0], args.Value("id"), &pkg);
-  if (rc != SPK_EXIT_OK) {
-    ClosePackage(&pkg);
+  int rc;
+  if (!StartReadingMode("list", kListHelp, argc, argv, {{0, "id", true}, {'q', "", false}, {'v', "", false}}, &args, &pkg, &rc))
     return rc;
-  }
   MemberSelection members({args.operands.begin() + 1, args.operands.end()});
   std::vector<ListRow> rows;
   EntryTally tally;

@@ -186,6 +186,30 @@ void ClosePackage(ReadablePackage* pkg) {
   std::vector<unsigned char>().swap(pkg->bytes);
 }
 
+bool StartReadingMode(const char* mode, const char* help, int argc, char** argv,
+                      const std::vector<OptionSpec>& specs, ParsedArgs* args,
+                      ReadablePackage* pkg, int* exitCode) {
+  *exitCode = SPK_EXIT_ERROR;
+  if (!ParseArgs(mode, argc, argv, specs, args)) return false;
+  if (args->help) {
+    std::fputs(help, stdout);
+    *exitCode = SPK_EXIT_OK;
+    return false;
+  }
+  if (args->operands.empty()) {
+    *exitCode = UsageError(mode, "expected a FILE");
+    return false;
+  }
+  if (args->Has("q") && args->Has("v")) {
+    *exitCode = UsageError(mode, "-q and -v exclude each other");
+    return false;
+  }
+  *exitCode = OpenPackage(args->operands[0], args->Value("id"), pkg);
+  if (*exitCode == SPK_EXIT_OK) return true;
+  ClosePackage(pkg);
+  return false;
+}
+
 void TallyStart(const ReadablePackage& pkg, EntryTally* tally) {
   *tally = EntryTally();
   tally->end = pkg.offset + PACKAGE_HEADER_SIZE;

@@ -16,6 +16,7 @@
 #include "package/nameset.h"
 #include "package/reader.h"
 #include "package/source.h"
+#include "tools/spk/cli.h"
 #include "win16/dos.h"
 
 struct ReadablePackage {
@@ -49,6 +50,14 @@ int OpenPackage(const std::string& file, const std::string& wantId, ReadablePack
 
 // Closes the handle, unmounts the drives and lets standard input's bytes go.
 void ClosePackage(ReadablePackage* pkg);
+
+// The start that list, test and extract share: parses the mode's options
+// (-q, -v and --id among them), answers --help, and opens the package named
+// by the first operand. Returns true when the mode goes on with *pkg open;
+// otherwise *exitCode is what the mode returns.
+bool StartReadingMode(const char* mode, const char* help, int argc, char** argv,
+                      const std::vector<OptionSpec>& specs, ParsedArgs* args,
+                      ReadablePackage* pkg, int* exitCode);
 
 // What a walk over the entries saw, for the checks of the package's shape.
 struct EntryTally {

@@ -156,21 +156,10 @@ void PrintSummary(const TestWalk& walk, const ReadablePackage& pkg,
 // other operands choose) and checks it against its CRC.
 int RunTest(int argc, char** argv) {
   ParsedArgs args;
-  if (!ParseArgs("test", argc, argv, {{0, "id", true}, {'q', "", false}, {'v', "", false}}, &args))
-    return SPK_EXIT_ERROR;
-  if (args.help) {
-    std::fputs(kTestHelp, stdout);
-    return SPK_EXIT_OK;
-  }
-  if (args.operands.empty()) return UsageError("test", "expected a FILE");
-  if (args.Has("q") && args.Has("v")) return UsageError("test", "-q and -v exclude each other");
-
   ReadablePackage pkg;
-  int rc = OpenPackage(args.operands[0], args.Value("id"), &pkg);
-  if (rc != SPK_EXIT_OK) {
-    ClosePackage(&pkg);
+  int rc;
+  if (!StartReadingMode("test", kTestHelp, argc, argv, {{0, "id", true}, {'q', "", false}, {'v', "", false}}, &args, &pkg, &rc))
     return rc;
-  }
 
   MemberSelection members({args.operands.begin() + 1, args.operands.end()});
   ProgressBar bar("testing", static_cast<std::uint64_t>(pkg.fileSize) - pkg.offset);
