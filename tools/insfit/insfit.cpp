@@ -166,15 +166,32 @@ void JudgeTitle(HWND main) {
           title.size(), gTitleWidth, clipped.c_str(), gTitleWidth - narrowest, fit);
 }
 
+// A device context of a control with the control's own font selected, given
+// back when it goes out of scope.
+struct ControlDc {
+  explicit ControlDc(HWND control) : hwnd(control), hdc(GetDC(control)) {
+    HFONT font = HFONT(SendMessage(control, WM_GETFONT, 0, 0));
+    old = SelectObject(hdc, font ? HGDIOBJ(font) : GetStockObject(SYSTEM_FONT));
+  }
+  ~ControlDc() {
+    SelectObject(hdc, old);
+    ReleaseDC(hwnd, hdc);
+  }
+  ControlDc(const ControlDc&) = delete;
+  ControlDc& operator=(const ControlDc&) = delete;
+  HWND hwnd;
+  HDC hdc;
+  HGDIOBJ old;
+};
+
 // A static control shows its text broken between words within its width;
 // what falls below its height is hidden.
 void CheckStatic(HWND control, Place at, const char* what) {
   std::string text = ShownText(control);
   RECT rc;
   GetClientRect(control, &rc);
-  HDC hdc = GetDC(control);
-  HFONT font = HFONT(SendMessage(control, WM_GETFONT, 0, 0));
-  HGDIOBJ old = SelectObject(hdc, font ? HGDIOBJ(font) : GetStockObject(SYSTEM_FONT));
+  ControlDc dc(control);
+  HDC hdc = dc.hdc;
   RECT calc{0, 0, rc.right, 0};
   DrawText(hdc, text.c_str(), int(text.size()), &calc,
            DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
@@ -190,8 +207,6 @@ void CheckStatic(HWND control, Place at, const char* what) {
             text.size(), need, what, room, shown, shown == 1 ? "" : "s", need - room,
             CharsThatFit(hdc, text, room), lines);
   }
-  SelectObject(hdc, old);
-  ReleaseDC(control, hdc);
 }
 
 // A button's label is centred on one line and clipped by its edges.
@@ -199,9 +214,8 @@ void CheckButton(HWND button, Place at) {
   std::string text = ShownText(button);
   RECT rc;
   GetClientRect(button, &rc);
-  HDC hdc = GetDC(button);
-  HFONT font = HFONT(SendMessage(button, WM_GETFONT, 0, 0));
-  HGDIOBJ old = SelectObject(hdc, font ? HGDIOBJ(font) : GetStockObject(SYSTEM_FONT));
+  ControlDc dc(button);
+  HDC hdc = dc.hdc;
   int need = TextWidth(hdc, text), room = rc.right - 8;  // inside the edges and the focus frame
   Verbose(at, "'%s', %d pixels; the button has room for %d", text.c_str(), need, room);
   if (need > room) {
@@ -209,8 +223,6 @@ void CheckButton(HWND button, Place at) {
                 "(%zu characters fit)",
             text.c_str(), need, room, need - room, CharsThatFit(hdc, text, room));
   }
-  SelectObject(hdc, old);
-  ReleaseDC(button, hdc);
 }
 
 // Banner lines and the footer are drawn in a font squeezed so that the
