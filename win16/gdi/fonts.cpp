@@ -4,6 +4,7 @@
 #include "gdi/fonts.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -277,18 +278,32 @@ void Destroy(RealFont* f) {
   delete f;
 }
 
+// Each byte of a one-bit bitmap as its eight pixels, one byte each.
+constexpr auto kSpread = [] {
+  std::array<std::array<std::uint8_t, 8>, 256> t{};
+  for (int v = 0; v < 256; ++v)
+    for (int b = 0; b < 8; ++b) t[v][b] = static_cast<std::uint8_t>((v >> (7 - b)) & 1);
+  return t;
+}();
+
 // Copies a rendered FreeType bitmap (one bit a pixel, or grey levels for
 // faces that render no other way) into a glyph, one byte a pixel.
 void TakeBitmap(const FT_Bitmap& bm, Glyph* g) {
-  g->width = static_cast<int>(bm.width);
+  int width = static_cast<int>(bm.width);
+  g->width = width;
   g->rows = static_cast<int>(bm.rows);
-  g->bits.assign(static_cast<std::size_t>(g->width) * g->rows, 0);
+  g->bits.resize(static_cast<std::size_t>(width) * g->rows);
+  bool mono = bm.pixel_mode == FT_PIXEL_MODE_MONO;
   for (int y = 0; y < g->rows; ++y) {
     const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
-    for (int x = 0; x < g->width; ++x) {
-      bool on = bm.pixel_mode == FT_PIXEL_MODE_MONO ? (row[x >> 3] >> (7 - (x & 7))) & 1
-                                                     : row[x] >= 128;
-      g->bits[static_cast<std::size_t>(y) * g->width + x] = on ? 1 : 0;
+    std::uint8_t* out = g->bits.data() + static_cast<std::size_t>(y) * width;
+    if (mono) {
+      // Eight pixels a byte, the leftmost in the top bit.
+      int x = 0;
+      for (; x + 8 <= width; x += 8) std::memcpy(out + x, kSpread[row[x >> 3]].data(), 8);
+      for (; x < width; ++x) out[x] = static_cast<std::uint8_t>((row[x >> 3] >> (7 - (x & 7))) & 1);
+    } else {
+      for (int x = 0; x < width; ++x) out[x] = row[x] >= 128 ? 1 : 0;
     }
   }
 }

@@ -1,10 +1,12 @@
 // The screen framebuffer, its size and its record of changed pixels.
 #include "gdi/screen.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
+#include <new>
 
 #include "win16/screenstate.h"
 
@@ -12,8 +14,33 @@ namespace win16 {
 
 namespace {
 
+// The pixels are pages of their own, mapped in (and zeroed, black, by the
+// system) at once: the first paint covers the whole screen, and taking its
+// pages one fault at a time, after clearing them a second time, costs more.
+struct Pixels {
+  ~Pixels() { Free(); }
+  void Free() {
+    if (base) munmap(base, bytes);
+    base = nullptr;
+    bytes = 0;
+  }
+  std::uint32_t* Take(std::size_t count) {
+    Free();
+    bytes = count * sizeof(std::uint32_t);
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (p == MAP_FAILED) {
+      bytes = 0;
+      throw std::bad_alloc();
+    }
+    base = static_cast<std::uint32_t*>(p);
+    return base;
+  }
+  std::uint32_t* base = nullptr;
+  std::size_t bytes = 0;
+};
+
 struct Screen {
-  std::vector<std::uint32_t> pixels;
+  Pixels pixels;
   Surface surface{nullptr, 0, 0};
   bool made = false;
   bool damaged = false;
@@ -30,8 +57,8 @@ int gHeight = 480;
 
 void Make(int width, int height) {
   Screen& s = S();
-  s.pixels.assign(static_cast<std::size_t>(width) * height, 0);
-  s.surface = Surface{s.pixels.data(), width, height};
+  s.surface = Surface{nullptr, 0, 0};
+  s.surface = Surface{s.pixels.Take(static_cast<std::size_t>(width) * height), width, height};
   s.made = true;
   s.damaged = true;
   s.damage = RECT{0, 0, static_cast<INT16>(width), static_cast<INT16>(height)};
