@@ -24,13 +24,17 @@ using win16::Region;
 
 namespace {
 
-// Advances of each character: the spacing array's when given, else the
+// The advance of character i: the spacing array's when given, else the
 // font's own.
-std::vector<int> Advances(RealFont* font, LPCSTR text, int count, const INT16* spacing) {
-  std::vector<int> adv(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i)
-    adv[i] = spacing ? spacing[i] : FontGlyph(font, static_cast<unsigned char>(text[i])).advance;
-  return adv;
+int AdvanceOf(RealFont* font, LPCSTR text, int i, const INT16* spacing) {
+  return spacing ? spacing[i] : FontGlyph(font, static_cast<unsigned char>(text[i])).advance;
+}
+
+// The width of the text: the sum of its advances.
+int TextWidth(RealFont* font, LPCSTR text, int count, const INT16* spacing) {
+  int width = 0;
+  for (int i = 0; i < count; ++i) width += AdvanceOf(font, text, i, spacing);
+  return width;
 }
 
 // Draws text with its reference point at (x, y) in logical coordinates;
@@ -39,9 +43,7 @@ void PaintText(DcRecord* dc, int x, int y, LPCSTR text, int count, const INT16* 
               const RECT* clipTo) {
   RealFont* font = DcFont(dc);
   const TEXTMETRIC& tm = font->tm;
-  std::vector<int> adv = Advances(font, text, count, spacing);
-  int width = 0;
-  for (int a : adv) width += a;
+  int width = TextWidth(font, text, count, spacing);
 
   bool updateCp = (dc->textAlign & TA_UPDATECP) != 0;
   if (updateCp) {
@@ -79,7 +81,7 @@ void PaintText(DcRecord* dc, int x, int y, LPCSTR text, int count, const INT16* 
     if (!g.bits.empty())
       DrawMask(dc, pen + g.left, dt + tm.tmAscent - g.top, g.bits.data(), g.width, g.rows,
                dc->textColor);
-    pen += adv[i];
+    pen += AdvanceOf(font, text, i, spacing);
   }
   if (tm.tmUnderlined)
     FillSolid(dc, dl, dt + font->underlineY, dl + width, dt + font->underlineY + font->underlineH,
@@ -124,8 +126,7 @@ DWORD GetTextExtent(HDC hdc, LPCSTR text, int count) {
   DcRecord* dc = LookupDc(hdc);
   if (!dc || count < 0 || (count > 0 && !text)) return 0;
   RealFont* font = DcFont(dc);
-  int width = 0;
-  for (int a : Advances(font, text, count, nullptr)) width += a;
+  int width = TextWidth(font, text, count, nullptr);
   return static_cast<DWORD>(MAKELONG(width, font->tm.tmHeight));
 }
 
