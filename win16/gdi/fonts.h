@@ -18,6 +18,11 @@ struct Glyph {
   int top;              // rows of the bitmap above the baseline
   int width, rows;
   std::vector<std::uint8_t> bits;  // width * rows, 1 where the glyph is ink
+  // The same ink as one word per row, column i in bit i, for glyphs up to
+  // 64 pixels wide (empty for wider ones), and the rows [inkTop, inkBottom)
+  // that hold any.
+  std::vector<std::uint64_t> inkRows;
+  int inkTop = 0, inkBottom = 0;
 };
 
 struct FaceFile;

@@ -58,6 +58,25 @@ void ForEachSpan(DcRecord* dc, int left, int top, int right, int bottom, Fn fn) 
   }
 }
 
+// Calls fn(pixels, x0, x1, top, bottom) for each clipped rectangle of the
+// given one, pixels being the surface's first row.
+template <typename Fn>
+void ForEachClip(DcRecord* dc, int left, int top, int right, int bottom, Fn fn) {
+  if (left >= right || top >= bottom) return;
+  Surface* s = dc->surface;
+  for (const RECT& c : dc->clip.Rects()) {
+    int l = std::max<int>(left, c.left), r = std::min<int>(right, c.right);
+    int t = std::max<int>(top, c.top), b = std::min<int>(bottom, c.bottom);
+    l = std::max(l, 0);
+    t = std::max(t, 0);
+    r = std::min(r, s->width);
+    b = std::min(b, s->height);
+    if (l >= r || t >= b) continue;
+    fn(s->pixels, l, r, t, b);
+    Damage(dc, l, t, r, b);
+  }
+}
+
 }  // namespace
 
 void Damage(DcRecord* dc, int left, int top, int right, int bottom) {
@@ -160,6 +179,23 @@ void DrawMask(DcRecord* dc, int x, int y, const std::uint8_t* bits, int width, i
   ForEachSpan(dc, x, y, x + width, y + rows, [&](std::uint32_t* row, int x0, int x1, int yy) {
     const std::uint8_t* m = bits + static_cast<std::size_t>(yy - y) * width;
     InkRow(row + x0, m + (x0 - x), x1 - x0, p);
+  });
+}
+
+void DrawInkRows(DcRecord* dc, int x, int y, const std::uint64_t* rows, int width, int count,
+                 COLORREF color) {
+  if (width <= 0 || width > 64 || count <= 0) return;
+  std::uint32_t p = PixelFromColor(color);
+  ForEachClip(dc, x, y, x + width, y + count, [&](std::uint32_t* row, int x0, int x1, int t, int b) {
+    // The columns [x0, x1) of the mask, as bits.
+    int from = x0 - x, to = x1 - x;
+    std::uint64_t keep = (to == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << to) - 1) &
+                         ~((std::uint64_t{1} << from) - 1);
+    std::uint32_t* px = row + static_cast<std::size_t>(t) * dc->surface->width + x;
+    for (int yy = t; yy < b; ++yy, px += dc->surface->width) {
+      for (std::uint64_t ink = rows[yy - y] & keep; ink; ink &= ink - 1)
+        px[__builtin_ctzll(ink)] = p;
+    }
   });
 }
 

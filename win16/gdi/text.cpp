@@ -78,7 +78,11 @@ void PaintText(DcRecord* dc, int x, int y, LPCSTR text, int count, const INT16* 
   int pen = dl;
   for (int i = 0; i < count; ++i) {
     const Glyph& g = FontGlyph(font, static_cast<unsigned char>(text[i]));
-    if (!g.bits.empty())
+    if (!g.inkRows.empty()) {
+      if (g.inkTop < g.inkBottom)
+        DrawInkRows(dc, pen + g.left, dt + tm.tmAscent - g.top + g.inkTop, g.inkRows.data() + g.inkTop,
+                    g.width, g.inkBottom - g.inkTop, dc->textColor);
+    } else if (!g.bits.empty())
       DrawMask(dc, pen + g.left, dt + tm.tmAscent - g.top, g.bits.data(), g.width, g.rows,
                dc->textColor);
     pen += AdvanceOf(font, text, i, spacing);
