@@ -59,9 +59,10 @@ void ForEachSpan(DcRecord* dc, int left, int top, int right, int bottom, Fn fn) 
 }
 
 // Calls fn(pixels, x0, x1, top, bottom) for each clipped rectangle of the
-// given one, pixels being the surface's first row.
+// given one, pixels being the surface's first row; marks what it covers as
+// changed on the screen unless the caller does.
 template <typename Fn>
-void ForEachClip(DcRecord* dc, int left, int top, int right, int bottom, Fn fn) {
+void ForEachClip(DcRecord* dc, int left, int top, int right, int bottom, bool damage, Fn fn) {
   if (left >= right || top >= bottom) return;
   Surface* s = dc->surface;
   for (const RECT& c : dc->clip.Rects()) {
@@ -73,7 +74,7 @@ void ForEachClip(DcRecord* dc, int left, int top, int right, int bottom, Fn fn) 
     b = std::min(b, s->height);
     if (l >= r || t >= b) continue;
     fn(s->pixels, l, r, t, b);
-    Damage(dc, l, t, r, b);
+    if (damage) Damage(dc, l, t, r, b);
   }
 }
 
@@ -183,18 +184,26 @@ void DrawMask(DcRecord* dc, int x, int y, const std::uint8_t* bits, int width, i
 }
 
 void DrawInkRows(DcRecord* dc, int x, int y, const std::uint64_t* rows, int width, int count,
-                 COLORREF color) {
+                 COLORREF color, bool damage) {
   if (width <= 0 || width > 64 || count <= 0) return;
   std::uint32_t p = PixelFromColor(color);
-  ForEachClip(dc, x, y, x + width, y + count, [&](std::uint32_t* row, int x0, int x1, int t, int b) {
+  Surface* s = dc->surface;
+  ForEachClip(dc, x, y, x + width, y + count, damage,
+              [&](std::uint32_t* pixels, int x0, int x1, int t, int b) {
     // The columns [x0, x1) of the mask, as bits.
     int from = x0 - x, to = x1 - x;
     std::uint64_t keep = (to == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << to) - 1) &
                          ~((std::uint64_t{1} << from) - 1);
-    std::uint32_t* px = row + static_cast<std::size_t>(t) * dc->surface->width + x;
-    for (int yy = t; yy < b; ++yy, px += dc->surface->width) {
-      for (std::uint64_t ink = rows[yy - y] & keep; ink; ink &= ink - 1)
-        px[__builtin_ctzll(ink)] = p;
+    std::uint32_t* px = pixels + static_cast<std::size_t>(t) * s->width + x;
+    for (int yy = t; yy < b; ++yy, px += s->width) {
+      // Each run of ink: where it starts, and how many columns it holds.
+      for (std::uint64_t ink = rows[yy - y] & keep; ink;) {
+        int start = __builtin_ctzll(ink);
+        std::uint64_t rest = ~(ink >> start);
+        int run = rest ? __builtin_ctzll(rest) : 64 - start;
+        for (int i = start; i < start + run; ++i) px[i] = p;
+        ink = run + start >= 64 ? 0 : ink & (~std::uint64_t{0} << (start + run));
+      }
     }
   });
 }

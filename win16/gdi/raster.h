@@ -31,8 +31,9 @@ namespace win16::gdi {
 // top-left corner at (x, y) to a colour, within the clip.
 void DrawMask(DcRecord* dc, int x, int y, const std::uint8_t* bits, int width, int rows, COLORREF color);
 // The same for a mask of up to 64 columns given as one word per row
-// (column i in bit i), the first row at y.
+// (column i in bit i), the first row at y. Without damage, the caller
+// marks the screen as changed where it drew.
 void DrawInkRows(DcRecord* dc, int x, int y, const std::uint64_t* rows, int width, int count,
-                 COLORREF color);
+                 COLORREF color, bool damage = true);
 
 }  // namespace win16::gdi
