@@ -196,14 +196,8 @@ void DrawInkRows(DcRecord* dc, int x, int y, const std::uint64_t* rows, int widt
                          ~((std::uint64_t{1} << from) - 1);
     std::uint32_t* px = pixels + static_cast<std::size_t>(t) * s->width + x;
     for (int yy = t; yy < b; ++yy, px += s->width) {
-      // Each run of ink: where it starts, and how many columns it holds.
-      for (std::uint64_t ink = rows[yy - y] & keep; ink;) {
-        int start = __builtin_ctzll(ink);
-        std::uint64_t rest = ~(ink >> start);
-        int run = rest ? __builtin_ctzll(rest) : 64 - start;
-        for (int i = start; i < start + run; ++i) px[i] = p;
-        ink = run + start >= 64 ? 0 : ink & (~std::uint64_t{0} << (start + run));
-      }
+      for (std::uint64_t ink = rows[yy - y] & keep; ink; ink &= ink - 1)
+        px[__builtin_ctzll(ink)] = p;
     }
   });
 }
