@@ -420,13 +420,11 @@ void MakeInkRows(Glyph* g) {
   }
 }
 
-const Glyph& FontGlyph(RealFont* font, unsigned char ch) {
+void RenderGlyph(RealFont* font, unsigned char ch) {
   Glyph& g = font->glyphs[ch];
-  if (!g.ready) {
-    Render(font, ch, &g);
-    MakeInkRows(&g);
-  }
-  return g;
+  if (g.ready) return;
+  Render(font, ch, &g);
+  MakeInkRows(&g);
 }
 
 LOGFONT StockLogFont(int which) {

@@ -95,7 +95,7 @@ void PaintText(DcRecord* dc, int x, int y, LPCSTR text, int count, const INT16* 
     } else if (!g.bits.empty())
       DrawMask(dc, pen + g.left, dt + tm.tmAscent - g.top, g.bits.data(), g.width, g.rows,
                dc->textColor);
-    pen += AdvanceOf(font, text, i, spacing);
+    pen += spacing ? spacing[i] : g.advance;
   }
   if (inkL < inkR) {
     RECT clip = dc->clip.Bounds();
