@@ -2,16 +2,22 @@
 #include "gdi/startup.h"
 
 #include <fontconfig/fontconfig.h>
+#include FT_MODULE_H
 #include FT_WINFONTS_H
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <map>
 #include <memory>
 #include <set>
 #include <sys/stat.h>
+#include <tuple>
+#include <unistd.h>
 #include <vector>
 
 namespace win16::gdi {
@@ -34,6 +40,17 @@ struct Strike {
   bool italic;
 };
 
+// A Windows bitmap font the configuration lists: one face of a .fon file.
+struct BitmapEntry {
+  std::string path;
+  int index;
+  std::vector<std::string> families;  // lower case
+};
+
+// What the scalable face found for a request depends on: the family (in
+// full), whether only that family will do, boldness and slant.
+using ScalableKey = std::tuple<std::string, bool, bool, bool>;
+
 struct Fonts {
   ~Fonts() { Close(); }
   void Close();
@@ -43,7 +60,10 @@ struct Fonts {
   FcConfig* config = nullptr;
   std::vector<Strike> strikes;
   std::set<std::string> listed;  // families whose strikes are listed, lower case
+  bool bitmapsListed = false;
+  std::vector<BitmapEntry> bitmaps;
   std::vector<std::unique_ptr<FaceFile>> faces;
+  std::map<ScalableKey, FaceFile*> found;  // FindScalable's answers
   std::set<std::string> warned;
 };
 
@@ -68,39 +88,101 @@ bool IsDirectory(const char* path) {
   return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The configuration's Windows bitmap fonts, read from its font sets once
+// (a walk over the sets costs a fraction of a listing query).
+const std::vector<BitmapEntry>& BitmapEntries(Fonts& f) {
+  if (f.bitmapsListed) return f.bitmaps;
+  f.bitmapsListed = true;
+  for (FcSetName which : {FcSetSystem, FcSetApplication}) {
+    FcFontSet* set = FcConfigGetFonts(f.config, which);
+    for (int i = 0; set && i < set->nfont; ++i) {
+      FcPattern* p = set->fonts[i];
+      FcChar8* format = nullptr;
+      FcChar8* file = nullptr;
+      if (FcPatternGetString(p, FC_FONTFORMAT, 0, &format) != FcResultMatch ||
+          !SameName(reinterpret_cast<const char*>(format), "Windows FNT") ||
+          FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch)
+        continue;
+      BitmapEntry e{reinterpret_cast<const char*>(file), 0, {}};
+      FcPatternGetInteger(p, FC_INDEX, 0, &e.index);
+      FcChar8* fam = nullptr;
+      for (int k = 0; FcPatternGetString(p, FC_FAMILY, k, &fam) == FcResultMatch; ++k)
+        e.families.push_back(Lower(reinterpret_cast<const char*>(fam)));
+      f.bitmaps.push_back(std::move(e));
+    }
+  }
+  return f.bitmaps;
+}
+
+// The whole of a small file, or nothing.
+bool ReadSmallFile(const std::string& path, std::vector<unsigned char>* out) {
+  constexpr off_t kLargest = 4 << 20;  // .fon files are a few dozen KiB
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= kLargest;
+  if (ok) {
+    out->resize(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    while (ok && got < out->size()) {
+      ssize_t n = read(fd, out->data() + got, out->size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      ok = n > 0;
+      if (ok) got += static_cast<std::size_t>(n);
+    }
+  }
+  close(fd);
+  return ok;
+}
+
+// Opens one face of a Windows bitmap font: from the file's bytes, when they
+// could be read, with FreeType's Windows font driver alone (no other driver
+// probes it); from the file otherwise.
+FT_Face OpenBitmapFace(Fonts& f, const std::string& path, int index, const std::vector<unsigned char>& bytes) {
+  FT_Face face = nullptr;
+  FT_Module driver = FT_Get_Module(f.lib, "winfonts");
+  if (!bytes.empty() && driver) {
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_MEMORY | FT_OPEN_DRIVER;
+    args.memory_base = bytes.data();
+    args.memory_size = static_cast<FT_Long>(bytes.size());
+    args.driver = driver;
+    if (FT_Open_Face(f.lib, &args, index, &face)) face = nullptr;
+    return face;
+  }
+  if (FT_New_Face(f.lib, path.c_str(), index, &face)) face = nullptr;
+  return face;
+}
+
 // Adds the VGA-resolution, Windows-character-set bitmap fonts of a family
 // to the strikes, the first time the family is asked for: only its own
-// files are opened to read their headers.
+// files are read, each once, for their headers.
 void ListStrikes(Fonts& f, const std::string& family) {
-  if (!f.listed.insert(Lower(family)).second) return;
-  FcPattern* pat = FcPatternCreate();
-  FcPatternAddString(pat, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("Windows FNT"));
-  FcObjectSet* os = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, nullptr);
-  FcFontSet* set = FcFontList(f.config, pat, os);
-  FcObjectSetDestroy(os);
-  FcPatternDestroy(pat);
-  if (!set) return;
-  for (int i = 0; i < set->nfont; ++i) {
-    FcChar8* file = nullptr;
-    int index = 0;
-    if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
-    bool named = false;
-    FcChar8* fam = nullptr;
-    for (int k = 0; !named && FcPatternGetString(set->fonts[i], FC_FAMILY, k, &fam) == FcResultMatch; ++k)
-      named = SameName(reinterpret_cast<const char*>(fam), family);
-    if (!named) continue;
-    FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
-    FT_Face face;
-    if (FT_New_Face(f.lib, reinterpret_cast<const char*>(file), index, &face)) continue;
+  std::string want = Lower(family);
+  if (!f.listed.insert(want).second) return;
+  std::vector<const BitmapEntry*> mine;
+  for (const BitmapEntry& e : BitmapEntries(f))
+    if (std::find(e.families.begin(), e.families.end(), want) != e.families.end()) mine.push_back(&e);
+  // A file's faces one after the other, so that its bytes are read once.
+  std::stable_sort(mine.begin(), mine.end(),
+                   [](const BitmapEntry* a, const BitmapEntry* b) { return a->path < b->path; });
+  std::vector<unsigned char> bytes;
+  const std::string* read = nullptr;
+  for (const BitmapEntry* e : mine) {
+    if (!read || *read != e->path) {
+      read = &e->path;
+      if (!ReadSmallFile(e->path, &bytes)) bytes.clear();
+    }
+    FT_Face face = OpenBitmapFace(f, e->path, e->index, bytes);
+    if (!face) continue;
     FT_WinFNT_HeaderRec h;
     if (!FT_Get_WinFNT_Header(face, &h) && h.charset == 0 && h.vertical_resolution == 96) {
-      f.strikes.push_back(Strike{face->family_name ? face->family_name : "",
-                                 reinterpret_cast<const char*>(file), index, h.pixel_height,
-                                 h.pixel_height - h.internal_leading, h.weight, h.italic != 0});
+      f.strikes.push_back(Strike{face->family_name ? face->family_name : "", e->path, e->index,
+                                 h.pixel_height, h.pixel_height - h.internal_leading, h.weight,
+                                 h.italic != 0});
     }
     FT_Done_Face(face);
   }
-  FcFontSetDestroy(set);
   std::sort(f.strikes.begin(), f.strikes.end(), [](const Strike& a, const Strike& b) {
     if (a.family != b.family) return a.family < b.family;
     if (a.cell != b.cell) return a.cell < b.cell;
@@ -261,6 +343,11 @@ FaceFile* FindStrike(const std::string& family, const LOGFONT& lf) {
 // face of that very family will do.
 FaceFile* FindScalable(const std::string& family, const LOGFONT& lf, bool exact) {
   Fonts& f = F();
+  // Sorting every font for a request is the dear part: the same request
+  // (whatever its size) gets the same answer.
+  ScalableKey key{family, exact, lf.lfWeight >= FW_SEMIBOLD, lf.lfItalic != 0};
+  auto known = f.found.find(key);
+  if (known != f.found.end()) return known->second;
   FcPattern* pat = FcPatternCreate();
   FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pat, FC_WEIGHT, lf.lfWeight >= FW_SEMIBOLD ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -292,6 +379,7 @@ FaceFile* FindScalable(const std::string& family, const LOGFONT& lf, bool exact)
                       slant != FC_SLANT_ROMAN, fam ? reinterpret_cast<const char*>(fam) : family);
   }
   if (set) FcFontSetDestroy(set);
+  f.found.emplace(std::move(key), chosen);
   return chosen;
 }
 
@@ -341,6 +429,9 @@ void Fonts::Close() {
   faces.clear();
   strikes.clear();
   listed.clear();
+  bitmaps.clear();
+  bitmapsListed = false;
+  found.clear();
   if (config) {
     FcConfigDestroy(config);
     FcFini();

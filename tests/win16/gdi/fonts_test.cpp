@@ -2,10 +2,15 @@
 // the bitmap faces of the system and dialog fonts, substitutes for missing
 // faces, one-bit rendering and the Windows character set.
 #include <algorithm>
+#include <cctype>
+#include <dirent.h>
+#include <tuple>
 
 #include "gdi/facefind.h"
 #include "gdi/fonts.h"
 #include "surface_fixture.h"
+
+#include FT_WINFONTS_H
 
 namespace {
 
@@ -194,6 +199,74 @@ TEST_F(FontsTest, FacesAreFoundWithoutTheMachinesConfiguration) {
   };
   EXPECT_EXIT(faces(), ::testing::ExitedWithCode(0), "faces: Liberation Sans, MS Sans Serif");
   std::remove(conf.c_str());
+}
+
+// The strike chosen for a bitmap face name at each height is the one a
+// listing that opens every file of the bitmap folder with FreeType, face by
+// face, finds: the largest cell (or character height, for negative heights)
+// not above the request, else the smallest, among the VGA-resolution
+// Windows-character-set faces of the family.
+TEST_F(FontsTest, EachHeightGetsTheStrikeEveryFaceOfTheFolderOffers) {
+  const std::string dir = "/usr/share/wine/fonts";
+  DIR* d = opendir(dir.c_str());
+  if (!d) GTEST_SKIP() << dir << " is not there";
+  struct Strike {
+    std::string family, path;
+    int index, cell, charH;
+  };
+  std::vector<Strike> strikes;
+  FT_Library lib = win16::gdi::FontLibrary();
+  ASSERT_NE(lib, nullptr);
+  while (dirent* e = readdir(d)) {
+    std::string name = e->d_name;
+    if (name.size() < 4 || name.compare(name.size() - 4, 4, ".fon") != 0) continue;
+    std::string path = dir + "/" + name;
+    for (int index = 0, faces = 1; index < faces; ++index) {
+      FT_Face face;
+      if (FT_New_Face(lib, path.c_str(), index, &face)) break;
+      faces = static_cast<int>(face->num_faces);
+      FT_WinFNT_HeaderRec h;
+      if (!FT_Get_WinFNT_Header(face, &h) && h.charset == 0 && h.vertical_resolution == 96 && face->family_name)
+        strikes.push_back({face->family_name, path, index, h.pixel_height, h.pixel_height - h.internal_leading});
+      FT_Done_Face(face);
+    }
+  }
+  closedir(d);
+  std::sort(strikes.begin(), strikes.end(), [](const Strike& a, const Strike& b) {
+    return std::tie(a.cell, a.path, a.index) < std::tie(b.cell, b.path, b.index);
+  });
+  auto same = [](std::string a, std::string b) {
+    for (char& c : a) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : b) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return a == b;
+  };
+  int compared = 0;
+  for (const char* family : {"System", "MS Sans Serif", "Courier", "Small Fonts"}) {
+    for (int height = -40; height <= 40; ++height) {
+      SCOPED_TRACE(testing::Message() << family << " " << height);
+      int want = height == 0 ? 16 : std::abs(height);
+      auto measure = [&](const Strike& s) { return height < 0 ? s.charH : s.cell; };
+      const Strike* below = nullptr;
+      const Strike* above = nullptr;
+      for (const Strike& s : strikes) {
+        if (!same(s.family, family)) continue;
+        if (measure(s) <= want) {
+          if (!below || measure(s) > measure(*below)) below = &s;
+        } else if (!above || measure(s) < measure(*above)) {
+          above = &s;
+        }
+      }
+      const Strike* best = below ? below : above;
+      if (!best) continue;
+      win16::gdi::FaceFile* face = win16::gdi::FindFace(Font(family, height));
+      ASSERT_NE(face, nullptr);
+      EXPECT_TRUE(face->bitmap);
+      EXPECT_EQ(face->path, best->path);
+      EXPECT_EQ(face->index, best->index);
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 0) << "no bitmap face of these families in " << dir;
 }
 
 // tmMaxCharWidth is the widest advance, as drawn, among the characters the
