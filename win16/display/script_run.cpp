@@ -46,14 +46,19 @@ std::string WindowText(HWND h) {
 }
 
 // A window's text without the & that marks a mnemonic ("&OK" is "OK").
-std::string WithoutMnemonic(const std::string& s) {
-  std::string out;
+void StripMnemonic(const std::string& s, std::string* out) {
+  out->clear();
   for (std::size_t i = 0; i < s.size(); ++i) {
     if (s[i] == '&' && i + 1 < s.size()) {
       ++i;
     }
-    out += s[i];
+    *out += s[i];
   }
+}
+
+std::string WithoutMnemonic(const std::string& s) {
+  std::string out;
+  StripMnemonic(s, &out);
   return out;
 }
 
@@ -78,11 +83,13 @@ bool ActiveWindowWaits(const std::string& caption) {
 // Checked on every poll while a task works, so a text without a mnemonic
 // is searched as it stands.
 bool TextShown(const std::string& text) {
+  static std::string stripped;  // kept between polls, so they allocate nothing
   return AnyWindow(WinDesktop(), [&](Window* w) {
     if (w->text.size() < text.size() || !WinIsReallyVisible(w)) return false;
     if (w->text.find(text) != std::string::npos) return true;
-    return w->text.find('&') != std::string::npos &&
-           WithoutMnemonic(w->text).find(text) != std::string::npos;
+    if (w->text.find('&') == std::string::npos) return false;
+    StripMnemonic(w->text, &stripped);
+    return stripped.find(text) != std::string::npos;
   });
 }
 

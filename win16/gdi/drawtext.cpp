@@ -21,9 +21,13 @@ int Width(HDC hdc, const std::string& s) {
 
 // Removes the & prefixes of a piece of text: "&&" is a plain "&", "&x"
 // marks x (the first marked character of the line is underlined).
-void TakePrefixes(const std::string& in, bool prefixes, Line* line) {
-  for (std::size_t i = 0; i < in.size(); ++i) {
-    if (prefixes && in[i] == '&' && i + 1 < in.size()) {
+void TakePrefixes(const char* in, std::size_t n, bool prefixes, Line* line) {
+  if (!prefixes || !std::memchr(in, '&', n)) {
+    line->text.append(in, n);
+    return;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (in[i] == '&' && i + 1 < n) {
       ++i;
       if (in[i] != '&' && line->underline < 0) line->underline = static_cast<int>(line->text.size());
     }
@@ -31,8 +35,13 @@ void TakePrefixes(const std::string& in, bool prefixes, Line* line) {
   }
 }
 
+void TakePrefixes(const std::string& in, bool prefixes, Line* line) {
+  TakePrefixes(in.data(), in.size(), prefixes, line);
+}
+
 // Expands tabs to the next multiple of eight average character widths.
 std::string ExpandTabs(HDC hdc, const std::string& s, int average) {
+  if (s.find('\t') == std::string::npos) return s;
   std::string out;
   int stop = std::max(1, 8 * average);
   for (char c : s) {
@@ -51,17 +60,14 @@ std::string ExpandTabs(HDC hdc, const std::string& s, int average) {
 std::vector<std::string> Paragraphs(const std::string& text, UINT format) {
   if (format & DT_SINGLELINE) return {text};
   std::vector<std::string> paragraphs;
-  std::string cur;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' || text[i] == '\n') {
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      paragraphs.push_back(cur);
-      cur.clear();
-    } else {
-      cur += text[i];
-    }
+  std::size_t from = 0;
+  for (;;) {
+    std::size_t end = text.find_first_of("\r\n", from);
+    if (end == std::string::npos) break;
+    paragraphs.push_back(text.substr(from, end - from));
+    from = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
   }
-  paragraphs.push_back(cur);
+  paragraphs.push_back(text.substr(from));
   return paragraphs;
 }
 
@@ -77,8 +83,11 @@ struct Wrapper {
 
   // The width of p[from, to) as drawn (prefix characters taken out).
   int WidthOf(std::size_t from, std::size_t to) const {
+    if (to <= from) return 0;
+    if (!prefixes || !std::memchr(p.data() + from, '&', to - from))
+      return LOWORD(GetTextExtent(hdc, p.data() + from, static_cast<int>(to - from)));
     Line probe;
-    TakePrefixes(p.substr(from, to - from), prefixes, &probe);
+    TakePrefixes(p.data() + from, to - from, prefixes, &probe);
     return Width(hdc, probe.text);
   }
 
@@ -116,7 +125,7 @@ std::vector<Line> Layout(HDC hdc, const std::string& text, UINT format, int widt
     if (!wrap) {
       Line l;
       TakePrefixes(p, prefixes, &l);
-      lines.push_back(l);
+      lines.push_back(std::move(l));
       continue;
     }
     Wrapper wrapper{hdc, p, prefixes, width, (format & DT_EDITCONTROL) != 0};
@@ -125,8 +134,8 @@ std::vector<Line> Layout(HDC hdc, const std::string& text, UINT format, int widt
       std::size_t lineEnd;
       std::size_t next = wrapper.OneLine(i, &lineEnd);
       Line l;
-      TakePrefixes(p.substr(i, lineEnd - i), prefixes, &l);
-      lines.push_back(l);
+      TakePrefixes(p.data() + i, lineEnd - i, prefixes, &l);
+      lines.push_back(std::move(l));
       i = next;
     } while (i < p.size());
   }

@@ -414,10 +414,32 @@ void ReleaseFont(RealFont* font) {
   if (font && font->refs > 0) --font->refs;
 }
 
-const Glyph& FontGlyph(RealFont* font, unsigned char ch) {
+// Fills a rendered glyph's ink rows from its bits.
+void MakeInkRows(Glyph* g) {
+  g->inkRows.clear();
+  g->inkTop = g->inkBottom = 0;
+  if (g->bits.empty() || g->width > 64) return;
+  g->inkRows.assign(static_cast<std::size_t>(g->rows), 0);
+  bool any = false;
+  for (int y = 0; y < g->rows; ++y) {
+    std::uint64_t word = 0;
+    const std::uint8_t* row = g->bits.data() + static_cast<std::size_t>(y) * g->width;
+    for (int x = 0; x < g->width; ++x)
+      if (row[x]) word |= std::uint64_t{1} << x;
+    g->inkRows[static_cast<std::size_t>(y)] = word;
+    if (word) {
+      if (!any) g->inkTop = y;
+      g->inkBottom = y + 1;
+      any = true;
+    }
+  }
+}
+
+void RenderGlyph(RealFont* font, unsigned char ch) {
   Glyph& g = font->glyphs[ch];
-  if (!g.ready) Render(font, ch, &g);
-  return g;
+  if (g.ready) return;
+  Render(font, ch, &g);
+  MakeInkRows(&g);
 }
 
 LOGFONT StockLogFont(int which) {

@@ -18,6 +18,11 @@ struct Glyph {
   int top;              // rows of the bitmap above the baseline
   int width, rows;
   std::vector<std::uint8_t> bits;  // width * rows, 1 where the glyph is ink
+  // The same ink as one word per row, column i in bit i, for glyphs up to
+  // 64 pixels wide (empty for wider ones), and the rows [inkTop, inkBottom)
+  // that hold any.
+  std::vector<std::uint64_t> inkRows;
+  int inkTop = 0, inkBottom = 0;
 };
 
 struct FaceFile;
@@ -42,8 +47,15 @@ struct RealFont {
 // nullptr. The caller releases it with ReleaseFont.
 RealFont* RealizeFont(const LOGFONT& lf);
 void ReleaseFont(RealFont* font);
-// The glyph of an 8-bit character, rendered on first use.
-const Glyph& FontGlyph(RealFont* font, unsigned char ch);
+// Renders a glyph of the font that is not rendered yet.
+void RenderGlyph(RealFont* font, unsigned char ch);
+// A character's glyph, rendered the first time it is asked for (a text is
+// measured and drawn glyph by glyph, so this stays inline).
+inline const Glyph& FontGlyph(RealFont* font, unsigned char ch) {
+  const Glyph& g = font->glyphs[ch];
+  if (!g.ready) RenderGlyph(font, ch);
+  return g;
+}
 // The LOGFONT of a stock font.
 LOGFONT StockLogFont(int which);
 // Releases every unused realized font, face and the font libraries.

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <cwchar>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "gdi/screen.h"
 
@@ -50,6 +55,26 @@ void ForEachSpan(DcRecord* dc, int left, int top, int right, int bottom, Fn fn) 
     if (l >= r || t >= b) continue;
     for (int y = t; y < b; ++y) fn(s->pixels + static_cast<std::size_t>(y) * s->width, l, r, y);
     Damage(dc, l, t, r, b);
+  }
+}
+
+// Calls fn(pixels, x0, x1, top, bottom) for each clipped rectangle of the
+// given one, pixels being the surface's first row; marks what it covers as
+// changed on the screen unless the caller does.
+template <typename Fn>
+void ForEachClip(DcRecord* dc, int left, int top, int right, int bottom, bool damage, Fn fn) {
+  if (left >= right || top >= bottom) return;
+  Surface* s = dc->surface;
+  for (const RECT& c : dc->clip.Rects()) {
+    int l = std::max<int>(left, c.left), r = std::min<int>(right, c.right);
+    int t = std::max<int>(top, c.top), b = std::min<int>(bottom, c.bottom);
+    l = std::max(l, 0);
+    t = std::max(t, 0);
+    r = std::min(r, s->width);
+    b = std::min(b, s->height);
+    if (l >= r || t >= b) continue;
+    fn(s->pixels, l, r, t, b);
+    if (damage) Damage(dc, l, t, r, b);
   }
 }
 
@@ -121,12 +146,59 @@ void PlotPixel(DcRecord* dc, int x, int y, COLORREF color, int rop2) {
 
 namespace win16::gdi {
 
+namespace {
+
+// Sets the pixels of row[0, n) whose mask byte is not 0 to p. Four pixels
+// at a time where the processor can: the mask bytes widened to whole
+// words select between p and what is there, and four bytes of no ink
+// leave the pixels untouched.
+void InkRow(std::uint32_t* row, const std::uint8_t* mask, int n, std::uint32_t p) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i ink = _mm_set1_epi32(static_cast<int>(p));
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 4 <= n; i += 4) {
+    std::uint32_t four;
+    std::memcpy(&four, mask + i, sizeof four);
+    if (four == 0) continue;
+    __m128i m = _mm_cvtsi32_si128(static_cast<int>(four));
+    m = _mm_unpacklo_epi16(_mm_unpacklo_epi8(m, zero), zero);
+    m = _mm_cmpgt_epi32(m, zero);
+    __m128i* at = reinterpret_cast<__m128i*>(row + i);
+    __m128i old = _mm_loadu_si128(at);
+    _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(m, ink), _mm_andnot_si128(m, old)));
+  }
+#endif
+  for (; i < n; ++i)
+    if (mask[i]) row[i] = p;
+}
+
+}  // namespace
+
 void DrawMask(DcRecord* dc, int x, int y, const std::uint8_t* bits, int width, int rows, COLORREF color) {
   std::uint32_t p = PixelFromColor(color);
   ForEachSpan(dc, x, y, x + width, y + rows, [&](std::uint32_t* row, int x0, int x1, int yy) {
     const std::uint8_t* m = bits + static_cast<std::size_t>(yy - y) * width;
-    for (int xx = x0; xx < x1; ++xx)
-      if (m[xx - x]) row[xx] = p;
+    InkRow(row + x0, m + (x0 - x), x1 - x0, p);
+  });
+}
+
+void DrawInkRows(DcRecord* dc, int x, int y, const std::uint64_t* rows, int width, int count,
+                 COLORREF color, bool damage) {
+  if (width <= 0 || width > 64 || count <= 0) return;
+  std::uint32_t p = PixelFromColor(color);
+  Surface* s = dc->surface;
+  ForEachClip(dc, x, y, x + width, y + count, damage,
+              [&](std::uint32_t* pixels, int x0, int x1, int t, int b) {
+    // The columns [x0, x1) of the mask, as bits.
+    int from = x0 - x, to = x1 - x;
+    std::uint64_t keep = (to == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << to) - 1) &
+                         ~((std::uint64_t{1} << from) - 1);
+    std::uint32_t* px = pixels + static_cast<std::size_t>(t) * s->width + x;
+    for (int yy = t; yy < b; ++yy, px += s->width) {
+      for (std::uint64_t ink = rows[yy - y] & keep; ink; ink &= ink - 1)
+        px[__builtin_ctzll(ink)] = p;
+    }
   });
 }
 

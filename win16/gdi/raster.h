@@ -30,5 +30,10 @@ namespace win16::gdi {
 // Sets the pixels of a one-byte-a-pixel mask (1 = ink) placed with its
 // top-left corner at (x, y) to a colour, within the clip.
 void DrawMask(DcRecord* dc, int x, int y, const std::uint8_t* bits, int width, int rows, COLORREF color);
+// The same for a mask of up to 64 columns given as one word per row
+// (column i in bit i), the first row at y. Without damage, the caller
+// marks the screen as changed where it drew.
+void DrawInkRows(DcRecord* dc, int x, int y, const std::uint64_t* rows, int width, int count,
+                 COLORREF color, bool damage = true);
 
 }  // namespace win16::gdi

@@ -19,7 +19,7 @@ bool RectEmpty(const RECT& rc) { return rc.left >= rc.right || rc.top >= rc.bott
 
 // The spans of a canonical rectangle list that cover the band [top, bottom),
 // which lies wholly inside or outside each rectangle.
-std::vector<Span> SpansIn(const std::vector<RECT>& rects, int top, int bottom) {
+std::vector<Span> SpansIn(const RectList& rects, int top, int bottom) {
   std::vector<Span> spans;
   for (const RECT& rc : rects) {
     if (rc.top <= top && rc.bottom >= bottom) spans.push_back({rc.left, rc.right});
@@ -253,7 +253,7 @@ void Region::Combine(const Region& other, Op op) {
     prevBottom = bottom;
     havePrev = true;
   }
-  rects_.swap(out);
+  rects_ = RectList(out);
 }
 
 }  // namespace win16

@@ -5,11 +5,93 @@
 // same pixels compare equal.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "win16/types.h"
 
 namespace win16 {
+
+// The rectangles of a region. Most regions are one rectangle, which is kept
+// without an allocation; a longer list lives on the heap.
+class RectList {
+ public:
+  RectList() = default;
+  explicit RectList(const std::vector<RECT>& v) { Assign(v.data(), v.size()); }
+  RectList(const RectList& o) { Assign(o.data_, o.size_); }
+  RectList(RectList&& o) noexcept { Take(o); }
+  ~RectList() { Free(); }
+  RectList& operator=(const RectList& o) {
+    if (this != &o) Assign(o.data_, o.size_);
+    return *this;
+  }
+  RectList& operator=(RectList&& o) noexcept {
+    if (this != &o) {
+      Free();
+      Take(o);
+    }
+    return *this;
+  }
+
+  bool empty() const { return size_ == 0; }
+  std::size_t size() const { return size_; }
+  void clear() { size_ = 0; }
+  void push_back(const RECT& rc) {
+    RECT copy = rc;  // rc may be one of this list's own
+    if (size_ == cap_) Reserve(cap_ * 2);
+    data_[size_++] = copy;
+  }
+  RECT& operator[](std::size_t i) { return data_[i]; }
+  const RECT& operator[](std::size_t i) const { return data_[i]; }
+  const RECT& front() const { return data_[0]; }
+  RECT* begin() { return data_; }
+  RECT* end() { return data_ + size_; }
+  const RECT* begin() const { return data_; }
+  const RECT* end() const { return data_ + size_; }
+
+ private:
+  bool OnHeap() const { return data_ != &one_; }
+  void Free() {
+    if (OnHeap()) delete[] data_;
+    data_ = &one_;
+    cap_ = 1;
+    size_ = 0;
+  }
+  // Room for cap rectangles, keeping those there are.
+  void Reserve(std::size_t cap) {
+    if (cap <= cap_) return;
+    RECT* fresh = new RECT[cap];
+    for (std::size_t i = 0; i < size_; ++i) fresh[i] = data_[i];
+    if (OnHeap()) delete[] data_;
+    data_ = fresh;
+    cap_ = cap;
+  }
+  void Assign(const RECT* from, std::size_t n) {
+    size_ = 0;
+    Reserve(n);
+    for (std::size_t i = 0; i < n; ++i) data_[i] = from[i];
+    size_ = n;
+  }
+  void Take(RectList& o) {
+    if (o.OnHeap()) {
+      data_ = o.data_;
+      cap_ = o.cap_;
+    } else {
+      one_ = o.one_;
+      data_ = &one_;
+      cap_ = 1;
+    }
+    size_ = o.size_;
+    o.data_ = &o.one_;
+    o.cap_ = 1;
+    o.size_ = 0;
+  }
+
+  RECT one_{};
+  RECT* data_ = &one_;
+  std::size_t size_ = 0;
+  std::size_t cap_ = 1;
+};
 
 class Region {
  public:
@@ -20,7 +102,7 @@ class Region {
   // The smallest rectangle holding the region; all zero when empty.
   RECT Bounds() const;
   // The disjoint rectangles of the region, in band order.
-  const std::vector<RECT>& Rects() const { return rects_; }
+  const RectList& Rects() const { return rects_; }
   // Number of pixels covered.
   long Area() const;
   // NULLREGION, SIMPLEREGION or COMPLEXREGION.
@@ -47,7 +129,7 @@ class Region {
   void Combine(const Region& other, Op op);
   bool CombineWithoutSweep(const Region& other, Op op);
 
-  std::vector<RECT> rects_;
+  RectList rects_;
 };
 
 }  // namespace win16

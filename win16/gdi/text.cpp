@@ -1,6 +1,7 @@
 // Text output and measurement in the selected font: TextOut, ExtTextOut,
 // extents, metrics and character widths.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -24,13 +25,17 @@ using win16::Region;
 
 namespace {
 
-// Advances of each character: the spacing array's when given, else the
+// The advance of character i: the spacing array's when given, else the
 // font's own.
-std::vector<int> Advances(RealFont* font, LPCSTR text, int count, const INT16* spacing) {
-  std::vector<int> adv(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i)
-    adv[i] = spacing ? spacing[i] : FontGlyph(font, static_cast<unsigned char>(text[i])).advance;
-  return adv;
+int AdvanceOf(RealFont* font, LPCSTR text, int i, const INT16* spacing) {
+  return spacing ? spacing[i] : FontGlyph(font, static_cast<unsigned char>(text[i])).advance;
+}
+
+// The width of the text: the sum of its advances.
+int TextWidth(RealFont* font, LPCSTR text, int count, const INT16* spacing) {
+  int width = 0;
+  for (int i = 0; i < count; ++i) width += AdvanceOf(font, text, i, spacing);
+  return width;
 }
 
 // Draws text with its reference point at (x, y) in logical coordinates;
@@ -39,9 +44,7 @@ void PaintText(DcRecord* dc, int x, int y, LPCSTR text, int count, const INT16* 
               const RECT* clipTo) {
   RealFont* font = DcFont(dc);
   const TEXTMETRIC& tm = font->tm;
-  std::vector<int> adv = Advances(font, text, count, spacing);
-  int width = 0;
-  for (int a : adv) width += a;
+  int width = TextWidth(font, text, count, spacing);
 
   bool updateCp = (dc->textAlign & TA_UPDATECP) != 0;
   if (updateCp) {
@@ -74,12 +77,30 @@ void PaintText(DcRecord* dc, int x, int y, LPCSTR text, int count, const INT16* 
   if (dc->bkMode == OPAQUE)
     FillSolid(dc, dl, dt, dl + width + tm.tmOverhang, dt + tm.tmHeight, dc->bkColor);
   int pen = dl;
+  // The glyphs drawn from ink rows mark the screen changed once, over the
+  // box that holds them all.
+  int inkL = INT32_MAX, inkT = INT32_MAX, inkR = INT32_MIN, inkB = INT32_MIN;
   for (int i = 0; i < count; ++i) {
     const Glyph& g = FontGlyph(font, static_cast<unsigned char>(text[i]));
-    if (!g.bits.empty())
+    if (!g.inkRows.empty()) {
+      if (g.inkTop < g.inkBottom) {
+        int gx = pen + g.left, gy = dt + tm.tmAscent - g.top + g.inkTop;
+        int rows = g.inkBottom - g.inkTop;
+        DrawInkRows(dc, gx, gy, g.inkRows.data() + g.inkTop, g.width, rows, dc->textColor, false);
+        inkL = std::min(inkL, gx);
+        inkT = std::min(inkT, gy);
+        inkR = std::max(inkR, gx + g.width);
+        inkB = std::max(inkB, gy + rows);
+      }
+    } else if (!g.bits.empty())
       DrawMask(dc, pen + g.left, dt + tm.tmAscent - g.top, g.bits.data(), g.width, g.rows,
                dc->textColor);
-    pen += adv[i];
+    pen += spacing ? spacing[i] : g.advance;
+  }
+  if (inkL < inkR) {
+    RECT clip = dc->clip.Bounds();
+    Damage(dc, std::max<int>(inkL, clip.left), std::max<int>(inkT, clip.top),
+           std::min<int>(inkR, clip.right), std::min<int>(inkB, clip.bottom));
   }
   if (tm.tmUnderlined)
     FillSolid(dc, dl, dt + font->underlineY, dl + width, dt + font->underlineY + font->underlineH,
@@ -124,8 +145,7 @@ DWORD GetTextExtent(HDC hdc, LPCSTR text, int count) {
   DcRecord* dc = LookupDc(hdc);
   if (!dc || count < 0 || (count > 0 && !text)) return 0;
   RealFont* font = DcFont(dc);
-  int width = 0;
-  for (int a : Advances(font, text, count, nullptr)) width += a;
+  int width = TextWidth(font, text, count, nullptr);
   return static_cast<DWORD>(MAKELONG(width, font->tm.tmHeight));
 }
 

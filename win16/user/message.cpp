@@ -99,7 +99,10 @@ bool FilterMatches(HWND msgHwnd, UINT message, HWND hwnd, UINT min, UINT max) {
 }
 
 void WakeWindowTask(const Window* w) {
-  if (w) TaskWake(TaskFromHandle(w->task));
+  if (!w) return;
+  Task* t = TaskFromHandle(w->task);
+  if (t && t->user) t->user->paintMaybe = true;
+  TaskWake(t);
 }
 
 LRESULT CallProc(Window* w, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -53,6 +53,12 @@ Window* FindPaint(Window* w, HTASK task, HWND filter) {
 
 }  // namespace
 
+void PaintMaybeAnywhere() {
+  for (Task* t : AllTasks()) {
+    if (t->user) t->user->paintMaybe = true;
+  }
+}
+
 bool NeedsPaint(const Window* w) { return !w->update.Empty() || w->ncPaint; }
 
 void InvalidateWhole(Window* w) {
@@ -94,8 +100,12 @@ void ExposeScreen(const RECT& area) {
 
 bool PaintPeek(Task* self, HWND hwnd, UINT min, UINT max, MSG* out) {
   if (!FilterMatches(hwnd, WM_PAINT, hwnd, min, max)) return false;
+  if (!self->user->paintMaybe) return false;
   Window* w = FindPaint(WinDesktop(), self->htask, hwnd);
-  if (!w) return false;
+  if (!w) {
+    if (!hwnd) self->user->paintMaybe = false;
+    return false;
+  }
   POINT pt;
   GetCursorPos(&pt);
   *out = MSG{w->hwnd, WM_PAINT, 0, 0, Win16ClockNow(), pt};

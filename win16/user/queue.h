@@ -35,6 +35,10 @@ struct TaskUserState {
   UINT changedBits = 0;                   // QS_ bits new since GetQueueStatus
   std::vector<HOOKPROC> msgFilterHooks;   // WH_MSGFILTER chain, first first
   HWND waitHwnd = 0;                      // the window of its last wait, for the stall report
+  // A window of the task may need painting: set whenever one of its windows
+  // is woken for anything, cleared when a search for WM_PAINT finds none,
+  // so that an empty queue is not searched window by window on every poll.
+  bool paintMaybe = true;
 };
 
 // --- message.cpp
@@ -79,6 +83,9 @@ bool PaintPeek(Task* self, HWND hwnd, UINT min, UINT max, MSG* out);
 void ExposeScreen(const RECT& area);
 // The whole window and its children need painting.
 void InvalidateWhole(Window* w);
+// A window came into view without being painted: what it and its children
+// had to paint before is looked for again, by every task.
+void PaintMaybeAnywhere();
 bool NeedsPaint(const Window* w);
 
 // --- windc.cpp

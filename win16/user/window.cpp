@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <unordered_map>
+#include <vector>
 
 #include "kernel/handles.h"
 #include "user/controls.h"
@@ -16,10 +16,19 @@ namespace win16 {
 namespace {
 
 constexpr HWND kDesktop = 0x0FFC;
+constexpr HWND kFirstWindow = 0x1000, kLastWindow = 0x7FFC, kWindowStep = 4;
 
-std::unordered_map<HWND, std::unique_ptr<Window>> gWindows;
+// Window records by handle, handle kFirstWindow + kWindowStep * i in slot i:
+// a window is looked up dozens of times for each message it gets.
+std::vector<std::unique_ptr<Window>> gWindows;
 std::unique_ptr<Window> gDesktopRecord;
-HandlePool gWindowHandles(0x1000, 0x7FFC, 4);
+HandlePool gWindowHandles(kFirstWindow, kLastWindow, kWindowStep);
+
+// The slot of a window handle, or -1 for a value no window can have.
+long SlotOf(HWND h) {
+  if (h < kFirstWindow || h > kLastWindow || (h - kFirstWindow) % kWindowStep != 0) return -1;
+  return (h - kFirstWindow) / kWindowStep;
+}
 int gCascade = 0;
 
 void Unlink(Window* w) {
@@ -38,7 +47,7 @@ void FreeRecord(Window* w) {
   Account(TaskFromHandle(w->task), WIN16_RES_WINDOWS, -1);
   HWND h = w->hwnd;
   gWindowHandles.Free(h);
-  gWindows.erase(h);
+  gWindows[std::size_t(SlotOf(h))].reset();
   if (cls) ClassWindowGone(cls);
 }
 
@@ -80,8 +89,9 @@ void CollectTree(Window* w, std::vector<Window*>& out) {
 
 Window* WinGet(HWND hwnd) {
   if (hwnd == kDesktop) return WinDesktop();
-  auto it = gWindows.find(hwnd);
-  return it == gWindows.end() ? nullptr : it->second.get();
+  long slot = SlotOf(hwnd);
+  if (slot < 0 || std::size_t(slot) >= gWindows.size()) return nullptr;
+  return gWindows[std::size_t(slot)].get();
 }
 
 Window* WinDesktop() {
@@ -255,7 +265,9 @@ Window* NewWindowRecord(WindowClass* cls, HINSTANCE hinst, DWORD style, DWORD ex
   w->proc = cls->proc;
   w->id = WORD(hmenu);
   w->extra.assign(std::size_t(cls->cbWndExtra), 0);
-  gWindows.emplace(h, std::move(record));
+  std::size_t slot = std::size_t(SlotOf(h));
+  if (slot >= gWindows.size()) gWindows.resize(slot + 1);
+  gWindows[slot] = std::move(record);
   ++cls->windowCount;
   Account(TaskFromHandle(w->task), WIN16_RES_WINDOWS, 1);
   Window* container = parent ? parent : WinDesktop();

@@ -359,6 +359,7 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND hwndInsertAfter, int x, int y, int cx, 
   if (wp.flags & SWP_SHOWWINDOW) {
     w->style |= WS_VISIBLE;
     w->everShown = true;
+    PaintMaybeAnywhere();
   }
   if (wp.flags & SWP_HIDEWINDOW) w->style &= ~DWORD(WS_VISIBLE);
   bool nowReally = WinIsReallyVisible(w);

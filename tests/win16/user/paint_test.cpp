@@ -137,6 +137,44 @@ TEST_F(PaintTest, BeginPaintErasesWithTheClassBrush) {
   });
 }
 
+// WM_PAINT comes from the queue when nothing else is there, and only for
+// what has something to paint: the queue is not searched again and again
+// for nothing, but what a window had to paint while it was hidden still
+// comes once it shows, even when it is shown without being drawn.
+TEST_F(PaintTest, WmPaintComesForWhatIsLeftToPaintAndOnlyThen) {
+  RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
+    RegisterPlain(hinst, "Plain", 0, PaintProc);
+    HWND w = CreateWindow("Plain", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 40, 0, 0, hinst, nullptr);
+    ASSERT_NE(w, 0);
+    auto paintsQueued = [] {
+      int n = 0;
+      MSG msg;
+      while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_PAINT) ++n;
+        DispatchMessage(&msg);
+      }
+      return n;
+    };
+    EXPECT_EQ(paintsQueued(), 1);
+    EXPECT_EQ(paintsQueued(), 0);
+    RECT part{5, 5, 15, 15};
+    InvalidateRect(w, &part, FALSE);
+    painted = RECT{};
+    EXPECT_EQ(paintsQueued(), 1);
+    EXPECT_TRUE(Same(painted, part));
+
+    InvalidateRect(w, &part, FALSE);
+    SetWindowPos(w, 0, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(paintsQueued(), 0);  // hidden: nothing to paint now
+    SetWindowPos(w, 0, 0, 0, 0, 0,
+                 SWP_SHOWWINDOW | SWP_NOREDRAW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    painted = RECT{};
+    EXPECT_EQ(paintsQueued(), 1);
+    EXPECT_TRUE(Same(painted, part));
+    DestroyWindow(w);
+  });
+}
+
 struct FramePixel {
   const char* what;
   int x, y;  // from the window's top-left corner
