@@ -13,6 +13,7 @@ namespace {
 struct Line {
   std::string text;   // what is drawn, prefixes removed
   int underline = -1; // the index of the character an & marked, or -1
+  int width = -1;     // its width when known, else -1
 };
 
 int Width(HDC hdc, const std::string& s) {
@@ -142,6 +143,25 @@ std::vector<Line> Layout(HDC hdc, const std::string& text, UINT format, int widt
   return lines;
 }
 
+// A text that has nothing to lay out (no line ends, tabs or prefixes to
+// take, no spaces at its end for a line break to drop) and fits the width
+// is one line as it stands: the common case, taken without copying it
+// piece by piece.
+bool AsItStands(HDC hdc, const char* text, std::size_t n, UINT format, int width, std::vector<Line>* lines) {
+  if (n == 0 || n > 0x7FFF || text[n - 1] == ' ') return false;
+  if (!(format & DT_SINGLELINE) && (std::memchr(text, '\r', n) || std::memchr(text, '\n', n))) return false;
+  if ((format & DT_EXPANDTABS) && std::memchr(text, '\t', n)) return false;
+  if (!(format & DT_NOPREFIX) && std::memchr(text, '&', n)) return false;
+  int w = LOWORD(GetTextExtent(hdc, text, static_cast<int>(n)));
+  bool wrap = (format & DT_WORDBREAK) && !(format & DT_SINGLELINE);
+  if (wrap && w > width) return false;
+  Line l;
+  l.text.assign(text, n);
+  l.width = w;
+  lines->push_back(std::move(l));
+  return true;
+}
+
 }  // namespace
 
 int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
@@ -151,11 +171,13 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
   GetTextMetrics(hdc, &tm);
   int lineHeight = tm.tmHeight + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
   int width = rect->right - rect->left;
-  std::vector<Line> lines = Layout(hdc, std::string(text, n), format, width, tm.tmAveCharWidth);
+  std::vector<Line> lines;
+  if (!AsItStands(hdc, text, n, format, width, &lines))
+    lines = Layout(hdc, std::string(text, n), format, width, tm.tmAveCharWidth);
   int height = lineHeight * static_cast<int>(lines.size());
   if (format & DT_CALCRECT) {
     int widest = 0;
-    for (const Line& l : lines) widest = std::max(widest, Width(hdc, l.text));
+    for (const Line& l : lines) widest = std::max(widest, l.width >= 0 ? l.width : Width(hdc, l.text));
     rect->right = static_cast<INT16>(rect->left + widest);
     rect->bottom = static_cast<INT16>(rect->top + height);
     return height;
@@ -168,7 +190,7 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
   UINT align = SetTextAlign(hdc, TA_LEFT | TA_TOP);
   UINT options = (format & DT_NOCLIP) ? 0 : ETO_CLIPPED;
   for (const Line& l : lines) {
-    int w = Width(hdc, l.text);
+    int w = l.width >= 0 ? l.width : Width(hdc, l.text);
     int x = rect->left;
     if (format & DT_CENTER) x = rect->left + (width - w) / 2;
     else if (format & DT_RIGHT) x = rect->right - w;

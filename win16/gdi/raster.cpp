@@ -8,6 +8,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define RASTER_HAVE_MASKED_STORES 1
+#else
+#define RASTER_HAVE_MASKED_STORES 0
+#endif
 
 #include "gdi/screen.h"
 
@@ -183,6 +189,50 @@ void DrawMask(DcRecord* dc, int x, int y, const std::uint8_t* bits, int width, i
   });
 }
 
+namespace {
+
+// Sets the pixels of count rows, stride pixels apart, where the row's word
+// has a bit (column i in bit i), bit by bit.
+void InkRowsByBit(std::uint32_t* px, std::size_t stride, const std::uint64_t* rows, int count,
+                  std::uint64_t keep, std::uint32_t p) {
+  for (int r = 0; r < count; ++r, px += stride) {
+    for (std::uint64_t ink = rows[r] & keep; ink; ink &= ink - 1) px[__builtin_ctzll(ink)] = p;
+  }
+}
+
+#if RASTER_HAVE_MASKED_STORES
+// The same sixteen columns at a time, each word's bits the mask of one
+// store (columns without ink are neither written nor touched).
+__attribute__((target("avx512f"))) void InkRowsMasked(std::uint32_t* px, std::size_t stride,
+                                                      const std::uint64_t* rows, int count,
+                                                      std::uint64_t keep, std::uint32_t p) {
+  const __m512i ink = _mm512_set1_epi32(static_cast<int>(p));
+  for (int r = 0; r < count; ++r, px += stride) {
+    std::uint64_t bits = rows[r] & keep;
+    for (int c = 0; bits; c += 16, bits >>= 16) {
+      if (bits & 0xFFFFu) _mm512_mask_storeu_epi32(px + c, static_cast<__mmask16>(bits & 0xFFFFu), ink);
+    }
+  }
+}
+#endif
+
+using InkRowsFn = void (*)(std::uint32_t*, std::size_t, const std::uint64_t*, int, std::uint64_t,
+                           std::uint32_t);
+
+InkRowsFn PickInkRows() {
+#if RASTER_HAVE_MASKED_STORES
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f")) return InkRowsMasked;
+#endif
+  return InkRowsByBit;
+}
+
+InkRowsFn gInkRows = PickInkRows();
+
+}  // namespace
+
+void UsePortableInkRows(bool portable) { gInkRows = portable ? InkRowsByBit : PickInkRows(); }
+
 void DrawInkRows(DcRecord* dc, int x, int y, const std::uint64_t* rows, int width, int count,
                  COLORREF color, bool damage) {
   if (width <= 0 || width > 64 || count <= 0) return;
@@ -195,10 +245,7 @@ void DrawInkRows(DcRecord* dc, int x, int y, const std::uint64_t* rows, int widt
     std::uint64_t keep = (to == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << to) - 1) &
                          ~((std::uint64_t{1} << from) - 1);
     std::uint32_t* px = pixels + static_cast<std::size_t>(t) * s->width + x;
-    for (int yy = t; yy < b; ++yy, px += s->width) {
-      for (std::uint64_t ink = rows[yy - y] & keep; ink; ink &= ink - 1)
-        px[__builtin_ctzll(ink)] = p;
-    }
+    gInkRows(px, static_cast<std::size_t>(s->width), rows + (t - y), b - t, keep, p);
   });
 }
 

@@ -35,5 +35,8 @@ void DrawMask(DcRecord* dc, int x, int y, const std::uint8_t* bits, int width, i
 // marks the screen as changed where it drew.
 void DrawInkRows(DcRecord* dc, int x, int y, const std::uint64_t* rows, int width, int count,
                  COLORREF color, bool damage = true);
+// Draws ink rows with the portable loop instead of the processor's best
+// (for tests of both).
+void UsePortableInkRows(bool portable);
 
 }  // namespace win16::gdi

@@ -2,6 +2,8 @@
 // ExtTextOut, and a text split in two colours at a column.
 #include "surface_fixture.h"
 
+#include "gdi/raster.h"
+
 namespace {
 
 constexpr COLORREF kBlue = RGB(0, 0, 255);
@@ -159,6 +161,46 @@ TEST_F(TextTest, SwappedColoursSplitATextExactlyAtAColumn) {
     EXPECT_GT(inkLeft, 0) << split;   // the column runs through the text
     EXPECT_GT(inkRight, 0) << split;
   }
+}
+
+// Text cut by the surface's edges and corners shows exactly the part of it
+// that falls on the surface, and nothing is drawn anywhere else, with the
+// processor's own loop for glyph rows and with the portable one.
+TEST_F(TextTest, TextCutByTheEdgesShowsTheRestUnchanged) {
+  const char* text = "Wg@M";
+  const int n = 4, W = 160, H = 40;
+  SetTextColor(dc_, kInk);
+  SetBkMode(dc_, TRANSPARENT);
+  int w = Width(text), h = HIWORD(GetTextExtent(dc_, text, n));
+  const int rx = 20, ry = 10;  // where the whole text goes
+  ASSERT_TRUE(TextOut(dc_, rx, ry, text, n));
+  std::vector<std::uint32_t> reference = pixels_;
+  ASSERT_GT(Count(kInk), 0);
+  struct Place {
+    const char* name;
+    int x, y;
+  };
+  const Place places[] = {
+      {"left", -w / 2, ry},      {"right", W - w / 2, ry},          {"top", rx, -h / 2},
+      {"bottom", rx, H - h / 2}, {"corner", W - w / 3, H - h / 3}, {"far left", -w + 1, ry},
+  };
+  auto check = [&](const Place& p, bool portable) {
+    std::fill(pixels_.begin(), pixels_.end(), kPaper);
+    ASSERT_TRUE(TextOut(dc_, p.x, p.y, text, n));
+    for (int y = 0; y < H; ++y) {
+      for (int x = 0; x < W; ++x) {
+        int sx = x - p.x + rx, sy = y - p.y + ry;
+        bool inside = sx >= 0 && sx < W && sy >= 0 && sy < H;
+        std::uint32_t want = inside ? reference[static_cast<std::size_t>(sy) * W + sx] : kPaper;
+        ASSERT_EQ(At(x, y), want) << p.name << (portable ? ", portable" : "") << " at " << x << "," << y;
+      }
+    }
+  };
+  for (bool portable : {false, true}) {
+    win16::gdi::UsePortableInkRows(portable);
+    for (const Place& p : places) check(p, portable);
+  }
+  win16::gdi::UsePortableInkRows(false);
 }
 
 TEST_F(TextTest, UpdateCpMovesTheCurrentPosition) {
