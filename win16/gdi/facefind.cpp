@@ -64,6 +64,8 @@ struct Fonts {
   std::vector<BitmapEntry> bitmaps;
   std::vector<std::unique_ptr<FaceFile>> faces;
   std::map<ScalableKey, FaceFile*> found;  // FindScalable's answers
+  bool scalableListed = false;
+  FcFontSet* scalable = nullptr;  // the scalable fonts a request is sorted among
   std::set<std::string> warned;
 };
 
@@ -339,6 +341,41 @@ FaceFile* FindStrike(const std::string& family, const LOGFONT& lf) {
                   best->family);
 }
 
+// The machine's scalable fonts, for sorting a request among them alone
+// instead of among every font (most of them bitmap fonts, which sorting
+// spends most of its time on). A request asks for a scalable, not variable
+// font, and those two come first in fontconfig's order of comparison, so
+// each scalable font sorts before every bitmap font and the scalable fonts'
+// order is the same either way. nullptr (sort them all) when a font leaves
+// that in doubt: a variable font, or one that does not say whether it is
+// scalable.
+FcFontSet* ScalableFonts(Fonts& f) {
+  if (f.scalableListed) return f.scalable;
+  f.scalableListed = true;
+  FcFontSet* system = FcConfigGetFonts(f.config, FcSetSystem);
+  FcFontSet* out = FcFontSetCreate();
+  for (int i = 0; out && system && i < system->nfont; ++i) {
+    FcPattern* p = system->fonts[i];
+    FcBool variable = FcFalse, scalable = FcFalse;
+    FcResult v = FcPatternGetBool(p, FC_VARIABLE, 0, &variable);
+    if ((v != FcResultMatch && v != FcResultNoMatch) || variable != FcFalse ||
+        FcPatternGetBool(p, FC_SCALABLE, 0, &scalable) != FcResultMatch ||
+        (scalable != FcTrue && scalable != FcFalse)) {
+      FcFontSetDestroy(out);
+      return nullptr;
+    }
+    if (!scalable) continue;
+    FcPatternReference(p);
+    if (!FcFontSetAdd(out, p)) {
+      FcPatternDestroy(p);
+      FcFontSetDestroy(out);
+      return nullptr;
+    }
+  }
+  f.scalable = out;
+  return out;
+}
+
 // Asks fontconfig for a scalable face of the family; with exact set, only a
 // face of that very family will do.
 FaceFile* FindScalable(const std::string& family, const LOGFONT& lf, bool exact) {
@@ -356,7 +393,14 @@ FaceFile* FindScalable(const std::string& family, const LOGFONT& lf, bool exact)
   FcConfigSubstitute(f.config, pat, FcMatchPattern);
   FcDefaultSubstitute(pat);
   FcResult result;
-  FcFontSet* set = FcFontSort(f.config, pat, FcFalse, nullptr, &result);
+  FcFontSet* set = nullptr;
+  if (FcFontSet* scalable = ScalableFonts(f)) {
+    // As FcFontSort does, with the system's scalable fonts for its own.
+    FcFontSet* sets[2] = {scalable, FcConfigGetFonts(f.config, FcSetApplication)};
+    set = FcFontSetSort(f.config, sets, sets[1] ? 2 : 1, pat, FcFalse, nullptr, &result);
+  } else {
+    set = FcFontSort(f.config, pat, FcFalse, nullptr, &result);
+  }
   FcPatternDestroy(pat);
   FaceFile* chosen = nullptr;
   for (int i = 0; set && i < set->nfont && !chosen; ++i) {
@@ -432,6 +476,9 @@ void Fonts::Close() {
   bitmaps.clear();
   bitmapsListed = false;
   found.clear();
+  if (scalable) FcFontSetDestroy(scalable);
+  scalable = nullptr;
+  scalableListed = false;
   if (config) {
     FcConfigDestroy(config);
     FcFini();

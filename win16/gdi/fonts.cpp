@@ -67,12 +67,15 @@ double AverageUnits(FT_Face face) {
   for (int i = 0; i < 27; ++i) {
     FT_ULong ch = i < 26 ? static_cast<FT_ULong>('a' + i) : ' ';
     FT_UInt gi = FT_Get_Char_Index(face, ch);
-    if (!gi || FT_Load_Glyph(face, gi, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING)) {
+    // The advance table's width, as loading the glyph unscaled would give
+    // it, without loading the glyph.
+    FT_Fixed units = 0;
+    if (!gi || FT_Get_Advance(face, gi, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING, &units)) {
       TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
       if (os2 && os2->xAvgCharWidth > 0) return os2->xAvgCharWidth;
       return face->units_per_EM / 2.0;
     }
-    total += static_cast<double>(face->glyph->metrics.horiAdvance) * kWeights[i];
+    total += static_cast<double>(units) * kWeights[i];
   }
   return total / 1000.0;
 }

@@ -201,6 +201,42 @@ TEST_F(FontsTest, FacesAreFoundWithoutTheMachinesConfiguration) {
   std::remove(conf.c_str());
 }
 
+// Scalable requests get the face of their family, weight and slant that
+// fontconfig ranks first (Windows names by their metric-compatible faces),
+// whatever size they are asked at.
+TEST_F(FontsTest, ScalableRequestsGetTheFaceOfTheirFamilyWeightAndSlant) {
+  struct Case {
+    const char* face;
+    int weight;
+    bool italic;
+    const char* file;
+  };
+  const Case cases[] = {
+      {"Arial", FW_NORMAL, false, "LiberationSans-Regular.ttf"},
+      {"Arial", FW_BOLD, false, "LiberationSans-Bold.ttf"},
+      {"Arial", FW_NORMAL, true, "LiberationSans-Italic.ttf"},
+      {"Arial", FW_HEAVY, true, "LiberationSans-BoldItalic.ttf"},
+      {"Arial Narrow", FW_BOLD, true, "LiberationSansNarrow-BoldItalic.ttf"},
+      {"Times New Roman", FW_NORMAL, false, "LiberationSerif-Regular.ttf"},
+      {"Times New Roman", FW_SEMIBOLD, true, "LiberationSerif-BoldItalic.ttf"},
+      {"Courier New", FW_NORMAL, true, "LiberationMono-Italic.ttf"},
+      {"DejaVu Sans", FW_BOLD, false, "DejaVuSans-Bold.ttf"},
+      {"DejaVu Sans Mono", FW_NORMAL, false, "DejaVuSansMono.ttf"},
+      {"DejaVu Serif", FW_NORMAL, true, "DejaVuSerif-Italic.ttf"},
+  };
+  for (const Case& c : cases) {
+    for (int height : {13, -40}) {
+      SCOPED_TRACE(testing::Message() << c.face << " weight " << c.weight << (c.italic ? " italic " : " ")
+                                      << height);
+      win16::gdi::FaceFile* face = win16::gdi::FindFace(Font(c.face, height, 0, c.weight, c.italic));
+      ASSERT_NE(face, nullptr);
+      EXPECT_FALSE(face->bitmap);
+      std::string file = face->path.substr(face->path.rfind('/') + 1);
+      EXPECT_EQ(file, c.file);
+    }
+  }
+}
+
 // The strike chosen for a bitmap face name at each height is the one a
 // listing that opens every file of the bitmap folder with FreeType, face by
 // face, finds: the largest cell (or character height, for negative heights)
