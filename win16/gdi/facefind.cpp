@@ -156,6 +156,41 @@ FT_Face OpenBitmapFace(Fonts& f, const std::string& path, int index, const std::
   return face;
 }
 
+// Whether face index of a .fon file's bytes is certainly not a strike to
+// keep: the file is in the NE format (a Windows 3 font library), its index'th
+// font resource lies within the file, and that font's header gives a
+// character set other than Windows' or a vertical resolution other than
+// VGA's. Anything else (another format, a table out of bounds) is left to
+// FreeType, which reads the same header.
+bool SkippableStrike(const std::vector<unsigned char>& b, int index) {
+  auto u16 = [&](std::size_t at) { return static_cast<unsigned>(b[at] | b[at + 1] << 8); };
+  std::size_t size = b.size();
+  if (index < 0 || size < 0x40 || b[0] != 'M' || b[1] != 'Z') return false;
+  std::size_t ne = u16(0x3C) | static_cast<std::size_t>(u16(0x3E)) << 16;
+  if (ne > size || size - ne < 0x28 || b[ne] != 'N' || b[ne + 1] != 'E') return false;
+  std::size_t table = ne + u16(ne + 0x24);
+  if (table > size - 2) return false;
+  unsigned shift = u16(table);
+  if (shift > 16) return false;
+  // Resource groups: type, count, four bytes; then count entries of twelve.
+  for (std::size_t at = table + 2; at <= size - 8;) {
+    unsigned type = u16(at), count = u16(at + 2);
+    if (type == 0) return false;
+    if (type != 0x8008) {
+      at += 8 + 12 * static_cast<std::size_t>(count);
+      continue;
+    }
+    if (static_cast<unsigned>(index) >= count) return false;
+    std::size_t entry = at + 8 + 12 * static_cast<std::size_t>(index);
+    if (entry > size - 12) return false;
+    std::size_t font = static_cast<std::size_t>(u16(entry)) << shift;
+    // The header gives the vertical resolution at byte 70, the character set at 85.
+    if (font > size || size - font < 86) return false;
+    return b[font + 85] != 0 || u16(font + 70) != 96;
+  }
+  return false;
+}
+
 // Adds the VGA-resolution, Windows-character-set bitmap fonts of a family
 // to the strikes, the first time the family is asked for: only its own
 // files are read, each once, for their headers.
@@ -175,6 +210,7 @@ void ListStrikes(Fonts& f, const std::string& family) {
       read = &e->path;
       if (!ReadSmallFile(e->path, &bytes)) bytes.clear();
     }
+    if (SkippableStrike(bytes, e->index)) continue;
     FT_Face face = OpenBitmapFace(f, e->path, e->index, bytes);
     if (!face) continue;
     FT_WinFNT_HeaderRec h;
