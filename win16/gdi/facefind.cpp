@@ -64,6 +64,7 @@ struct Fonts {
   std::vector<BitmapEntry> bitmaps;
   std::vector<std::unique_ptr<FaceFile>> faces;
   std::map<ScalableKey, FaceFile*> found;  // FindScalable's answers
+  bool ownConfig = false;  // the environment's own configuration, no rules in it
   bool scalableListed = false;
   FcFontSet* scalable = nullptr;  // the scalable fonts a request is sorted among
   std::set<std::string> warned;
@@ -284,6 +285,7 @@ void Start() {
     FcConfigBuildFonts(f.config);
     own = HasScalableFont(f.config);
   }
+  f.ownConfig = own;
   if (!own) {
     // Fonts kept where only the machine's configuration knows them.
     if (f.config) FcConfigDestroy(f.config);
@@ -382,12 +384,14 @@ FaceFile* FindStrike(const std::string& family, const LOGFONT& lf) {
 // spends most of its time on). A request asks for a scalable, not variable
 // font, and those two come first in fontconfig's order of comparison, so
 // each scalable font sorts before every bitmap font and the scalable fonts'
-// order is the same either way. nullptr (sort them all) when a font leaves
-// that in doubt: a variable font, or one that does not say whether it is
+// order is the same either way. nullptr (sort them all) when that is in
+// doubt: under the machine's configuration (whose rules may add to a
+// request), or with a variable font or one that does not say whether it is
 // scalable.
 FcFontSet* ScalableFonts(Fonts& f) {
   if (f.scalableListed) return f.scalable;
   f.scalableListed = true;
+  if (!f.ownConfig) return nullptr;
   FcFontSet* system = FcConfigGetFonts(f.config, FcSetSystem);
   FcFontSet* out = FcFontSetCreate();
   for (int i = 0; out && system && i < system->nfont; ++i) {
@@ -412,6 +416,49 @@ FcFontSet* ScalableFonts(Fonts& f) {
   return out;
 }
 
+// A family name as fontconfig compares it (case and spaces aside), or ""
+// for a name with anything but plain ASCII in it, which is then compared
+// with every name.
+std::string FamilyKey(const char* name) {
+  std::string key;
+  for (const char* c = name; *c; ++c) {
+    unsigned char u = static_cast<unsigned char>(*c);
+    if (u == ' ') continue;
+    if (u < 0x21 || u > 0x7E) return "";
+    key += static_cast<char>(std::tolower(u));
+  }
+  return key.empty() ? std::string(1, ' ') : key;
+}
+
+// The fonts of scalable that may have the family among their names, as
+// fontconfig compares family names (a font whose names cannot be told
+// apart that simply is kept). A request under the environment's own
+// configuration names that family alone, and the family is the first thing
+// its scalable fonts differ in, so they sort before every other scalable
+// font: when only that family will do, sorting them alone gives them in
+// the same order.
+FcFontSet* FamilyFonts(FcFontSet* scalable, const std::string& family) {
+  FcFontSet* out = FcFontSetCreate();
+  std::string want = FamilyKey(family.c_str());
+  for (int i = 0; out && i < scalable->nfont; ++i) {
+    FcPattern* p = scalable->fonts[i];
+    FcChar8* fam = nullptr;
+    bool named = false;
+    for (int k = 0; !named && FcPatternGetString(p, FC_FAMILY, k, &fam) == FcResultMatch; ++k) {
+      std::string key = FamilyKey(reinterpret_cast<const char*>(fam));
+      named = want.empty() || key.empty() || key == want;
+    }
+    if (!named) continue;
+    FcPatternReference(p);
+    if (!FcFontSetAdd(out, p)) {
+      FcPatternDestroy(p);
+      FcFontSetDestroy(out);
+      return nullptr;
+    }
+  }
+  return out;
+}
+
 // Asks fontconfig for a scalable face of the family; with exact set, only a
 // face of that very family will do.
 FaceFile* FindScalable(const std::string& family, const LOGFONT& lf, bool exact) {
@@ -431,9 +478,12 @@ FaceFile* FindScalable(const std::string& family, const LOGFONT& lf, bool exact)
   FcResult result;
   FcFontSet* set = nullptr;
   if (FcFontSet* scalable = ScalableFonts(f)) {
-    // As FcFontSort does, with the system's scalable fonts for its own.
-    FcFontSet* sets[2] = {scalable, FcConfigGetFonts(f.config, FcSetApplication)};
+    // As FcFontSort does, with the system's scalable fonts (of the family,
+    // when only it will do) for its own.
+    FcFontSet* familyFonts = exact ? FamilyFonts(scalable, family) : nullptr;
+    FcFontSet* sets[2] = {familyFonts ? familyFonts : scalable, FcConfigGetFonts(f.config, FcSetApplication)};
     set = FcFontSetSort(f.config, sets, sets[1] ? 2 : 1, pat, FcFalse, nullptr, &result);
+    if (familyFonts) FcFontSetDestroy(familyFonts);
   } else {
     set = FcFontSort(f.config, pat, FcFalse, nullptr, &result);
   }
@@ -515,6 +565,7 @@ void Fonts::Close() {
   if (scalable) FcFontSetDestroy(scalable);
   scalable = nullptr;
   scalableListed = false;
+  ownConfig = false;
   if (config) {
     FcConfigDestroy(config);
     FcFini();

@@ -223,6 +223,7 @@ TEST_F(FontsTest, ScalableRequestsGetTheFaceOfTheirFamilyWeightAndSlant) {
       {"DejaVu Sans", FW_BOLD, false, "DejaVuSans-Bold.ttf"},
       {"DejaVu Sans Mono", FW_NORMAL, false, "DejaVuSansMono.ttf"},
       {"DejaVu Serif", FW_NORMAL, true, "DejaVuSerif-Italic.ttf"},
+      {"dejavu sans mono", FW_BOLD, true, "DejaVuSansMono-BoldOblique.ttf"},
   };
   for (const Case& c : cases) {
     for (int height : {13, -40}) {
