@@ -80,17 +80,32 @@ bool ActiveWindowWaits(const std::string& caption) {
          Win16TaskWaitsForInput(w->task);
 }
 
+// Whether a visible window among children, or below them, shows text.
+// A hidden window hides everything below it, so the walk does not go
+// there, and a window it reaches is visible when its own style says so.
+bool TextShownBelow(const std::vector<HWND>& children, const std::string& text,
+                    std::string* stripped) {
+  for (HWND c : children) {
+    Window* w = WinGet(c);
+    if (!w || !(w->style & WS_VISIBLE)) continue;
+    if (w->text.size() >= text.size()) {
+      bool found = w->text.find(text) != std::string::npos;
+      if (!found && w->text.find('&') != std::string::npos) {
+        StripMnemonic(w->text, stripped);
+        found = stripped->find(text) != std::string::npos;
+      }
+      if (found && WinIsReallyVisible(w)) return true;
+    }
+    if (!w->children.empty() && TextShownBelow(w->children, text, stripped)) return true;
+  }
+  return false;
+}
+
 // Checked on every poll while a task works, so a text without a mnemonic
 // is searched as it stands.
 bool TextShown(const std::string& text) {
   static std::string stripped;  // kept between polls, so they allocate nothing
-  return AnyWindow(WinDesktop(), [&](Window* w) {
-    if (w->text.size() < text.size() || !WinIsReallyVisible(w)) return false;
-    if (w->text.find(text) != std::string::npos) return true;
-    if (w->text.find('&') == std::string::npos) return false;
-    StripMnemonic(w->text, &stripped);
-    return stripped.find(text) != std::string::npos;
-  });
+  return TextShownBelow(WinChildren(WinDesktop()), text, &stripped);
 }
 
 bool CaptionExists(const std::string& caption) {

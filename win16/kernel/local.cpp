@@ -30,6 +30,26 @@ struct LocalHeap {
 
 std::map<HINSTANCE, LocalHeap> gHeaps;
 
+// The heap and the block used last: a meter or a list box locks the same
+// block again and again. Map nodes stay where they are until erased, so the
+// pointers hold until the block is freed or the heap goes.
+struct LastUsed {
+  HINSTANCE instance = 0;
+  LocalHeap* heap = nullptr;
+  HLOCAL handle = 0;
+  LocalBlock* block = nullptr;
+};
+LastUsed gLast;
+
+void ForgetLastBlock() {
+  gLast.handle = 0;
+  gLast.block = nullptr;
+}
+
+void ForgetLastHeap() {
+  gLast = LastUsed{};
+}
+
 // Room the heap can use: the data segment less the stack and the
 // instance's own data (taken as 256 bytes).
 DWORD Limit(Task* t) {
@@ -42,14 +62,23 @@ DWORD Cost(UINT size) { return ((size + 3u) & ~3u) + kOverhead; }
 LocalHeap* HeapOfCaller() {
   Task* t = CurrentTask();
   if (!t) return nullptr;
-  return &gHeaps[t->hInstance];
+  if (gLast.heap && gLast.instance == t->hInstance) return gLast.heap;
+  LocalHeap* heap = &gHeaps[t->hInstance];
+  gLast.instance = t->hInstance;
+  gLast.heap = heap;
+  ForgetLastBlock();
+  return heap;
 }
 
 LocalBlock* Find(HLOCAL h) {
   LocalHeap* heap = HeapOfCaller();
   if (!heap) return nullptr;
+  if (gLast.block && gLast.handle == h) return gLast.block;
   auto it = heap->blocks.find(h);
-  return it == heap->blocks.end() ? nullptr : &it->second;
+  if (it == heap->blocks.end()) return nullptr;
+  gLast.handle = h;
+  gLast.block = &it->second;
+  return gLast.block;
 }
 
 }  // namespace
@@ -58,10 +87,14 @@ void LocalHeapTaskEnded(Task* t) {
   auto it = gHeaps.find(t->hInstance);
   if (it == gHeaps.end()) return;
   Account(t, WIN16_RES_LOCAL_BLOCKS, -int(it->second.blocks.size()));
+  if (gLast.heap == &it->second) ForgetLastHeap();
   gHeaps.erase(it);
 }
 
-void LocalReset() { gHeaps.clear(); }
+void LocalReset() {
+  ForgetLastHeap();
+  gHeaps.clear();
+}
 
 }  // namespace win16
 
@@ -97,6 +130,7 @@ HLOCAL WINAPI LocalFree(HLOCAL hloc) {
   if (!heap || !b) return hloc;
   if ((b->flags & LMEM_MOVEABLE) && b->locks > 0) return hloc;
   heap->used -= Cost(b->size);
+  if (gLast.block == b) ForgetLastBlock();
   heap->blocks.erase(hloc);
   Account(CurrentTask(), WIN16_RES_LOCAL_BLOCKS, -1);
   return 0;
