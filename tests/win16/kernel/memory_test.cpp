@@ -81,6 +81,39 @@ TEST_F(MemoryTest, LocalHeapHoldsWhatTheDataSegmentHasRoomFor) {
   });
 }
 
+// Every instance has a heap of its own, with handles from the same range,
+// and a freed block is gone even when it was the one used last.
+TEST_F(MemoryTest, LocalBlocksAreFoundInTheCallersHeapOnly) {
+  Win16RegisterModuleFn("OTHER", [](HINSTANCE, HINSTANCE, LPSTR, int) {
+    HLOCAL h = LocalAlloc(LMEM_MOVEABLE, 8);
+    char* p = static_cast<char*>(LocalLock(h));
+    if (p) std::strcpy(p, "other");
+    LocalUnlock(h);
+    Yield();
+    LocalFree(h);
+    return 0;
+  });
+  RunTask([](HINSTANCE, HINSTANCE, LPSTR, int) {
+    HLOCAL mine = LocalAlloc(LMEM_MOVEABLE, 8);
+    char* p = static_cast<char*>(LocalLock(mine));
+    ASSERT_NE(nullptr, p);
+    std::strcpy(p, "mine");
+    LocalUnlock(mine);
+    WinExec("OTHER", SW_SHOWNORMAL);
+    Yield();
+    p = static_cast<char*>(LocalLock(mine));
+    ASSERT_NE(nullptr, p);
+    EXPECT_STREQ("mine", p);
+    LocalUnlock(mine);
+    EXPECT_EQ(8u, LocalSize(mine));
+    EXPECT_EQ(0, LocalFree(mine));
+    EXPECT_EQ(nullptr, LocalLock(mine));
+    EXPECT_EQ(0u, LocalSize(mine));
+    EXPECT_FALSE(LocalUnlock(mine));
+  });
+  for (const auto& r : Win16EndedTasks()) EXPECT_EQ(0, r.leftovers.Total()) << r.module;
+}
+
 // The accounting: a task that frees what it took leaves nothing; one that
 // does not has each kind counted, and the environment frees it.
 TEST_F(MemoryTest, EndedTasksReportWhatTheyLeftBehind) {
