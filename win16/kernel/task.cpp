@@ -140,8 +140,9 @@ void SwitchTo(Task* self, Task* next) {
 }
 
 // Gives up the baton from the running task (whose state says why) to the
-// next ready task or the host, and returns when this task runs again.
-void Reschedule(Task* self) {
+// next ready task or the host, and returns when this task runs again:
+// true then, false when it is the next itself and kept the baton.
+bool Reschedule(Task* self) {
   if (!self->yielded) {
     self->yielded = true;
     if (self->starter) {
@@ -161,10 +162,11 @@ void Reschedule(Task* self) {
   }
   if (next == self) {
     self->state = TaskState::Running;
-    return;
+    return false;
   }
   if (next) NoteRunning(next);
   SwitchTo(self, next);
+  return true;
 }
 
 // Frees what a task that ends holds: each layer's part, lowest first, then
@@ -337,13 +339,13 @@ void TaskBlock(const char* what, bool waitsForInput) {
   self->waitsForInput = false;
 }
 
-void TaskPoll() {
+bool TaskPoll() {
   Task* self = tCurrent;
-  if (!self) return;
+  if (!self) return false;
   UnwindIfStopping(self);
   self->state = TaskState::Polling;
   self->waitWhat = "PeekMessage";
-  Reschedule(self);
+  return Reschedule(self);
 }
 
 void TaskHandTo(Task* t) {

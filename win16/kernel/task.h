@@ -88,7 +88,9 @@ void TaskWake(Task* t);
 // Blocks the running task until TaskWake; `what` names the wait.
 void TaskBlock(const char* what, bool waitsForInput);
 // Lets every other ready task run, then the idle hook; returns afterwards.
-void TaskPoll();
+// False when the caller kept the baton all along: no other task and not
+// the host thread ran in between.
+bool TaskPoll();
 // Hands the baton straight to t (which must be ready); the caller stays
 // ready and continues when scheduled again.
 void TaskHandTo(Task* t);

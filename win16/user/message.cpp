@@ -238,7 +238,10 @@ BOOL WINAPI PeekMessage(MSG FAR* lpmsg, HWND hwnd, UINT uFilterFirst, UINT uFilt
   ServeAllSent(self);
   if (PeekCore(self, lpmsg, hwnd, uFilterFirst, uFilterLast, remove)) return TRUE;
   if (fuRemove & PM_NOYIELD) return FALSE;
-  TaskPoll();
+  // Only another task or the host thread can send, post, put input or make
+  // a window need painting: when none of them ran, the queue is as empty
+  // as it was.
+  if (!TaskPoll()) return FALSE;
   ServeAllSent(self);
   return PeekCore(self, lpmsg, hwnd, uFilterFirst, uFilterLast, remove) ? TRUE : FALSE;
 }

@@ -174,6 +174,50 @@ TEST_F(MessageTest, SendsBetweenTasksRunOnTheReceiverAndServeTheWaitingSender) {
   }
 }
 
+// PeekMessage on an empty queue lets the other tasks run, and what they
+// post meanwhile, or the host thread puts in as input, is what it returns;
+// with nobody else to run it finds nothing.
+TEST_F(MessageTest, PeekMessageReturnsWhatOthersPutInWhileItYielded) {
+  static HTASK peeker = 0;
+  Win16RegisterModuleFn("POSTER", [](HINSTANCE, HINSTANCE, LPSTR, int) {
+    Yield();
+    PostAppMessage(peeker, WM_USER + 7, 7, 0);
+    return 0;
+  });
+  static bool typeNow = false;
+  typeNow = false;
+  Win16SetIdleHook([](const Win16IdleInfo&) {
+    if (typeNow) Win16InjectChar('z');
+    typeNow = false;
+    return WIN16_IDLE_CONTINUE;
+  });
+  RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
+    peeker = GetCurrentTask();
+    MSG m;
+    WinExec("POSTER", SW_SHOWNORMAL);
+    EXPECT_TRUE(PeekMessage(&m, 0, 0, 0, PM_REMOVE));
+    EXPECT_EQ(UINT(WM_USER + 7), m.message);
+    EXPECT_EQ(7u, m.wParam);
+    while (GetModuleHandle("POSTER")) Yield();
+    RegisterLogged(hinst, "Logged");
+    HWND h = CreateWindow("Logged", "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, 0, 0, hinst, nullptr);
+    SetFocus(h);
+    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE | PM_NOYIELD)) DispatchMessage(&m);
+    // The host's turn puts the key in; the same PeekMessage returns it.
+    typeNow = true;
+    EXPECT_TRUE(PeekMessage(&m, 0, 0, 0, PM_REMOVE));
+    EXPECT_FALSE(typeNow);
+    for (int i = 0; i < 10 && m.message != WM_CHAR; ++i) {
+      TranslateMessage(&m);
+      if (!PeekMessage(&m, 0, 0, 0, PM_REMOVE | PM_NOYIELD)) break;
+    }
+    EXPECT_EQ(UINT(WM_CHAR), m.message);
+    EXPECT_EQ('z', m.wParam);
+    DestroyWindow(h);
+    return 0;
+  });
+}
+
 // A window procedure runs on its task's thread only: the host thread (here
 // the idle hook, between the tasks' turns) that sends to a task's window is
 // refused, loudly, and the procedure is not called; what it posts arrives.
