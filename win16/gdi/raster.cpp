@@ -1,6 +1,7 @@
 #include "gdi/raster.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
@@ -61,26 +62,6 @@ void ForEachSpan(DcRecord* dc, int left, int top, int right, int bottom, Fn fn) 
     if (l >= r || t >= b) continue;
     for (int y = t; y < b; ++y) fn(s->pixels + static_cast<std::size_t>(y) * s->width, l, r, y);
     Damage(dc, l, t, r, b);
-  }
-}
-
-// Calls fn(pixels, x0, x1, top, bottom) for each clipped rectangle of the
-// given one, pixels being the surface's first row; marks what it covers as
-// changed on the screen unless the caller does.
-template <typename Fn>
-void ForEachClip(DcRecord* dc, int left, int top, int right, int bottom, bool damage, Fn fn) {
-  if (left >= right || top >= bottom) return;
-  Surface* s = dc->surface;
-  for (const RECT& c : dc->clip.Rects()) {
-    int l = std::max<int>(left, c.left), r = std::min<int>(right, c.right);
-    int t = std::max<int>(top, c.top), b = std::min<int>(bottom, c.bottom);
-    l = std::max(l, 0);
-    t = std::max(t, 0);
-    r = std::min(r, s->width);
-    b = std::min(b, s->height);
-    if (l >= r || t >= b) continue;
-    fn(s->pixels, l, r, t, b);
-    if (damage) Damage(dc, l, t, r, b);
   }
 }
 
@@ -233,20 +214,32 @@ InkRowsFn gInkRows = PickInkRows();
 
 void UsePortableInkRows(bool portable) { gInkRows = portable ? InkRowsByBit : PickInkRows(); }
 
-void DrawInkRows(DcRecord* dc, int x, int y, const std::uint64_t* rows, int width, int count,
-                 COLORREF color, bool damage) {
-  if (width <= 0 || width > 64 || count <= 0) return;
+void DrawInkPieces(DcRecord* dc, const InkPiece* pieces, int n, COLORREF color) {
+  if (n <= 0) return;
   std::uint32_t p = PixelFromColor(color);
   Surface* s = dc->surface;
-  ForEachClip(dc, x, y, x + width, y + count, damage,
-              [&](std::uint32_t* pixels, int x0, int x1, int t, int b) {
-    // The columns [x0, x1) of the mask, as bits.
-    int from = x0 - x, to = x1 - x;
-    std::uint64_t keep = (to == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << to) - 1) &
-                         ~((std::uint64_t{1} << from) - 1);
-    std::uint32_t* px = pixels + static_cast<std::size_t>(t) * s->width + x;
-    gInkRows(px, static_cast<std::size_t>(s->width), rows + (t - y), b - t, keep, p);
-  });
+  const std::size_t stride = static_cast<std::size_t>(s->width);
+  for (const RECT& c : dc->clip.Rects()) {
+    int cl = std::max<int>(c.left, 0), ct = std::max<int>(c.top, 0);
+    int cr = std::min<int>(c.right, s->width), cb = std::min<int>(c.bottom, s->height);
+    int dl = INT32_MAX, dt = INT32_MAX, dr = INT32_MIN, db = INT32_MIN;
+    for (const InkPiece* g = pieces; g < pieces + n; ++g) {
+      if (g->width <= 0 || g->width > 64) continue;
+      int l = std::max(g->x, cl), r = std::min(g->x + g->width, cr);
+      int t = std::max(g->y, ct), b = std::min(g->y + g->count, cb);
+      if (l >= r || t >= b) continue;
+      int from = l - g->x, to = r - g->x;
+      std::uint64_t keep = (to == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << to) - 1) &
+                           ~((std::uint64_t{1} << from) - 1);
+      gInkRows(s->pixels + static_cast<std::size_t>(t) * stride + g->x, stride, g->rows + (t - g->y),
+               b - t, keep, p);
+      dl = std::min(dl, l);
+      dt = std::min(dt, t);
+      dr = std::max(dr, r);
+      db = std::max(db, b);
+    }
+    if (dl < dr) Damage(dc, dl, dt, dr, db);
+  }
 }
 
 }  // namespace win16::gdi

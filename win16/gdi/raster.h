@@ -30,11 +30,16 @@ namespace win16::gdi {
 // Sets the pixels of a one-byte-a-pixel mask (1 = ink) placed with its
 // top-left corner at (x, y) to a colour, within the clip.
 void DrawMask(DcRecord* dc, int x, int y, const std::uint8_t* bits, int width, int rows, COLORREF color);
-// The same for a mask of up to 64 columns given as one word per row
-// (column i in bit i), the first row at y. Without damage, the caller
-// marks the screen as changed where it drew.
-void DrawInkRows(DcRecord* dc, int x, int y, const std::uint64_t* rows, int width, int count,
-                 COLORREF color, bool damage = true);
+// One glyph's ink for DrawInkPieces: where its first row goes on the
+// surface, and its rows, one word each (column i in bit i), at most 64
+// columns wide.
+struct InkPiece {
+  int x, y, width, count;
+  const std::uint64_t* rows;
+};
+// Draws the pieces in one colour, each clipped to the clipping region, and
+// marks the screen changed where they went: a line of text in one pass.
+void DrawInkPieces(DcRecord* dc, const InkPiece* pieces, int n, COLORREF color);
 // Draws ink rows with the portable loop instead of the processor's best
 // (for tests of both).
 void UsePortableInkRows(bool portable);

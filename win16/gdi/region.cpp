@@ -56,6 +56,7 @@ RECT Region::Bounds() const {
   RECT b{0, 0, 0, 0};
   if (rects_.empty()) return b;
   b = rects_.front();
+  if (rects_.size() == 1) return b;
   for (const RECT& rc : rects_) {
     b.left = std::min(b.left, rc.left);
     b.top = std::min(b.top, rc.top);

@@ -77,31 +77,27 @@ void PaintText(DcRecord* dc, int x, int y, LPCSTR text, int count, const INT16* 
   if (dc->bkMode == OPAQUE)
     FillSolid(dc, dl, dt, dl + width + tm.tmOverhang, dt + tm.tmHeight, dc->bkColor);
   int pen = dl;
-  // The glyphs drawn from ink rows mark the screen changed once, over the
-  // box that holds them all.
-  int inkL = INT32_MAX, inkT = INT32_MAX, inkR = INT32_MIN, inkB = INT32_MIN;
+  // Glyphs with ink rows go to the surface in batches, a line in one pass.
+  constexpr int kBatch = 64;
+  InkPiece pieces[kBatch];
+  int batched = 0;
   for (int i = 0; i < count; ++i) {
     const Glyph& g = FontGlyph(font, static_cast<unsigned char>(text[i]));
     if (!g.inkRows.empty()) {
       if (g.inkTop < g.inkBottom) {
-        int gx = pen + g.left, gy = dt + tm.tmAscent - g.top + g.inkTop;
-        int rows = g.inkBottom - g.inkTop;
-        DrawInkRows(dc, gx, gy, g.inkRows.data() + g.inkTop, g.width, rows, dc->textColor, false);
-        inkL = std::min(inkL, gx);
-        inkT = std::min(inkT, gy);
-        inkR = std::max(inkR, gx + g.width);
-        inkB = std::max(inkB, gy + rows);
+        if (batched == kBatch) {
+          DrawInkPieces(dc, pieces, batched, dc->textColor);
+          batched = 0;
+        }
+        pieces[batched++] = InkPiece{pen + g.left, dt + tm.tmAscent - g.top + g.inkTop, g.width,
+                                     g.inkBottom - g.inkTop, g.inkRows.data() + g.inkTop};
       }
     } else if (!g.bits.empty())
       DrawMask(dc, pen + g.left, dt + tm.tmAscent - g.top, g.bits.data(), g.width, g.rows,
                dc->textColor);
     pen += spacing ? spacing[i] : g.advance;
   }
-  if (inkL < inkR) {
-    RECT clip = dc->clip.Bounds();
-    Damage(dc, std::max<int>(inkL, clip.left), std::max<int>(inkT, clip.top),
-           std::min<int>(inkR, clip.right), std::min<int>(inkB, clip.bottom));
-  }
+  DrawInkPieces(dc, pieces, batched, dc->textColor);
   if (tm.tmUnderlined)
     FillSolid(dc, dl, dt + font->underlineY, dl + width, dt + font->underlineY + font->underlineH,
               dc->textColor);
