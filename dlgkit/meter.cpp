@@ -57,7 +57,11 @@ static void SetMeterValue(HWND hwnd, bool total, INT16 value) {
   HLOCAL h = GetWindowHlocal(hwnd, 0);
   METERSTATE* state = h ? static_cast<METERSTATE*>(LocalLock(h)) : nullptr;
   BOOL changed = TRUE;
-  if (state) {
+  if (state && (total ? state->total : state->position) == LONG(value)) {
+    // The same value again (the total, on every file) shows the same.
+    changed = FALSE;
+    LocalUnlock(h);
+  } else if (state) {
     RECT client;
     GetClientRect(hwnd, &client);
     INT16 width = INT16(client.right - client.left);
