@@ -3,12 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <cstring>
 #include <cwchar>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define RASTER_HAVE_MASKED_STORES 1
@@ -133,40 +129,12 @@ void PlotPixel(DcRecord* dc, int x, int y, COLORREF color, int rop2) {
 
 namespace win16::gdi {
 
-namespace {
-
-// Sets the pixels of row[0, n) whose mask byte is not 0 to p. Four pixels
-// at a time where the processor can: the mask bytes widened to whole
-// words select between p and what is there, and four bytes of no ink
-// leave the pixels untouched.
-void InkRow(std::uint32_t* row, const std::uint8_t* mask, int n, std::uint32_t p) {
-  int i = 0;
-#if defined(__SSE2__)
-  const __m128i ink = _mm_set1_epi32(static_cast<int>(p));
-  const __m128i zero = _mm_setzero_si128();
-  for (; i + 4 <= n; i += 4) {
-    std::uint32_t four;
-    std::memcpy(&four, mask + i, sizeof four);
-    if (four == 0) continue;
-    __m128i m = _mm_cvtsi32_si128(static_cast<int>(four));
-    m = _mm_unpacklo_epi16(_mm_unpacklo_epi8(m, zero), zero);
-    m = _mm_cmpgt_epi32(m, zero);
-    __m128i* at = reinterpret_cast<__m128i*>(row + i);
-    __m128i old = _mm_loadu_si128(at);
-    _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(m, ink), _mm_andnot_si128(m, old)));
-  }
-#endif
-  for (; i < n; ++i)
-    if (mask[i]) row[i] = p;
-}
-
-}  // namespace
-
 void DrawMask(DcRecord* dc, int x, int y, const std::uint8_t* bits, int width, int rows, COLORREF color) {
   std::uint32_t p = PixelFromColor(color);
   ForEachSpan(dc, x, y, x + width, y + rows, [&](std::uint32_t* row, int x0, int x1, int yy) {
     const std::uint8_t* m = bits + static_cast<std::size_t>(yy - y) * width;
-    InkRow(row + x0, m + (x0 - x), x1 - x0, p);
+    for (int xx = x0; xx < x1; ++xx)
+      if (m[xx - x]) row[xx] = p;
   });
 }
 

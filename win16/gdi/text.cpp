@@ -25,16 +25,12 @@ using win16::Region;
 
 namespace {
 
-// The advance of character i: the spacing array's when given, else the
-// font's own.
-int AdvanceOf(RealFont* font, LPCSTR text, int i, const INT16* spacing) {
-  return spacing ? spacing[i] : FontGlyph(font, static_cast<unsigned char>(text[i])).advance;
-}
-
-// The width of the text: the sum of its advances.
+// The width of the text: the sum of its advances, the spacing array's when
+// given, else the font's own.
 int TextWidth(RealFont* font, LPCSTR text, int count, const INT16* spacing) {
   int width = 0;
-  for (int i = 0; i < count; ++i) width += AdvanceOf(font, text, i, spacing);
+  for (int i = 0; i < count; ++i)
+    width += spacing ? spacing[i] : FontGlyph(font, static_cast<unsigned char>(text[i])).advance;
   return width;
 }
 

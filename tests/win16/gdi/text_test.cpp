@@ -2,6 +2,8 @@
 // ExtTextOut, and a text split in two colours at a column.
 #include "surface_fixture.h"
 
+#include <cstring>
+
 #include "gdi/raster.h"
 
 namespace {
@@ -164,43 +166,73 @@ TEST_F(TextTest, SwappedColoursSplitATextExactlyAtAColumn) {
 }
 
 // Text cut by the surface's edges and corners shows exactly the part of it
-// that falls on the surface, and nothing is drawn anywhere else, with the
-// processor's own loop for glyph rows and with the portable one.
+// that falls on the surface, and nothing is drawn anywhere else: for glyphs
+// drawn from their ink rows (the system font), with the processor's own
+// loop and the portable one, and for glyphs too wide for those (a large
+// Arial), drawn from their byte masks.
 TEST_F(TextTest, TextCutByTheEdgesShowsTheRestUnchanged) {
-  const char* text = "Wg@M";
-  const int n = 4, W = 160, H = 40;
-  SetTextColor(dc_, kInk);
-  SetBkMode(dc_, TRANSPARENT);
-  int w = Width(text), h = HIWORD(GetTextExtent(dc_, text, n));
-  const int rx = 20, ry = 10;  // where the whole text goes
-  ASSERT_TRUE(TextOut(dc_, rx, ry, text, n));
-  std::vector<std::uint32_t> reference = pixels_;
-  ASSERT_GT(Count(kInk), 0);
-  struct Place {
+  struct FontCase {
     const char* name;
-    int x, y;
+    int height;  // 0: the DC's own font
+    int W, H;    // the surface
   };
-  const Place places[] = {
-      {"left", -w / 2, ry},      {"right", W - w / 2, ry},          {"top", rx, -h / 2},
-      {"bottom", rx, H - h / 2}, {"corner", W - w / 3, H - h / 3}, {"far left", -w + 1, ry},
-  };
-  auto check = [&](const Place& p, bool portable) {
-    std::fill(pixels_.begin(), pixels_.end(), kPaper);
-    ASSERT_TRUE(TextOut(dc_, p.x, p.y, text, n));
-    for (int y = 0; y < H; ++y) {
-      for (int x = 0; x < W; ++x) {
-        int sx = x - p.x + rx, sy = y - p.y + ry;
-        bool inside = sx >= 0 && sx < W && sy >= 0 && sy < H;
-        std::uint32_t want = inside ? reference[static_cast<std::size_t>(sy) * W + sx] : kPaper;
-        ASSERT_EQ(At(x, y), want) << p.name << (portable ? ", portable" : "") << " at " << x << "," << y;
-      }
+  const FontCase fonts[] = {{"system font", 0, 160, 40}, {"large Arial", -110, 640, 200}};
+  const char* text = "Wg@M";
+  const int n = 4;
+  for (const FontCase& f : fonts) {
+    SCOPED_TRACE(f.name);
+    win16::gdi::DestroyDc(dc_);
+    dc_ = 0;
+    Make(f.W, f.H);
+    HFONT font = 0;
+    if (f.height) {
+      LOGFONT lf{};
+      lf.lfHeight = INT16(f.height);
+      std::strcpy(lf.lfFaceName, "Arial");
+      font = CreateFontIndirect(&lf);
+      ASSERT_NE(font, 0);
+      SelectObject(dc_, font);
+      INT16 widest = 0;
+      ASSERT_TRUE(GetCharWidth(dc_, 'W', 'W', &widest));
+      ASSERT_GT(widest, 64);  // wider than an ink row holds
     }
-  };
-  for (bool portable : {false, true}) {
-    win16::gdi::UsePortableInkRows(portable);
-    for (const Place& p : places) check(p, portable);
+    SetTextColor(dc_, kInk);
+    SetBkMode(dc_, TRANSPARENT);
+    int w = Width(text), h = HIWORD(GetTextExtent(dc_, text, n));
+    const int rx = f.W / 8, ry = f.H / 4;  // where the whole text goes
+    ASSERT_TRUE(TextOut(dc_, rx, ry, text, n));
+    std::vector<std::uint32_t> reference = pixels_;
+    ASSERT_GT(Count(kInk), 0);
+    struct Place {
+      const char* name;
+      int x, y;
+    };
+    const Place places[] = {
+        {"left", -w / 2, ry},        {"right", f.W - w / 2, ry},            {"top", rx, -h / 2},
+        {"bottom", rx, f.H - h / 2}, {"corner", f.W - w / 3, f.H - h / 3}, {"far left", -w + 1, ry},
+    };
+    auto check = [&](const Place& p, bool portable) {
+      std::fill(pixels_.begin(), pixels_.end(), kPaper);
+      ASSERT_TRUE(TextOut(dc_, p.x, p.y, text, n));
+      for (int y = 0; y < f.H; ++y) {
+        for (int x = 0; x < f.W; ++x) {
+          int sx = x - p.x + rx, sy = y - p.y + ry;
+          bool inside = sx >= 0 && sx < f.W && sy >= 0 && sy < f.H;
+          std::uint32_t want = inside ? reference[static_cast<std::size_t>(sy) * f.W + sx] : kPaper;
+          ASSERT_EQ(At(x, y), want) << p.name << (portable ? ", portable" : "") << " at " << x << "," << y;
+        }
+      }
+    };
+    for (bool portable : {false, true}) {
+      win16::gdi::UsePortableInkRows(portable);
+      for (const Place& p : places) check(p, portable);
+    }
+    win16::gdi::UsePortableInkRows(false);
+    if (font) {
+      SelectObject(dc_, GetStockObject(SYSTEM_FONT));
+      DeleteObject(font);
+    }
   }
-  win16::gdi::UsePortableInkRows(false);
 }
 
 TEST_F(TextTest, UpdateCpMovesTheCurrentPosition) {
