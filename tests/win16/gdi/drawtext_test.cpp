@@ -55,7 +55,8 @@ TEST_F(DrawTextTest, LineEndsSplitUnlessSingleLine) {
 }
 
 // With DT_WORDBREAK the rectangle computed is as wide as the widest line,
-// narrower than the limit for short text; a word wider than the limit
+// narrower than the limit for short text, the blanks where a line ends not
+// counted; a word wider than the limit
 // keeps its width, unless DT_EDITCONTROL breaks it where it reaches it.
 TEST_F(DrawTextTest, CalcRectGivesTheWidthTheTextNeeds) {
   std::string word(30, 'W');
@@ -69,6 +70,7 @@ TEST_F(DrawTextTest, CalcRectGivesTheWidthTheTextNeeds) {
   };
   const Row rows[] = {
       {"one short line", "Done.", 0, Width("Done."), 1},
+      {"blanks ending a line take no room", "Done.   ", 0, Width("Done."), 1},
       {"two lines, the first the wider", "Please enter the directory", 0,
        std::max(Width("Please enter"), Width("the directory")), 2},
       {"a word wider than the limit", word, 0, Width(word.c_str()), 1},
