@@ -20,11 +20,6 @@ RECT SurfaceRect(const Surface* s) { return ClampedRect(0, 0, s->width, s->heigh
 
 }  // namespace
 
-DcRecord* LookupDc(HDC hdc) {
-  GdiRecord* r = Lookup(hdc, Kind::Dc);
-  return r ? r->dc : nullptr;
-}
-
 HDC CreateDc(Surface* surface, int orgX, int orgY, const Region& visible, DWORD owner, HTASK task) {
   GdiRecord* r;
   HGDIOBJ pen = StockObject(BLACK_PEN);

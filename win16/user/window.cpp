@@ -13,14 +13,13 @@
 
 namespace win16 {
 
+std::vector<std::unique_ptr<Window>> gWindowSlots;
+
 namespace {
 
-constexpr HWND kDesktop = 0x0FFC;
-constexpr HWND kFirstWindow = 0x1000, kLastWindow = 0x7FFC, kWindowStep = 4;
-
-// Window records by handle, handle kFirstWindow + kWindowStep * i in slot i:
-// a window is looked up dozens of times for each message it gets.
-std::vector<std::unique_ptr<Window>> gWindows;
+constexpr HWND kDesktop = kDesktopHandle;
+constexpr HWND kFirstWindow = kFirstWindowHandle, kLastWindow = kLastWindowHandle, kWindowStep = kWindowHandleStep;
+auto& gWindows = gWindowSlots;
 std::unique_ptr<Window> gDesktopRecord;
 HandlePool gWindowHandles(kFirstWindow, kLastWindow, kWindowStep);
 
@@ -86,13 +85,6 @@ void CollectTree(Window* w, std::vector<Window*>& out) {
 }
 
 }  // namespace
-
-Window* WinGet(HWND hwnd) {
-  if (hwnd == kDesktop) return WinDesktop();
-  long slot = SlotOf(hwnd);
-  if (slot < 0 || std::size_t(slot) >= gWindows.size()) return nullptr;
-  return gWindows[std::size_t(slot)].get();
-}
 
 Window* WinDesktop() {
   if (!gDesktopRecord) {
