@@ -191,7 +191,7 @@ HBRUSH CreateBrushRecord(UINT style, COLORREF color, int hatch) {
 }  // namespace
 
 HGDIOBJ StockObject(int index) {
-  MakeStockObjects();
+  if (!T().stockMade) MakeStockObjects();
   if (index < 0 || index > SYSTEM_FIXED_FONT) return 0;
   return T().stock[index];
 }
@@ -256,6 +256,12 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
   DcRecord* dc = LookupDc(hdc);
   GdiRecord* r = LookupAny(obj);
   if (!dc || !r) return 0;
+  return SelectInto(dc, obj, r);
+}
+
+namespace win16::gdi {
+
+HGDIOBJ SelectInto(DcRecord* dc, HGDIOBJ obj, GdiRecord* r) {
   HGDIOBJ* slot;
   switch (r->kind) {
     case Kind::Pen: slot = &dc->pen; break;
@@ -277,6 +283,8 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
   *slot = obj;
   return previous;
 }
+
+}  // namespace win16::gdi
 
 BOOL DeleteObject(HGDIOBJ obj) {
   GdiRecord* r = LookupAny(obj);

@@ -100,6 +100,11 @@ WORD Allocate(Kind kind, GdiRecord** record);
 // Frees a record and its handle.
 void Release(WORD handle);
 
+// Selects a pen, brush or font (obj, whose record is r) into a device
+// context as SelectObject does; returns the handle it replaces, 0 for an
+// object of another kind.
+HGDIOBJ SelectInto(DcRecord* dc, HGDIOBJ obj, GdiRecord* r);
+
 // A stock object's handle by its GetStockObject index, or 0.
 HGDIOBJ StockObject(int index);
 

@@ -10,6 +10,7 @@
 #include "user/controls.h"
 #include "user/queue.h"
 #include "win16/accounting.h"
+#include "win16/screenstate.h"
 
 namespace win16 {
 
@@ -93,7 +94,9 @@ Window* WinDesktop() {
     gDesktopRecord->style = WS_VISIBLE | WS_CLIPCHILDREN;
     gDesktopRecord->created = true;
   }
-  RECT screen{0, 0, INT16(ScreenWidth()), INT16(ScreenHeight())};
+  int width = 640, height = 480;
+  Win16GetScreenSize(&width, &height);
+  RECT screen{0, 0, INT16(width), INT16(height)};
   gDesktopRecord->window = screen;
   gDesktopRecord->client = screen;
   return gDesktopRecord.get();
