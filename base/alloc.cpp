@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 static void* HeapAllocate(std::size_t size) { return std::malloc(size); }
 static void ProgramExit(int code) { std::exit(code); }
@@ -25,11 +26,8 @@ void* AllocLargeOrExit(std::size_t size) {
 }
 
 std::int16_t BoundedCopy(char* dst, const char* src, std::int16_t max) {
-  std::int16_t n = 0;
-  while (n < max && src[n] != '\0') {
-    dst[n] = src[n];
-    ++n;
-  }
+  std::size_t n = max > 0 ? strnlen(src, static_cast<std::size_t>(max)) : 0;
+  std::memcpy(dst, src, n);
   dst[n] = '\0';
-  return n;
+  return static_cast<std::int16_t>(n);
 }

@@ -24,10 +24,11 @@ RECT SurfaceRect(const Surface* s) { return ClampedRect(0, 0, s->width, s->heigh
 namespace {
 
 // Records of device contexts that were freed, to be used again: windows
-// take one and give it back for every paint.
+// take one and give it back for every paint. The list lives as long as the
+// process, so that contexts freed while it ends still find it.
 std::vector<DcRecord*>& SpareDcs() {
-  static std::vector<DcRecord*> spare;
-  return spare;
+  static auto* spare = new std::vector<DcRecord*>;
+  return *spare;
 }
 
 }  // namespace
