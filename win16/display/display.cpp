@@ -57,10 +57,8 @@ void QueueInput(const InputEvent& e) {
   }
 }
 
-Display& D() {
-  static Display display;
-  return display;
-}
+Display gDisplay;
+Display& D() { return gDisplay; }
 
 const DisplayBackend* const kBackends[] = {
 #ifdef WIN16_HAVE_SDL

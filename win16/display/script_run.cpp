@@ -48,10 +48,8 @@ struct Runner {
   TextWatch watch;
 };
 
-Runner& R() {
-  static Runner runner;
-  return runner;
-}
+Runner gRunner;
+Runner& R() { return gRunner; }
 
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 
