@@ -57,10 +57,8 @@ void QueueInput(const InputEvent& e) {
   }
 }
 
-Display& D() {
-  static Display display;
-  return display;
-}
+Display gDisplay;
+Display& D() { return gDisplay; }
 
 const DisplayBackend* const kBackends[] = {
 #ifdef WIN16_HAVE_SDL
@@ -189,11 +187,16 @@ void PollDisplay() {
   d.backend->poll(DeliverInput);
 }
 
+// Asked on every poll while a task works: a backend that neither takes
+// input nor shows frames (headless) never wants a turn, and the clock is
+// read only when its answer can depend on it.
 bool DisplayWantsTurn() {
   Display& d = D();
   if (!d.backend) return false;
+  bool input = d.backend->takesInput;
+  if (!input && !d.backend->showsFrames()) return false;
   auto now = std::chrono::steady_clock::now();
-  if (d.backend->takesInput && now - d.lastPoll >= kInputInterval) return true;
+  if (input && now - d.lastPoll >= kInputInterval) return true;
   return now - d.lastPresent >= kFrameInterval && d.backend->showsFrames() && DisplayPending();
 }
 

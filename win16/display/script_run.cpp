@@ -2,12 +2,14 @@
 // task can run. Input commands put their key presses and mouse clicks into
 // the system queue and end at once; waits look at the windows each turn
 // until what they wait for is there or their time is up.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <thread>
 
 #include "display/keys.h"
+#include "user/textchanges.h"
 #include "user/window.h"
 #include "win16/clock.h"
 #include "win16/display.h"
@@ -20,6 +22,18 @@ namespace win16 {
 
 namespace {
 
+// What a wait-text knows between its looks: every window whose text holds
+// the awaited text, shown or hidden, as of text change number `seen`. Only
+// a change of text makes a window hold it or stop holding it, so a look
+// after a few changes need read only the windows they were made to, and
+// then ask of each holder whether it is visible.
+struct TextWatch {
+  bool valid = false;
+  std::string text;
+  std::uint32_t seen = 0;
+  std::vector<HWND> holders;
+};
+
 struct Runner {
   Script script;
   std::size_t next = 0;
@@ -31,12 +45,11 @@ struct Runner {
   bool failureExits = false;
   int lastPending = -1;   // queued input at the previous idle turn
   bool displayTurn = false;  // the coming turn is the display's alone
+  TextWatch watch;
 };
 
-Runner& R() {
-  static Runner runner;
-  return runner;
-}
+Runner gRunner;
+Runner& R() { return gRunner; }
 
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 
@@ -80,32 +93,51 @@ bool ActiveWindowWaits(const std::string& caption) {
          Win16TaskWaitsForInput(w->task);
 }
 
-// Whether a visible window among children, or below them, shows text.
-// A hidden window hides everything below it, so the walk does not go
-// there, and a window it reaches is visible when its own style says so.
-bool TextShownBelow(const std::vector<HWND>& children, const std::string& text,
-                    std::string* stripped) {
-  for (HWND c : children) {
-    Window* w = WinGet(c);
-    if (!w || !(w->style & WS_VISIBLE)) continue;
-    if (w->text.size() >= text.size()) {
-      bool found = w->text.find(text) != std::string::npos;
-      if (!found && w->text.find('&') != std::string::npos) {
-        StripMnemonic(w->text, stripped);
-        found = stripped->find(text) != std::string::npos;
-      }
-      if (found && WinIsReallyVisible(w)) return true;
-    }
-    if (!w->children.empty() && TextShownBelow(w->children, text, stripped)) return true;
-  }
-  return false;
+// Whether a window's text holds text, as it stands or without its & marks.
+bool HoldsText(const Window* w, const std::string& text, std::string* stripped) {
+  if (w->text.size() < text.size()) return false;
+  if (w->text.find(text) != std::string::npos) return true;
+  if (w->text.find('&') == std::string::npos) return false;
+  StripMnemonic(w->text, stripped);
+  return stripped->find(text) != std::string::npos;
 }
 
-// Checked on every poll while a task works, so a text without a mnemonic
-// is searched as it stands.
-bool TextShown(const std::string& text) {
+// Adds a window to the holders of the watched text when its text holds it.
+void NoteHolder(TextWatch& watch, HWND h, const std::string& text, std::string* stripped) {
+  Window* w = WinGet(h);
+  if (!w || w->text.size() < text.size() || !HoldsText(w, text, stripped)) return;
+  if (std::find(watch.holders.begin(), watch.holders.end(), h) == watch.holders.end())
+    watch.holders.push_back(h);
+}
+
+// Whether a visible window shows a text that contains text. Checked on
+// every poll while a task works: the holders of the text are found again
+// only among the windows whose text changed since the last look, or in
+// every window when the log of changes no longer reaches back that far.
+bool TextShown(TextWatch& watch, const std::string& text) {
   static std::string stripped;  // kept between polls, so they allocate nothing
-  return TextShownBelow(WinChildren(WinDesktop()), text, &stripped);
+  if (!watch.valid || watch.text != text ||
+      !EachTextChangeSince(watch.seen, [&](HWND h) { NoteHolder(watch, h, text, &stripped); })) {
+    watch.holders.clear();
+    AnyWindow(WinDesktop(), [&](Window* w) {
+      NoteHolder(watch, w->hwnd, text, &stripped);
+      return false;
+    });
+    watch.text = text;
+    watch.valid = true;
+  }
+  watch.seen = TextChangeCount();
+  if (watch.holders.empty()) return false;
+  bool shown = false;
+  std::size_t kept = 0;
+  for (HWND h : watch.holders) {
+    Window* w = WinGet(h);
+    if (!w || !HoldsText(w, text, &stripped)) continue;  // gone, or its text changed
+    watch.holders[kept++] = h;
+    if (WinIsReallyVisible(w)) shown = true;
+  }
+  watch.holders.resize(kept);
+  return shown;
 }
 
 bool CaptionExists(const std::string& caption) {
@@ -217,7 +249,7 @@ Step RunCommand(Runner& r, const ScriptCommand& c, DWORD now) {
     case ScriptOp::Wait:
       return ActiveWindowWaits(c.text) ? Step::Done : timedOut("wait " + Quote(c.text));
     case ScriptOp::WaitText:
-      return TextShown(c.text) ? Step::Done : timedOut("wait-text " + Quote(c.text));
+      return TextShown(r.watch, c.text) ? Step::Done : timedOut("wait-text " + Quote(c.text));
     case ScriptOp::WaitGone:
       return !CaptionExists(c.text) ? Step::Done : timedOut("wait-gone " + Quote(c.text));
     case ScriptOp::Type:
@@ -256,7 +288,7 @@ bool CommandWaits(Runner& r, const ScriptCommand& c, DWORD now) {
   bool inTime = waited < static_cast<DWORD>(c.seconds) * 1000u;
   switch (c.op) {
     case ScriptOp::Wait: return inTime && !ActiveWindowWaits(c.text);
-    case ScriptOp::WaitText: return inTime && !TextShown(c.text);
+    case ScriptOp::WaitText: return inTime && !TextShown(r.watch, c.text);
     case ScriptOp::WaitGone: return inTime && CaptionExists(c.text);
     case ScriptOp::Sleep: return waited < static_cast<DWORD>(c.ms);
     default: return false;

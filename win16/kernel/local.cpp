@@ -59,10 +59,9 @@ DWORD Limit(Task* t) {
 
 DWORD Cost(UINT size) { return ((size + 3u) & ~3u) + kOverhead; }
 
-LocalHeap* HeapOfCaller() {
-  Task* t = CurrentTask();
-  if (!t) return nullptr;
-  if (gLast.heap && gLast.instance == t->hInstance) return gLast.heap;
+// The lookups below are split: the check against what was used last is
+// small enough to be inlined into every caller, the search is not.
+[[gnu::noinline]] LocalHeap* SearchHeap(Task* t) {
   LocalHeap* heap = &gHeaps[t->hInstance];
   gLast.instance = t->hInstance;
   gLast.heap = heap;
@@ -70,15 +69,26 @@ LocalHeap* HeapOfCaller() {
   return heap;
 }
 
-LocalBlock* Find(HLOCAL h) {
-  LocalHeap* heap = HeapOfCaller();
-  if (!heap) return nullptr;
-  if (gLast.block && gLast.handle == h) return gLast.block;
+inline LocalHeap* HeapOfCaller() {
+  Task* t = CurrentTask();
+  if (!t) return nullptr;
+  if (gLast.heap && gLast.instance == t->hInstance) return gLast.heap;
+  return SearchHeap(t);
+}
+
+[[gnu::noinline]] LocalBlock* SearchBlock(LocalHeap* heap, HLOCAL h) {
   auto it = heap->blocks.find(h);
   if (it == heap->blocks.end()) return nullptr;
   gLast.handle = h;
   gLast.block = &it->second;
   return gLast.block;
+}
+
+inline LocalBlock* Find(HLOCAL h) {
+  LocalHeap* heap = HeapOfCaller();
+  if (!heap) return nullptr;
+  if (gLast.block && gLast.handle == h) return gLast.block;
+  return SearchBlock(heap, h);
 }
 
 }  // namespace

@@ -74,8 +74,10 @@ void AwaitBaton(Task* self) {
 // last; nullptr when none is.
 Task* PickReady() {
   std::size_t n = gTasks.size();
+  if (n == 0) return nullptr;
+  std::size_t k = gLastIndex % n;
   for (std::size_t i = 1; i <= n; ++i) {
-    std::size_t k = (gLastIndex + i) % n;
+    if (++k == n) k = 0;
     Task* t = gTasks[k];
     if (t->state == TaskState::Ready || t->state == TaskState::New) return t;
   }
@@ -273,7 +275,7 @@ std::string StallReport() {
     msg += "\n  task ";
     msg += t->module ? t->module->name : "?";
     msg += " waits in ";
-    msg += t->waitWhat.empty() ? "a wait" : t->waitWhat;
+    msg += t->waitWhat && *t->waitWhat ? t->waitWhat : "a wait";
     for (const LayerHooks& layer : gLayers) {
       if (layer.describeWait) msg += layer.describeWait(t);
     }

@@ -53,8 +53,9 @@ struct Task {
   std::thread thread;
   std::condition_variable cv;
   TaskState state = TaskState::New;
-  // What the task waits for, for the stall report.
-  std::string waitWhat;
+  // What the task waits for, for the stall report: the name of the call
+  // (a literal, set on every poll, so nothing is copied).
+  const char* waitWhat = nullptr;
   bool waitsForInput = false;
   // WinExec: the task that waits for this one's first yield.
   Task* starter = nullptr;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "user/queue.h"
+#include "user/textchanges.h"
 
 namespace {
 
@@ -139,16 +140,21 @@ LRESULT WINAPI DefWindowProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
   switch (uMsg) {
     case WM_NCCREATE: {
       const CREATESTRUCT* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
-      if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) w->text = cs->lpszName;
+      if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) {
+        w->text = cs->lpszName;
+        NoteTextChange(hwnd);
+      }
       return TRUE;
     }
     case WM_NCCALCSIZE:
       return CalcSizeDefault(w, wParam, lParam);
     case WM_NCDESTROY:
       w->text.clear();
+      NoteTextChange(hwnd);
       return 0;
     case WM_SETTEXT:
       w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+      NoteTextChange(hwnd);
       DefPaint(hwnd, uMsg, wParam, lParam, &r);
       return TRUE;
     case WM_GETTEXT:

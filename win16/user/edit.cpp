@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "user/controls.h"
+#include "user/textchanges.h"
 #include "win16/gdi.h"
 
 namespace win16 {
@@ -40,7 +41,9 @@ EditState* Get(HWND h) {
   return it == gEdits.end() ? nullptr : it->second.get();
 }
 
-std::string& Text(HWND h) { return WinGet(h)->text; }
+const std::string& Text(HWND h) { return WinGet(h)->text; }
+// The text to change in place; whoever changes it notes the change at once.
+std::string& TextToChange(HWND h) { return WinGet(h)->text; }
 DWORD Style(HWND h) { return DWORD(GetWindowLong(h, GWL_STYLE)); }
 int SelStart(const EditState* e) { return std::min(e->caret, e->anchor); }
 int SelEnd(const EditState* e) { return std::max(e->caret, e->anchor); }
@@ -131,7 +134,7 @@ void MaxText(HWND h) {
 // ES_AUTOHSCROLL, within the control's width; what does not fit is cut
 // off (EN_MAXTEXT). Returns whether the text changed.
 bool Replace(HWND h, EditState* e, std::string s) {
-  std::string& text = Text(h);
+  std::string& text = TextToChange(h);
   int a = SelStart(e), b = SelEnd(e);
   std::size_t kept = text.size() - std::size_t(b - a);
   bool cut = false;
@@ -162,6 +165,7 @@ bool Replace(HWND h, EditState* e, std::string s) {
   if (cut) MaxText(h);
   if (s.empty() && a == b) return false;
   text.replace(std::size_t(a), std::size_t(b - a), s);
+  NoteTextChange(h);
   e->caret = e->anchor = a + int(s.size());
   Changed(h, e);
   return true;
@@ -341,7 +345,8 @@ LRESULT OnNcCreate(HWND h, WPARAM wParam, LPARAM lParam) {
 // New text: the caret goes to the start, the parent hears of the change, and
 // the text counts as not modified.
 LRESULT OnSetText(HWND h, EditState* e, LPARAM lParam) {
-  Text(h) = lParam ? reinterpret_cast<const char*>(lParam) : "";
+  TextToChange(h) = lParam ? reinterpret_cast<const char*>(lParam) : "";
+  NoteTextChange(h);
   e->caret = e->anchor = e->first = 0;
   Changed(h, e);
   if ((e = Get(h))) e->modified = false;

@@ -295,6 +295,164 @@ TEST_F(ScriptRunTest, APollingProgramSeesTheSameRunAsWhenEveryPollWasAHostTurn) 
   EXPECT_EQ(traces[0][3], "worked until 3980 ms") << ::testing::PrintToString(traces[0]);
 }
 
+// A program that works in steps and polls between them, and at one step
+// makes a text appear in one of many ways: a wait-text sees it at the poll
+// of that step, however it came to be shown, and however briefly.
+struct ShowingCase {
+  const char* name;
+  void (*setup)(HWND main);                 // before the first step
+  void (*act)(HWND main, int step);         // at the start of every step
+};
+constexpr int kShowStep = 30;
+int currentStep = 0;
+std::vector<int> charSteps;
+HWND showingWindow = 0;  // made by setup for act
+
+LRESULT CALLBACK ShowingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_CHAR) charSteps.push_back(currentStep);
+  return MainProc(hwnd, msg, wParam, lParam);
+}
+
+HWND Child(HWND parent, const char* cls, const char* text, DWORD style) {
+  return CreateWindow(cls, text, WS_CHILD | style, 10, 10, 200, 20, parent, 0, GetWindowWord(parent, GWW_HINSTANCE),
+                      nullptr);
+}
+
+const ShowingCase* showingCase = nullptr;
+
+int ShowingProgram(HINSTANCE hinst, HINSTANCE, LPSTR, int show) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = ShowingProc;
+  wc.hInstance = hinst;
+  wc.lpszClassName = "ShowMain";
+  RegisterClass(&wc);
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "ShowPlain";
+  RegisterClass(&wc);
+  HWND main = CreateWindow("ShowMain", "Showing", WS_OVERLAPPED | WS_CAPTION, 100, 100, 300, 200, 0, 0, hinst,
+                           nullptr);
+  ShowWindow(main, show);
+  SetFocus(main);
+  showingWindow = Child(main, "ShowPlain", "Waiting", WS_VISIBLE);
+  if (showingCase->setup) showingCase->setup(main);
+  MSG msg;
+  for (currentStep = 0; currentStep < 2 * kShowStep; ++currentStep) {
+    showingCase->act(main, currentStep);
+    while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  }
+  while (GetMessage(&msg, 0, 0, 0)) {
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  UnregisterClass("ShowMain", hinst);
+  UnregisterClass("ShowPlain", hinst);
+  return 5;
+}
+
+TEST_F(ScriptRunTest, AWaitForATextSeesItAtThePollItFirstShowsAt) {
+  static const ShowingCase cases[] = {
+      {"text set on a shown window", nullptr,
+       [](HWND, int step) {
+         if (step == kShowStep) SetWindowText(showingWindow, "Goal reached");
+       }},
+      {"text with a mnemonic", nullptr,
+       [](HWND, int step) {
+         if (step == kShowStep) SetWindowText(showingWindow, "G&oal reached");
+       }},
+      {"shown only until the next step", nullptr,
+       [](HWND, int step) {
+         if (step == kShowStep) SetWindowText(showingWindow, "Goal reached");
+         if (step == kShowStep + 1) SetWindowText(showingWindow, "Waiting");
+       }},
+      {"set while hidden, shown later",
+       [](HWND main) { showingWindow = Child(main, "ShowPlain", "Waiting", 0); },
+       [](HWND, int step) {
+         if (step == kShowStep - 10) SetWindowText(showingWindow, "Goal reached");
+         if (step == kShowStep) ShowWindow(showingWindow, SW_SHOW);
+       }},
+      {"hidden parent shown",
+       [](HWND main) {
+         showingWindow = Child(main, "ShowPlain", "", 0);
+         Child(showingWindow, "ShowPlain", "Goal reached", WS_VISIBLE);
+       },
+       [](HWND, int step) {
+         if (step == kShowStep) ShowWindow(showingWindow, SW_SHOW);
+       }},
+      {"made visible by its style",
+       [](HWND main) { showingWindow = Child(main, "ShowPlain", "Goal reached", 0); },
+       [](HWND, int step) {
+         if (step == kShowStep)
+           SetWindowLong(showingWindow, GWL_STYLE, GetWindowLong(showingWindow, GWL_STYLE) | WS_VISIBLE);
+       }},
+      {"moved into a shown window",
+       [](HWND main) {
+         HWND hidden = CreateWindow("ShowPlain", "", WS_OVERLAPPED, 0, 0, 100, 100, 0, 0,
+                                    GetWindowWord(main, GWW_HINSTANCE), nullptr);
+         showingWindow = Child(hidden, "ShowPlain", "Goal reached", WS_VISIBLE);
+       },
+       [](HWND main, int step) {
+         if (step == kShowStep) {
+           HWND hidden = GetParent(showingWindow);
+           SetParent(showingWindow, main);
+           DestroyWindow(hidden);
+         }
+       }},
+      {"window created", nullptr,
+       [](HWND main, int step) {
+         if (step == kShowStep) Child(main, "ShowPlain", "Goal reached", WS_VISIBLE);
+       }},
+      {"edit control's text set",
+       [](HWND main) { showingWindow = Child(main, "EDIT", "Waiting", WS_VISIBLE | ES_AUTOHSCROLL); },
+       [](HWND, int step) {
+         if (step == kShowStep) SetWindowText(showingWindow, "Goal reached");
+       }},
+      {"edit control's selection replaced",
+       [](HWND main) { showingWindow = Child(main, "EDIT", "Waiting", WS_VISIBLE | ES_AUTOHSCROLL); },
+       [](HWND, int step) {
+         if (step == kShowStep) SendMessage(showingWindow, EM_REPLACESEL, 0, LPARAM("Goal reached"));
+       }},
+      {"more changes at once than are kept", nullptr,
+       [](HWND main, int step) {
+         if (step != kShowStep) return;
+         SetWindowText(showingWindow, "Goal reached");
+         HWND other = Child(main, "ShowPlain", "", WS_VISIBLE);
+         for (int i = 0; i < 100; ++i) SetWindowText(other, std::to_string(i).c_str());
+       }},
+      {"held while hidden, changed, then shown",
+       [](HWND main) { showingWindow = Child(main, "ShowPlain", "Goal reached", 0); },
+       [](HWND, int step) {
+         if (step == kShowStep - 10) SetWindowText(showingWindow, "Waiting");
+         if (step == kShowStep - 5) ShowWindow(showingWindow, SW_SHOW);
+         if (step == kShowStep) SetWindowText(showingWindow, "Goal reached");
+       }},
+      {"the window that held it gone",
+       [](HWND main) { showingWindow = Child(main, "ShowPlain", "Goal reached", 0); },
+       [](HWND main, int step) {
+         if (step == kShowStep - 10) {
+           DestroyWindow(showingWindow);
+           showingWindow = Child(main, "ShowPlain", "Waiting", WS_VISIBLE);
+         }
+         if (step == kShowStep) SetWindowText(showingWindow, "Goal reached");
+       }},
+  };
+  Win16RegisterModuleFn("SHOWING", ShowingProgram);
+  for (const ShowingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Win16Reset();
+    ASSERT_EQ(win16::ConfigureScreen("640x480"), 0);
+    showingCase = &c;
+    charSteps.clear();
+    win16::RunScript(Parse("wait-text \"Goal\"\ntype \"x\"\nwait \"Showing\"\nkey ESCAPE\n"), true);
+    EXPECT_EQ(Win16Run("SHOWING", "", SW_SHOWNORMAL), 5);
+    EXPECT_EQ(win16::GetScriptStatus(), win16::ScriptStatus::Finished) << win16::ScriptFailure();
+    // Seen at the poll of that step; the key typed next arrives in the next.
+    EXPECT_EQ(charSteps, std::vector<int>{kShowStep + 1});
+  }
+}
+
 // Whether the process has a library of this name mapped.
 bool Mapped(const char* library) {
   FILE* f = std::fopen("/proc/self/maps", "r");
