@@ -81,9 +81,10 @@ bool ControlCommonMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, int
       // The same text again changes nothing that shows, so nothing is painted.
       const Window* w = WinGet(hwnd);
       const char* text = lParam ? reinterpret_cast<const char*>(lParam) : "";
-      bool same = w && w->text == text;
-      DefWindowProc(hwnd, msg, wParam, lParam);
-      if (!same) RedrawNow(hwnd);
+      if (!w || w->text != text) {
+        DefWindowProc(hwnd, msg, wParam, lParam);
+        RedrawNow(hwnd);
+      }
       *result = TRUE;
       return true;
     }
