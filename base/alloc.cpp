@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 static void* HeapAllocate(std::size_t size) { return std::malloc(size); }
 static void ProgramExit(int code) { std::exit(code); }
@@ -25,11 +26,13 @@ void* AllocLargeOrExit(std::size_t size) {
 }
 
 std::int16_t BoundedCopy(char* dst, const char* src, std::int16_t max) {
-  std::int16_t n = 0;
-  while (n < max && src[n] != '\0') {
-    dst[n] = src[n];
-    ++n;
+  std::size_t n = 0;
+  if (max > 0) {
+    // memchr reads no further than the NUL it finds, nor than max bytes.
+    const void* end = std::memchr(src, '\0', std::size_t(max));
+    n = end ? std::size_t(static_cast<const char*>(end) - src) : std::size_t(max);
+    std::memcpy(dst, src, n);
   }
   dst[n] = '\0';
-  return n;
+  return std::int16_t(n);
 }
