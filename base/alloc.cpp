@@ -26,13 +26,8 @@ void* AllocLargeOrExit(std::size_t size) {
 }
 
 std::int16_t BoundedCopy(char* dst, const char* src, std::int16_t max) {
-  std::size_t n = 0;
-  if (max > 0) {
-    // memchr reads no further than the NUL it finds, nor than max bytes.
-    const void* end = std::memchr(src, '\0', std::size_t(max));
-    n = end ? std::size_t(static_cast<const char*>(end) - src) : std::size_t(max);
-    std::memcpy(dst, src, n);
-  }
+  std::size_t n = max > 0 ? strnlen(src, static_cast<std::size_t>(max)) : 0;
+  std::memcpy(dst, src, n);
   dst[n] = '\0';
-  return std::int16_t(n);
+  return static_cast<std::int16_t>(n);
 }

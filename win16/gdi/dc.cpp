@@ -1,6 +1,7 @@
 // Device context records and their attributes: colours, modes, alignment,
 // brush origin, current position and the application's clipping.
 #include <algorithm>
+#include <vector>
 
 #include "gdi/screen.h"
 #include "gdi/objects.h"
@@ -20,10 +21,17 @@ RECT SurfaceRect(const Surface* s) { return ClampedRect(0, 0, s->width, s->heigh
 
 }  // namespace
 
-DcRecord* LookupDc(HDC hdc) {
-  GdiRecord* r = Lookup(hdc, Kind::Dc);
-  return r ? r->dc : nullptr;
+namespace {
+
+// Records of device contexts that were freed, to be used again: windows
+// take one and give it back for every paint. The list lives as long as the
+// process, so that contexts freed while it ends still find it.
+std::vector<DcRecord*>& SpareDcs() {
+  static auto* spare = new std::vector<DcRecord*>;
+  return *spare;
 }
+
+}  // namespace
 
 HDC CreateDc(Surface* surface, int orgX, int orgY, const Region& visible, DWORD owner, HTASK task) {
   GdiRecord* r;
@@ -32,7 +40,15 @@ HDC CreateDc(Surface* surface, int orgX, int orgY, const Region& visible, DWORD 
   HGDIOBJ font = StockObject(SYSTEM_FONT);
   WORD h = Allocate(Kind::Dc, &r);
   if (!h) return 0;
-  DcRecord* dc = new DcRecord{};
+  DcRecord* dc;
+  auto& spare = SpareDcs();
+  if (spare.empty()) {
+    dc = new DcRecord{};
+  } else {
+    dc = spare.back();
+    spare.pop_back();
+    *dc = DcRecord{};
+  }
   r->dc = dc;
   dc->surface = surface;
   dc->owner = owner;
@@ -47,9 +63,7 @@ HDC CreateDc(Surface* surface, int orgX, int orgY, const Region& visible, DWORD 
   dc->bkMode = OPAQUE;
   dc->textAlign = TA_LEFT | TA_TOP;
   dc->rop2 = R2_COPYPEN;
-  SelectObject(h, pen);
-  SelectObject(h, brush);
-  SelectObject(h, font);
+  for (HGDIOBJ obj : {pen, brush, font}) SelectInto(dc, obj, LookupAny(obj));
   return h;
 }
 
@@ -59,7 +73,14 @@ void DestroyDc(HDC hdc) {
   DcRecord* dc = r->dc;
   for (HGDIOBJ h : {dc->pen, dc->brush, dc->font})
     if (GdiRecord* o = LookupAny(h)) --o->selected;
-  delete dc;
+  // A few records are kept for the next device contexts; a program that
+  // holds many at once gives the rest back.
+  auto& spare = SpareDcs();
+  if (spare.size() < 8) {
+    spare.push_back(dc);
+  } else {
+    delete dc;
+  }
   r->dc = nullptr;
   Release(hdc);
 }

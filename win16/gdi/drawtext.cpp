@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gdi/fonts.h"
@@ -143,23 +144,18 @@ std::vector<Line> Layout(HDC hdc, const std::string& text, UINT format, int widt
   return lines;
 }
 
-// A text that has nothing to lay out (no line ends, tabs or prefixes to
-// take, no spaces at its end for a line break to drop) and fits the width
-// is one line as it stands: the common case, taken without copying it
-// piece by piece.
-bool AsItStands(HDC hdc, const char* text, std::size_t n, UINT format, int width, std::vector<Line>* lines) {
-  if (n == 0 || n > 0x7FFF || text[n - 1] == ' ') return false;
-  if (!(format & DT_SINGLELINE) && (std::memchr(text, '\r', n) || std::memchr(text, '\n', n))) return false;
-  if ((format & DT_EXPANDTABS) && std::memchr(text, '\t', n)) return false;
-  if (!(format & DT_NOPREFIX) && std::memchr(text, '&', n)) return false;
+// The width of text that is one line as it stands: no line ends (unless
+// the format makes one line of everything), no tabs or prefixes to expand,
+// no blank at its end to drop, and, when lines break at words, narrow
+// enough; -1 when it has to be laid out.
+int WidthAsItStands(HDC hdc, const char* text, std::size_t n, UINT format, int width) {
+  if (n == 0 || n > 0x7FFF || text[n - 1] == ' ') return -1;
+  if (!(format & DT_SINGLELINE) && (std::memchr(text, '\r', n) || std::memchr(text, '\n', n))) return -1;
+  if ((format & DT_EXPANDTABS) && std::memchr(text, '\t', n)) return -1;
+  if (!(format & DT_NOPREFIX) && std::memchr(text, '&', n)) return -1;
   int w = LOWORD(GetTextExtent(hdc, text, static_cast<int>(n)));
   bool wrap = (format & DT_WORDBREAK) && !(format & DT_SINGLELINE);
-  if (wrap && w > width) return false;
-  Line l;
-  l.text.assign(text, n);
-  l.width = w;
-  lines->push_back(std::move(l));
-  return true;
+  return wrap && w > width ? -1 : w;
 }
 
 }  // namespace
@@ -171,13 +167,26 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
   GetTextMetrics(hdc, &tm);
   int lineHeight = tm.tmHeight + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
   int width = rect->right - rect->left;
-  std::vector<Line> lines;
-  if (!AsItStands(hdc, text, n, format, width, &lines))
-    lines = Layout(hdc, std::string(text, n), format, width, tm.tmAveCharWidth);
-  int height = lineHeight * static_cast<int>(lines.size());
+  // Most text is one line as it stands and is drawn from where it is.
+  Line one;
+  std::vector<Line> laidOut;
+  const Line* lines = &one;
+  std::size_t lineCount = 1;
+  int oneWidth = WidthAsItStands(hdc, text, n, format, width);
+  if (oneWidth < 0) {
+    laidOut = Layout(hdc, std::string(text, n), format, width, tm.tmAveCharWidth);
+    lines = laidOut.data();
+    lineCount = laidOut.size();
+  }
+  auto textOf = [&](const Line& l) { return &l == &one ? std::string_view(text, n) : std::string_view(l.text); };
+  auto widthOf = [&](const Line& l) {
+    if (&l == &one) return oneWidth;
+    return l.width >= 0 ? l.width : Width(hdc, l.text);
+  };
+  int height = lineHeight * static_cast<int>(lineCount);
   if (format & DT_CALCRECT) {
     int widest = 0;
-    for (const Line& l : lines) widest = std::max(widest, l.width >= 0 ? l.width : Width(hdc, l.text));
+    for (std::size_t i = 0; i < lineCount; ++i) widest = std::max(widest, widthOf(lines[i]));
     rect->right = static_cast<INT16>(rect->left + widest);
     rect->bottom = static_cast<INT16>(rect->top + height);
     return height;
@@ -189,12 +198,14 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
   }
   UINT align = SetTextAlign(hdc, TA_LEFT | TA_TOP);
   UINT options = (format & DT_NOCLIP) ? 0 : ETO_CLIPPED;
-  for (const Line& l : lines) {
-    int w = l.width >= 0 ? l.width : Width(hdc, l.text);
+  for (std::size_t i = 0; i < lineCount; ++i) {
+    const Line& l = lines[i];
+    std::string_view shown = textOf(l);
+    int w = widthOf(l);
     int x = rect->left;
     if (format & DT_CENTER) x = rect->left + (width - w) / 2;
     else if (format & DT_RIGHT) x = rect->right - w;
-    ExtTextOut(hdc, x, y, options, rect, l.text.data(), static_cast<UINT>(l.text.size()), nullptr);
+    ExtTextOut(hdc, x, y, options, rect, shown.data(), static_cast<UINT>(shown.size()), nullptr);
     if (l.underline >= 0) {
       int from = x + Width(hdc, l.text.substr(0, static_cast<std::size_t>(l.underline)));
       int to = x + Width(hdc, l.text.substr(0, static_cast<std::size_t>(l.underline) + 1));

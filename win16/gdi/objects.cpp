@@ -12,15 +12,17 @@
 
 namespace win16::gdi {
 
+std::vector<GdiRecord> gGdiSlots;
+
 namespace {
 
-// Handles are kBase + slot. Freed slots are reused oldest first, so a
-// handle that was just deleted does not at once name a new object.
-constexpr WORD kBase = 0x4000;
+// Freed slots are reused oldest first, so a handle that was just deleted
+// does not at once name a new object.
+constexpr WORD kBase = kGdiHandleBase;
 constexpr int kMaxSlots = 0x3FFF;
 
 struct Table {
-  std::vector<GdiRecord> slots;
+  std::vector<GdiRecord>& slots = gGdiSlots;
   std::deque<int> freeSlots;
   std::uint32_t serial = 0;
   bool stockMade = false;
@@ -40,20 +42,6 @@ void Charge(HTASK task, int delta) {
 }
 
 }  // namespace
-
-GdiRecord* LookupAny(WORD handle) {
-  Table& t = T();
-  if (handle < kBase) return nullptr;
-  int slot = handle - kBase;
-  if (slot >= static_cast<int>(t.slots.size())) return nullptr;
-  GdiRecord* r = &t.slots[slot];
-  return r->kind == Kind::Free ? nullptr : r;
-}
-
-GdiRecord* Lookup(WORD handle, Kind kind) {
-  GdiRecord* r = LookupAny(handle);
-  return (r && r->kind == kind) ? r : nullptr;
-}
 
 WORD Allocate(Kind kind, GdiRecord** record) {
   Table& t = T();
@@ -203,7 +191,7 @@ HBRUSH CreateBrushRecord(UINT style, COLORREF color, int hatch) {
 }  // namespace
 
 HGDIOBJ StockObject(int index) {
-  MakeStockObjects();
+  if (!T().stockMade) MakeStockObjects();
   if (index < 0 || index > SYSTEM_FIXED_FONT) return 0;
   return T().stock[index];
 }
@@ -268,6 +256,12 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
   DcRecord* dc = LookupDc(hdc);
   GdiRecord* r = LookupAny(obj);
   if (!dc || !r) return 0;
+  return SelectInto(dc, obj, r);
+}
+
+namespace win16::gdi {
+
+HGDIOBJ SelectInto(DcRecord* dc, HGDIOBJ obj, GdiRecord* r) {
   HGDIOBJ* slot;
   switch (r->kind) {
     case Kind::Pen: slot = &dc->pen; break;
@@ -289,6 +283,8 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
   *slot = obj;
   return previous;
 }
+
+}  // namespace win16::gdi
 
 BOOL DeleteObject(HGDIOBJ obj) {
   GdiRecord* r = LookupAny(obj);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "gdi/region.h"
 #include "win16/gdi.h"
@@ -76,20 +77,42 @@ struct GdiRecord {
   DcRecord* dc;     // for Kind::Dc
 };
 
-// The record a handle names when it is of the given kind, else nullptr.
-GdiRecord* Lookup(WORD handle, Kind kind);
+// Handles are kGdiHandleBase + slot. Every drawing call looks up one or
+// more handles, so the lookups are inline.
+inline constexpr WORD kGdiHandleBase = 0x4000;
+extern std::vector<GdiRecord> gGdiSlots;
+
 // The record of any kind, or nullptr.
-GdiRecord* LookupAny(WORD handle);
+inline GdiRecord* LookupAny(WORD handle) {
+  unsigned slot = unsigned(handle) - kGdiHandleBase;  // below the base wraps past every slot
+  if (slot >= gGdiSlots.size()) return nullptr;
+  GdiRecord* r = &gGdiSlots[slot];
+  return r->kind == Kind::Free ? nullptr : r;
+}
+
+// The record a handle names when it is of the given kind, else nullptr.
+inline GdiRecord* Lookup(WORD handle, Kind kind) {
+  GdiRecord* r = LookupAny(handle);
+  return (r && r->kind == kind) ? r : nullptr;
+}
 // A new record of a kind, owned by the current task; 0 when the table is full.
 WORD Allocate(Kind kind, GdiRecord** record);
 // Frees a record and its handle.
 void Release(WORD handle);
 
+// Selects a pen, brush or font (obj, whose record is r) into a device
+// context as SelectObject does; returns the handle it replaces, 0 for an
+// object of another kind.
+HGDIOBJ SelectInto(DcRecord* dc, HGDIOBJ obj, GdiRecord* r);
+
 // A stock object's handle by its GetStockObject index, or 0.
 HGDIOBJ StockObject(int index);
 
 // The device context record behind an HDC, or nullptr.
-DcRecord* LookupDc(HDC hdc);
+inline DcRecord* LookupDc(HDC hdc) {
+  GdiRecord* r = Lookup(hdc, Kind::Dc);
+  return r ? r->dc : nullptr;
+}
 // Makes a device context over a surface with the default attributes, its
 // origin at (orgX, orgY) and its visible area given in device coordinates
 // (clipped to the surface); owner as DcRecord has it, charged to task.

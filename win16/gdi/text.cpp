@@ -65,8 +65,13 @@ void PaintText(DcRecord* dc, int x, int y, LPCSTR text, int count, const INT16* 
   }
 
   int dl = dc->orgX + left, dt = dc->orgY + top;
+  // Clipped to a rectangle the clip already lies in (a control's text in
+  // its own client area), the clip stays as it is.
   Region saved;
-  if (clipTo) {
+  const auto& clip = dc->clip.Rects();
+  bool narrow = clipTo && !(clip.size() == 1 && clip[0].left >= clipTo->left && clip[0].top >= clipTo->top &&
+                            clip[0].right <= clipTo->right && clip[0].bottom <= clipTo->bottom);
+  if (narrow) {
     saved = dc->clip;
     dc->clip.Intersect(*clipTo);
   }
@@ -100,7 +105,7 @@ void PaintText(DcRecord* dc, int x, int y, LPCSTR text, int count, const INT16* 
   if (tm.tmStruckOut)
     FillSolid(dc, dl, dt + font->strikeY, dl + width, dt + font->strikeY + font->strikeH,
               dc->textColor);
-  if (clipTo) dc->clip = saved;
+  if (narrow) dc->clip = std::move(saved);
 }
 
 }  // namespace

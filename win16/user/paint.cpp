@@ -1,12 +1,36 @@
 // Update regions: what each window has to paint, WM_PAINT made by the queue
 // when nothing else waits, UpdateWindow, and the areas that windows
 // uncover when they move, hide or go.
+#include <algorithm>
+#include <iterator>
+
 #include "user/queue.h"
 #include "win16/clock.h"
 
 namespace win16 {
 
 namespace {
+
+// A change to a window's update region or frame flag, held while it is
+// made: on the way out the window's task's count of windows with something
+// to paint is put right, so that a task whose count is 0 does not search its
+// windows for WM_PAINT.
+class PaintChange {
+ public:
+  explicit PaintChange(Window* w) : w_(w), before_(NeedsPaint(w)) {}
+  ~PaintChange() {
+    bool now = NeedsPaint(w_);
+    if (now == before_) return;
+    Task* t = TaskFromHandle(w_->task);
+    if (t && t->user) t->user->paintCount += now ? 1 : -1;
+  }
+  PaintChange(const PaintChange&) = delete;
+  PaintChange& operator=(const PaintChange&) = delete;
+
+ private:
+  Window* w_;
+  bool before_;
+};
 
 RECT ClientRectOf(const Window* w) {
   return RECT{0, 0, INT16(w->client.right - w->client.left), INT16(w->client.bottom - w->client.top)};
@@ -19,6 +43,7 @@ void AddUpdate(Window* w, const Region& area, bool erase) {
   Region add = area;
   add.Intersect(ClientRectOf(w));
   if (!add.Empty()) {
+    PaintChange change(w);
     w->update.Union(add);
     if (erase) w->erase = true;
     WakeWindowTask(w);
@@ -35,6 +60,7 @@ void AddUpdate(Window* w, const Region& area, bool erase) {
     frame.Offset(w->client.left, w->client.top);
     if (frame.Intersects(cw->window) && !(cw->client.left == cw->window.left && cw->client.top == cw->window.top &&
                                           cw->client.right == cw->window.right && cw->client.bottom == cw->window.bottom)) {
+      PaintChange change(cw);
       cw->ncPaint = true;
       WakeWindowTask(cw);
     }
@@ -63,9 +89,12 @@ bool NeedsPaint(const Window* w) { return !w->update.Empty() || w->ncPaint; }
 
 void InvalidateWhole(Window* w) {
   if (!WinIsReallyVisible(w)) return;
-  w->update.Set(ClientRectOf(w));
-  w->erase = true;
-  w->ncPaint = true;
+  {
+    PaintChange change(w);
+    w->update.Set(ClientRectOf(w));
+    w->erase = true;
+    w->ncPaint = true;
+  }
   WakeWindowTask(w);
   for (HWND c : w->children) {
     Window* cw = WinGet(c);
@@ -83,6 +112,7 @@ void ExposeScreen(const RECT& area) {
     vis.Intersect(area);
     if (vis.Empty()) continue;
     left.Subtract(vis);
+    PaintChange change(w);
     Region client = vis;
     client.Intersect(w->client);
     if (!client.Empty()) {
@@ -100,7 +130,7 @@ void ExposeScreen(const RECT& area) {
 
 bool PaintPeek(Task* self, HWND hwnd, UINT min, UINT max, MSG* out) {
   if (!FilterMatches(hwnd, WM_PAINT, hwnd, min, max)) return false;
-  if (!self->user->paintMaybe) return false;
+  if (!self->user->paintMaybe || self->user->paintCount == 0) return false;
   Window* w = FindPaint(WinDesktop(), self->htask, hwnd);
   if (!w) {
     if (!hwnd) self->user->paintMaybe = false;
@@ -116,6 +146,7 @@ void WinTakeUpdate(Window* w, Region* update, bool* erase, bool* ncPaint) {
   if (update) *update = w->update;
   if (erase) *erase = w->erase;
   if (ncPaint) *ncPaint = w->ncPaint;
+  PaintChange change(w);
   w->update.Clear();
   w->erase = false;
   w->ncPaint = false;
@@ -144,6 +175,7 @@ void WINAPI InvalidateRect(HWND hwnd, const RECT FAR* lprc, BOOL fErase) {
 void WINAPI ValidateRect(HWND hwnd, const RECT FAR* lprc) {
   Window* w = WinGet(hwnd);
   if (!w) return;
+  PaintChange change(w);
   if (lprc) {
     w->update.Subtract(*lprc);
   } else {
@@ -155,19 +187,45 @@ void WINAPI ValidateRect(HWND hwnd, const RECT FAR* lprc) {
   }
 }
 
-// Sends WM_PAINT at once to the window, then to its children, where there
-// is something to paint.
+namespace {
+
+// Sends WM_PAINT to a window that can be seen, then to its children, where
+// there is something to paint. Until a window procedure has run, a child
+// with WS_VISIBLE can be seen; after, anything may have changed and it is
+// asked again.
+void UpdateTree(Window* w, bool& sent) {
+  HWND hwnd = w->hwnd;
+  if (NeedsPaint(w)) {
+    SendMessage(hwnd, WM_PAINT, 0, 0);
+    sent = true;
+    if (!(w = WinGet(hwnd))) return;
+  }
+  std::size_t n = w->children.size();
+  if (n == 0) return;
+  // The children as they are now: a paint may create, destroy or reorder
+  // windows. Most windows have few.
+  HWND few[16];
+  std::vector<HWND> many;
+  const HWND* kids = few;
+  if (n <= std::size(few)) {
+    std::copy(w->children.begin(), w->children.end(), few);
+  } else {
+    many = w->children;
+    kids = many.data();
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    Window* cw = WinGet(kids[i]);
+    if (cw && (cw->style & WS_VISIBLE) && (!sent || WinIsReallyVisible(cw))) UpdateTree(cw, sent);
+  }
+}
+
+}  // namespace
+
 void WINAPI UpdateWindow(HWND hwnd) {
   Window* w = WinGet(hwnd);
   if (!w || !WinIsReallyVisible(w)) return;
-  if (NeedsPaint(w)) {
-    SendMessage(hwnd, WM_PAINT, 0, 0);
-    if (!(w = WinGet(hwnd))) return;
-  }
-  std::vector<HWND> kids = w->children;
-  for (HWND c : kids) {
-    if (WinGet(c)) UpdateWindow(c);
-  }
+  bool sent = false;
+  UpdateTree(w, sent);
 }
 
 BOOL WINAPI GetUpdateRect(HWND hwnd, RECT FAR* lprc, BOOL fErase) {

@@ -39,6 +39,9 @@ struct TaskUserState {
   // is woken for anything, cleared when a search for WM_PAINT finds none,
   // so that an empty queue is not searched window by window on every poll.
   bool paintMaybe = true;
+  // How many of its windows have an update region or a frame to paint,
+  // shown or not: 0 means no search for WM_PAINT can find anything.
+  int paintCount = 0;
 };
 
 // --- message.cpp

@@ -87,7 +87,14 @@ void Paint(HWND h) {
       break;
     default: {
       HBRUSH brush = ControlColor(h, hdc, CTLCOLOR_STATIC);
-      if (brush) FillRect(hdc, &client, brush);
+      if (brush) {
+        FillRect(hdc, &client, brush);
+        // Over a background of the text's own background colour, drawing
+        // that colour again behind the text changes no pixel.
+        LOGBRUSH lb;
+        if (GetObject(brush, sizeof lb, &lb) == sizeof lb && lb.lbStyle == BS_SOLID && lb.lbColor == GetBkColor(hdc))
+          SetBkMode(hdc, TRANSPARENT);
+      }
       HFONT font = GetWindowWord(h, kFontOffset);
       HGDIOBJ oldFont = font ? SelectObject(hdc, font) : 0;
       if (type == SS_ICON) {

@@ -120,6 +120,8 @@ void DesktopExposed(const Region& area) {
 }
 
 void PaintWindowGone(HWND hwnd) {
+  // What it had to paint no longer counts for its task.
+  if (Window* w = WinGet(hwnd)) WinTakeUpdate(w, nullptr, nullptr, nullptr);
   CaptionState().erase(hwnd);
   gdi::DestroyDcs(IsWindowDcOf, hwnd);
 }

@@ -10,17 +10,17 @@
 #include "user/controls.h"
 #include "user/queue.h"
 #include "win16/accounting.h"
+#include "win16/screenstate.h"
 
 namespace win16 {
 
+std::vector<std::unique_ptr<Window>> gWindowSlots;
+
 namespace {
 
-constexpr HWND kDesktop = 0x0FFC;
-constexpr HWND kFirstWindow = 0x1000, kLastWindow = 0x7FFC, kWindowStep = 4;
-
-// Window records by handle, handle kFirstWindow + kWindowStep * i in slot i:
-// a window is looked up dozens of times for each message it gets.
-std::vector<std::unique_ptr<Window>> gWindows;
+constexpr HWND kDesktop = kDesktopHandle;
+constexpr HWND kFirstWindow = kFirstWindowHandle, kLastWindow = kLastWindowHandle, kWindowStep = kWindowHandleStep;
+auto& gWindows = gWindowSlots;
 std::unique_ptr<Window> gDesktopRecord;
 HandlePool gWindowHandles(kFirstWindow, kLastWindow, kWindowStep);
 
@@ -87,13 +87,6 @@ void CollectTree(Window* w, std::vector<Window*>& out) {
 
 }  // namespace
 
-Window* WinGet(HWND hwnd) {
-  if (hwnd == kDesktop) return WinDesktop();
-  long slot = SlotOf(hwnd);
-  if (slot < 0 || std::size_t(slot) >= gWindows.size()) return nullptr;
-  return gWindows[std::size_t(slot)].get();
-}
-
 Window* WinDesktop() {
   if (!gDesktopRecord) {
     gDesktopRecord = std::make_unique<Window>();
@@ -101,7 +94,9 @@ Window* WinDesktop() {
     gDesktopRecord->style = WS_VISIBLE | WS_CLIPCHILDREN;
     gDesktopRecord->created = true;
   }
-  RECT screen{0, 0, INT16(ScreenWidth()), INT16(ScreenHeight())};
+  int width = 640, height = 480;
+  Win16GetScreenSize(&width, &height);
+  RECT screen{0, 0, INT16(width), INT16(height)};
   gDesktopRecord->window = screen;
   gDesktopRecord->client = screen;
   return gDesktopRecord.get();

@@ -4,6 +4,7 @@
 // windows are its children. Children are kept in z-order, topmost first.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,9 +59,23 @@ struct Window {
   bool everShown = false;
 };
 
-// The record of a window, or nullptr for a handle that is no window.
-Window* WinGet(HWND hwnd);
 Window* WinDesktop();
+
+// Window records by handle, handle kFirstWindowHandle + kWindowHandleStep * i
+// in slot i: a window is looked up dozens of times for each message it gets,
+// so the lookup is inline.
+inline constexpr HWND kDesktopHandle = 0x0FFC;
+inline constexpr HWND kFirstWindowHandle = 0x1000, kLastWindowHandle = 0x7FFC, kWindowHandleStep = 4;
+extern std::vector<std::unique_ptr<Window>> gWindowSlots;
+
+// The record of a window, or nullptr for a handle that is no window.
+inline Window* WinGet(HWND hwnd) {
+  // Handles below the first wrap round to offsets no slot has.
+  unsigned offset = unsigned(hwnd) - kFirstWindowHandle;
+  if (offset % kWindowHandleStep == 0 && offset / kWindowHandleStep < gWindowSlots.size())
+    return gWindowSlots[offset / kWindowHandleStep].get();
+  return hwnd == kDesktopHandle ? WinDesktop() : nullptr;
+}
 HWND WinDesktopHandle();
 // The children of a window (top-level windows for the desktop), topmost
 // first.

@@ -201,55 +201,77 @@ TEST_F(DialogTest, AFocusedButtonShowsADottedFrameRoundItsText) {
   });
 }
 
-// The dialog's and the static's colours come from WM_CTLCOLOR.
+// The dialog's and the static's colours come from WM_CTLCOLOR: the brush
+// fills the field, the background colour goes behind the text (the same
+// green as the brush, or a blue of its own).
 HBRUSH gGreen = 0;
+COLORREF gTextBack = 0;
 BOOL CALLBACK ColourProc(HWND, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_CTLCOLOR && (HIWORD(l) == CTLCOLOR_DLG || HIWORD(l) == CTLCOLOR_STATIC)) {
     SetTextColor(HDC(w), RGB(255, 0, 0));
-    SetBkColor(HDC(w), RGB(0, 128, 0));
+    SetBkColor(HDC(w), gTextBack);
     return BOOL(gGreen);
   }
   return FALSE;
 }
 
 TEST_F(DialogTest, DialogAndStaticPaintInTheColoursTheDialogGives) {
-  RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
-    gGreen = CreateSolidBrush(RGB(0, 128, 0));
-    TemplateWriter t(kDialogStyle, 10, 10, 120, 40, "Colours");
-    t.Item(10, 10, 100, 10, 100, SS_LEFT, "STATIC", "Hello");
-    HGLOBAL tpl = t.Global();
-    HWND dlg = CreateDialogIndirect(hinst, GlobalLock(tpl), 0, ColourProc);
-    GlobalUnlock(tpl);
-    ASSERT_NE(0, dlg);
-    MSG m;
-    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE | PM_NOYIELD)) DispatchMessage(&m);
-    HWND st = GetDlgItem(dlg, 100);
-    EXPECT_EQ(RGB(0, 128, 0), ClientPixel(dlg, 2, 2));
-    RECT rc;
-    GetClientRect(st, &rc);
-    int red = 0, green = 0, other = 0;
-    for (int y = 0; y < rc.bottom; ++y) {
-      for (int x = 0; x < rc.right; ++x) {
-        COLORREF c = ClientPixel(st, x, y);
-        if (c == RGB(255, 0, 0)) ++red;
-        else if (c == RGB(0, 128, 0)) ++green;
-        else ++other;
+  for (COLORREF back : {RGB(0, 128, 0), RGB(0, 0, 200)}) {
+    SCOPED_TRACE(back);
+    gTextBack = back;
+    RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
+      gGreen = CreateSolidBrush(RGB(0, 128, 0));
+      TemplateWriter t(kDialogStyle, 10, 10, 120, 40, "Colours");
+      t.Item(10, 10, 100, 10, 100, SS_LEFT, "STATIC", "Hello");
+      HGLOBAL tpl = t.Global();
+      HWND dlg = CreateDialogIndirect(hinst, GlobalLock(tpl), 0, ColourProc);
+      GlobalUnlock(tpl);
+      ASSERT_NE(0, dlg);
+      MSG m;
+      while (PeekMessage(&m, 0, 0, 0, PM_REMOVE | PM_NOYIELD)) DispatchMessage(&m);
+      HWND st = GetDlgItem(dlg, 100);
+      RECT rc;
+      GetClientRect(st, &rc);
+      int red = 0, green = 0, back = 0, other = 0;
+      // The text's own box: as wide as the text and its overhang, as high
+      // as the font.
+      HDC dc = GetDC(st);
+      HFONT font = HFONT(SendMessage(st, WM_GETFONT, 0, 0));
+      HGDIOBJ old = font ? SelectObject(dc, font) : 0;
+      DWORD box = GetTextExtent(dc, "Hello", 5);
+      TEXTMETRIC tm;
+      GetTextMetrics(dc, &tm);
+      if (old) SelectObject(dc, old);
+      ReleaseDC(st, dc);
+      int boxWidth = LOWORD(box) + tm.tmOverhang, boxHeight = std::min<int>(HIWORD(box), rc.bottom);
+      for (int y = 0; y < rc.bottom; ++y) {
+        for (int x = 0; x < rc.right; ++x) {
+          COLORREF c = ClientPixel(st, x, y);
+          bool inBox = x < boxWidth && y < boxHeight;
+          if (c == RGB(255, 0, 0)) ++red;
+          else if (c == RGB(0, 128, 0) && (!inBox || gTextBack == RGB(0, 128, 0))) ++green;
+          else if (c == gTextBack && inBox) ++back;
+          else ++other;
+        }
       }
-    }
-    EXPECT_GT(red, 10);   // the text
-    EXPECT_GT(green, red);
-    EXPECT_EQ(0, other);
-    // Text left-aligned: no red in the right half of a short text's field.
-    int rightRed = 0;
-    for (int y = 0; y < rc.bottom; ++y) {
-      for (int x = rc.right / 2; x < rc.right; ++x) rightRed += ClientPixel(st, x, y) == RGB(255, 0, 0);
-    }
-    EXPECT_EQ(0, rightRed);
-    DestroyWindow(dlg);
-    GlobalFree(tpl);
-    DeleteObject(gGreen);
-    EXPECT_TRUE(NothingLeft());
-  });
+      EXPECT_GT(red, 10);   // the text
+      EXPECT_GT(green, red);
+      if (gTextBack != RGB(0, 128, 0)) {
+        EXPECT_GT(back, red);  // behind the text, its whole box
+      }
+      EXPECT_EQ(0, other);
+      // Text left-aligned: no red in the right half of a short text's field.
+      int rightRed = 0;
+      for (int y = 0; y < rc.bottom; ++y) {
+        for (int x = rc.right / 2; x < rc.right; ++x) rightRed += ClientPixel(st, x, y) == RGB(255, 0, 0);
+      }
+      EXPECT_EQ(0, rightRed);
+      DestroyWindow(dlg);
+      GlobalFree(tpl);
+      DeleteObject(gGreen);
+      EXPECT_TRUE(NothingLeft());
+    });
+  }
 }
 
 // Each control asks its parent for its colours with its own control type

@@ -3,6 +3,8 @@
 // DefWindowProc draws, and the GDI objects a task leaves behind.
 #include "gdi/screen.h"
 #include "gdi/objects.h"
+#include "kernel/task.h"
+#include "user/queue.h"
 #include "win16/display.h"
 #include "win16/gdi.h"
 #include "win16/win16test.h"
@@ -19,6 +21,9 @@ class PaintTest : public Win16Test {
     Win16Test::SetUp();
     ASSERT_EQ(win16::ConfigureScreen("640x480"), 0);
   }
+  // How many of the running task's windows USER counts as having something
+  // to paint; it must agree with what WM_PAINT then comes for.
+  static int WindowsToPaint() { return win16::TaskFromHandle(GetCurrentTask())->user->paintCount; }
   static COLORREF Screen(int x, int y) {
     win16::Surface* s = win16::ScreenSurface();
     return win16::ColorFromPixel(s->pixels[static_cast<std::size_t>(y) * s->width + x]);
@@ -171,6 +176,41 @@ TEST_F(PaintTest, WmPaintComesForWhatIsLeftToPaintAndOnlyThen) {
     painted = RECT{};
     EXPECT_EQ(paintsQueued(), 1);
     EXPECT_TRUE(Same(painted, part));
+    EXPECT_EQ(WindowsToPaint(), 0);
+
+    // A window that goes with something left to paint takes it along; what
+    // others have left still comes, and only once.
+    HWND child = CreateWindow("Plain", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 10, 20, 20, w, 0, hinst, nullptr);
+    ASSERT_NE(child, 0);
+    EXPECT_EQ(paintsQueued(), 1);  // the new child
+    InvalidateRect(w, nullptr, FALSE);  // covers the child and its frame
+    EXPECT_EQ(WindowsToPaint(), 2);
+    DestroyWindow(child);
+    EXPECT_EQ(WindowsToPaint(), 1);
+    EXPECT_EQ(paintsQueued(), 1);
+    EXPECT_EQ(WindowsToPaint(), 0);
+
+    // Validating part of what is to be painted leaves the rest to paint.
+    RECT other{20, 20, 30, 30};
+    InvalidateRect(w, &part, FALSE);
+    InvalidateRect(w, &other, FALSE);
+    ValidateRect(w, &part);
+    painted = RECT{};
+    EXPECT_EQ(paintsQueued(), 1);
+    EXPECT_TRUE(Same(painted, other));
+    InvalidateRect(w, &part, FALSE);
+    ValidateRect(w, nullptr);
+    EXPECT_EQ(paintsQueued(), 0);
+    EXPECT_EQ(WindowsToPaint(), 0);
+
+    // A window that goes while hidden takes what it had to paint along.
+    HWND hidden = CreateWindow("Plain", "", WS_POPUP | WS_VISIBLE, 60, 0, 10, 10, 0, 0, hinst, nullptr);
+    ASSERT_NE(hidden, 0);
+    InvalidateRect(w, &part, FALSE);
+    ShowWindow(hidden, SW_HIDE);
+    DestroyWindow(hidden);
+    EXPECT_EQ(paintsQueued(), 1);
+    EXPECT_EQ(WindowsToPaint(), 0);
     DestroyWindow(w);
   });
 }
