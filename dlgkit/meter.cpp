@@ -1,5 +1,7 @@
 #include "dlgkit/meter.h"
 
+#include <algorithm>
+
 #include "dlgkit/helpers.h"
 
 ATOM RegisterMeterClass(HINSTANCE instance) {
@@ -57,6 +59,8 @@ static void SetMeterValue(HWND hwnd, bool total, INT16 value) {
   HLOCAL h = GetWindowHlocal(hwnd, 0);
   METERSTATE* state = h ? static_cast<METERSTATE*>(LocalLock(h)) : nullptr;
   BOOL changed = TRUE;
+  RECT strip;
+  BOOL stripOnly = FALSE;
   if (state && (total ? state->total : state->position) == LONG(value)) {
     // The same value again (the total, on every file) shows the same.
     changed = FALSE;
@@ -73,9 +77,18 @@ static void SetMeterValue(HWND hwnd, bool total, INT16 value) {
       state->position = value;
     MeterShows(INT16(state->position), INT16(state->total), width, &percentAfter, &edgeAfter);
     changed = percentAfter != percentBefore || edgeAfter != edgeBefore;
+    if (changed && percentAfter == percentBefore) {
+      // Only the edge moved: what lies between its old and new place is all
+      // that shows differently.
+      strip.left = INT16(std::max(0, std::min(int(edgeBefore), int(edgeAfter))));
+      strip.right = INT16(std::min(int(width), std::max(int(edgeBefore), int(edgeAfter))));
+      strip.top = 0;
+      strip.bottom = INT16(client.bottom - client.top);
+      stripOnly = strip.left < strip.right;
+    }
     LocalUnlock(h);
   }
-  if (changed) InvalidateRect(hwnd, nullptr, FALSE);
+  if (changed) InvalidateRect(hwnd, stripOnly ? &strip : nullptr, FALSE);
   UpdateWindow(hwnd);
 }
 

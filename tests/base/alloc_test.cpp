@@ -30,6 +30,14 @@ TEST(BoundedCopy, CopiesAtMostTheLimit) {
     EXPECT_EQ(std::string(dst), r.expected);
     EXPECT_EQ(dst[r.expected.size() + 1], '#') << "wrote past the NUL";
   }
+  // A source with no NUL within the limit is read no further than the limit
+  // (the sanitizer build would see a read past the block).
+  char* unterminated = static_cast<char*>(std::malloc(5));
+  std::memcpy(unterminated, "abcde", 5);
+  char dst[8];
+  EXPECT_EQ(BoundedCopy(dst, unterminated, 5), 5);
+  EXPECT_STREQ(dst, "abcde");
+  std::free(unterminated);
 }
 
 TEST(AllocOrExit, GivesUsableBlocks) {

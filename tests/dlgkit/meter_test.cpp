@@ -82,6 +82,15 @@ class Meter : public w16test::Win16Test {
     ReleaseDC(meter, hdc);
     return cols;
   }
+  std::vector<COLORREF> Pixels(HWND meter) {
+    std::vector<COLORREF> out;
+    HDC hdc = GetDC(meter);
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) out.push_back(GetPixel(hdc, x, y));
+    }
+    ReleaseDC(meter, hdc);
+    return out;
+  }
   COLORREF Corner(HWND meter, int x) {
     HDC hdc = GetDC(meter);
     COLORREF c = GetPixel(hdc, x, 0);
@@ -143,7 +152,8 @@ TEST_F(Meter, TheDigitsChangeColourWhereTheFilledPartEnds) {
 
 // Each value repaints at once when it changes what the meter shows, the
 // percentage or the edge of the filled part, and paints nothing when it
-// does not; what shows is then what a full repaint shows.
+// does not; what shows after each is, pixel for pixel, what a full repaint
+// shows (a move of the edge alone repaints only what lies between).
 TEST_F(Meter, AValueRepaintsOnlyWhenItChangesWhatShows) {
   struct Step {
     UINT message;
@@ -161,6 +171,11 @@ TEST_F(Meter, AValueRepaintsOnlyWhenItChangesWhatShows) {
       {MM_SETPOSITION, 380, 1},   // 38%, edge 76
       {MM_SETPOSITION, 383, 0},   // 38%, edge 76.6
       {MM_SETPOSITION, 385, 1},   // still 38%, but the edge moves to 77
+      {MM_SETPOSITION, 381, 1},   // back to edge 76, still 38%
+      {MM_SETTOTAL, 400, 1},      // 95%, edge 190
+      {MM_SETPOSITION, 200, 1},   // 50%, edge 100, under the digits
+      {MM_SETPOSITION, 203, 1},   // still 50%, the edge moves through the digits
+      {MM_SETTOTAL, 406, 1},      // still 50%, the edge moves back
       {MM_SETTOTAL, 0, 1},        // 0%, nothing filled
       {MM_SETPOSITION, 7, 0},     // a total of 0 shows 0% whatever the position
       {MM_SETPOSITION, -1, 0},
@@ -173,14 +188,10 @@ TEST_F(Meter, AValueRepaintsOnlyWhenItChangesWhatShows) {
       std::size_t before = ctlTypes.size();
       SendMessage(meter, s.message, WPARAM(s.value), 0);
       EXPECT_EQ(ctlTypes.size() - before, std::size_t(s.paints));
-    }
-    std::vector<Column> shown = Columns(meter);
-    InvalidateRect(meter, nullptr, FALSE);
-    UpdateWindow(meter);
-    std::vector<Column> repainted = Columns(meter);
-    for (int x = 0; x < kWidth; ++x) {
-      EXPECT_EQ(shown[x].blue, repainted[x].blue) << x;
-      EXPECT_EQ(shown[x].white, repainted[x].white) << x;
+      std::vector<COLORREF> shown = Pixels(meter);
+      InvalidateRect(meter, nullptr, FALSE);
+      UpdateWindow(meter);
+      EXPECT_EQ(shown, Pixels(meter));
     }
   });
 }

@@ -103,31 +103,28 @@ bool HoldsText(const Window* w, const std::string& text, std::string* stripped) 
 }
 
 // Adds a window to the holders of the watched text when its text holds it.
-void NoteHolder(TextWatch& watch, HWND h, const std::string& text, std::string* stripped) {
-  Window* w = WinGet(h);
-  if (!w || w->text.size() < text.size() || !HoldsText(w, text, stripped)) return;
-  if (std::find(watch.holders.begin(), watch.holders.end(), h) == watch.holders.end())
-    watch.holders.push_back(h);
+[[gnu::noinline]] void NoteIfHolder(TextWatch& watch, Window* w, const std::string& text) {
+  static std::string stripped;  // kept between looks, so they allocate nothing
+  if (!HoldsText(w, text, &stripped)) return;
+  if (std::find(watch.holders.begin(), watch.holders.end(), w->hwnd) == watch.holders.end())
+    watch.holders.push_back(w->hwnd);
 }
 
-// Whether a visible window shows a text that contains text. Checked on
-// every poll while a task works: the holders of the text are found again
-// only among the windows whose text changed since the last look, or in
-// every window when the log of changes no longer reaches back that far.
-bool TextShown(TextWatch& watch, const std::string& text) {
-  static std::string stripped;  // kept between polls, so they allocate nothing
-  if (!watch.valid || watch.text != text ||
-      !EachTextChangeSince(watch.seen, [&](HWND h) { NoteHolder(watch, h, text, &stripped); })) {
-    watch.holders.clear();
-    AnyWindow(WinDesktop(), [&](Window* w) {
-      NoteHolder(watch, w->hwnd, text, &stripped);
-      return false;
-    });
-    watch.text = text;
-    watch.valid = true;
-  }
-  watch.seen = TextChangeCount();
-  if (watch.holders.empty()) return false;
+// Finds the holders of text among every window, shown or hidden.
+[[gnu::noinline]] void FindHolders(TextWatch& watch, const std::string& text) {
+  watch.holders.clear();
+  AnyWindow(WinDesktop(), [&](Window* w) {
+    NoteIfHolder(watch, w, text);
+    return false;
+  });
+  watch.text = text;
+  watch.valid = true;
+}
+
+// Whether any holder of the watched text (still holding it) is visible;
+// those that no longer hold it are dropped.
+[[gnu::noinline]] bool HolderShown(TextWatch& watch, const std::string& text) {
+  static std::string stripped;
   bool shown = false;
   std::size_t kept = 0;
   for (HWND h : watch.holders) {
@@ -138,6 +135,21 @@ bool TextShown(TextWatch& watch, const std::string& text) {
   }
   watch.holders.resize(kept);
   return shown;
+}
+
+// Whether a visible window shows a text that contains text. Checked on
+// every poll while a task works: the holders of the text are found again
+// only among the windows whose text changed since the last look (most are
+// too short to hold it), or in every window when the log of changes no
+// longer reaches back that far.
+bool TextShown(TextWatch& watch, const std::string& text) {
+  auto changed = [&](HWND h) {
+    Window* w = WinGet(h);
+    if (w && w->text.size() >= text.size()) NoteIfHolder(watch, w, text);
+  };
+  if (!watch.valid || watch.text != text || !EachTextChangeSince(watch.seen, changed)) FindHolders(watch, text);
+  watch.seen = TextChangeCount();
+  return !watch.holders.empty() && HolderShown(watch, text);
 }
 
 bool CaptionExists(const std::string& caption) {

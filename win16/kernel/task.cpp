@@ -157,10 +157,13 @@ bool Reschedule(Task* self) {
     // Nothing else can run and the host has nothing to do: the poll is an
     // idle turn taken without the host, and the polling tasks go on in
     // their round-robin order, this one keeping the baton when it is alone.
+    int ready = 0;
     for (Task* t : gTasks) {
       if (t->state == TaskState::Polling) t->state = TaskState::Ready;
+      if (t->state == TaskState::Ready || t->state == TaskState::New) ++ready;
     }
-    next = PickReady();
+    // When this one is the only one that can run, the pick is plain.
+    next = ready == 1 ? self : PickReady();
   }
   if (next == self) {
     self->state = TaskState::Running;
