@@ -12,15 +12,19 @@ namespace win16 {
 namespace {
 
 // A change to a window's update region or frame flag, held while it is
-// made: on the way out the window's task's count of windows with something
-// to paint is put right, so that a task whose count is 0 does not search its
-// windows for WM_PAINT.
+// made: on the way out the counts of windows with something to paint (its
+// task's, and everyone's) are put right, so that a task whose count is 0
+// does not search its windows for WM_PAINT, and UpdateWindow stops once
+// nothing is left to paint.
+int gWindowsToPaint = 0;  // of every task, and of none
+
 class PaintChange {
  public:
   explicit PaintChange(Window* w) : w_(w), before_(NeedsPaint(w)) {}
   ~PaintChange() {
     bool now = NeedsPaint(w_);
     if (now == before_) return;
+    gWindowsToPaint += now ? 1 : -1;
     Task* t = TaskFromHandle(w_->task);
     if (t && t->user) t->user->paintCount += now ? 1 : -1;
   }
@@ -78,6 +82,14 @@ Window* FindPaint(Window* w, HTASK task, HWND filter) {
 }
 
 }  // namespace
+
+void PaintReset() {
+  Window* desktop = WinDesktop();
+  desktop->update.Clear();
+  desktop->erase = false;
+  desktop->ncPaint = false;
+  gWindowsToPaint = 0;
+}
 
 void PaintMaybeAnywhere() {
   for (Task* t : AllTasks()) {
@@ -194,6 +206,7 @@ namespace {
 // with WS_VISIBLE can be seen; after, anything may have changed and it is
 // asked again.
 void UpdateTree(Window* w, bool& sent) {
+  if (gWindowsToPaint == 0) return;
   HWND hwnd = w->hwnd;
   if (NeedsPaint(w)) {
     SendMessage(hwnd, WM_PAINT, 0, 0);
@@ -222,6 +235,7 @@ void UpdateTree(Window* w, bool& sent) {
 }  // namespace
 
 void WINAPI UpdateWindow(HWND hwnd) {
+  if (gWindowsToPaint == 0) return;
   Window* w = WinGet(hwnd);
   if (!w || !WinIsReallyVisible(w)) return;
   bool sent = false;

@@ -89,6 +89,8 @@ void InvalidateWhole(Window* w);
 // A window came into view without being painted: what it and its children
 // had to paint before is looked for again, by every task.
 void PaintMaybeAnywhere();
+// Every window record went at once (a reset): nothing is left to paint.
+void PaintReset();
 bool NeedsPaint(const Window* w);
 
 // --- windc.cpp

@@ -174,6 +174,7 @@ void WindowReset() {
   gWindows.clear();
   gWindowHandles.Reset();
   WinDesktop()->children.clear();
+  PaintReset();
   gCascade = 0;
 }
 
