@@ -40,9 +40,14 @@ void PaintText(DcRecord* dc, int x, int y, LPCSTR text, int count, const INT16* 
               const RECT* clipTo) {
   RealFont* font = DcFont(dc);
   const TEXTMETRIC& tm = font->tm;
-  int width = TextWidth(font, text, count, spacing);
-
   bool updateCp = (dc->textAlign & TA_UPDATECP) != 0;
+  // The text's width places it unless it starts at x, moves the current
+  // position, and bounds its background and lines; left-aligned,
+  // transparent, plain text needs none.
+  bool needWidth = (dc->textAlign & TA_CENTER) != TA_LEFT || updateCp || dc->bkMode == OPAQUE ||
+                   tm.tmUnderlined || tm.tmStruckOut;
+  int width = needWidth ? TextWidth(font, text, count, spacing) : 0;
+
   if (updateCp) {
     x = dc->curX;
     y = dc->curY;
