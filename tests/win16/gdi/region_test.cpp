@@ -75,7 +75,8 @@ TEST(RegionTest, TheSameAreaBuiltInDifferentOrdersComparesEqual) {
 // Every union, intersection and difference covers exactly the pixels the
 // two operands say, in canonical form (equal to the same pixels gathered
 // one by one), over seeded pairs of regions of one to three rectangles:
-// nested, apart, overlapping, equal and empty ones among them.
+// nested, apart, overlapping, equal and empty ones among them; a region
+// meets a plain rectangle as it meets the region of that rectangle.
 TEST(RegionTest, EveryCombinationCoversTheRightPixelsInCanonicalForm) {
   constexpr int kSize = 12;
   unsigned seed = 12345;
@@ -112,6 +113,19 @@ TEST(RegionTest, EveryCombinationCoversTheRightPixelsInCanonicalForm) {
       }
       ASSERT_TRUE(result == pixels) << "round " << round << " op " << op << ": not canonical";
     }
+    // A rectangle, empty or turned inside out among them, gives what the
+    // region of that rectangle gives.
+    int l = next(kSize + 2) - 1, t = next(kSize + 2) - 1;
+    RECT rc{INT16(l), INT16(t), INT16(l + next(kSize + 2) - 2), INT16(t + next(kSize + 2) - 2)};
+    Region byRect = a, byRegion = a;
+    byRect.Intersect(rc);
+    byRegion.Intersect(Region(rc));
+    ASSERT_TRUE(byRect == byRegion) << "round " << round << ": intersection with a rectangle";
+    byRect = a;
+    byRegion = a;
+    byRect.Subtract(rc);
+    byRegion.Subtract(Region(rc));
+    ASSERT_TRUE(byRect == byRegion) << "round " << round << ": difference with a rectangle";
   }
 }
 
