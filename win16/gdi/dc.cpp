@@ -19,10 +19,6 @@ RECT ClampedRect(int left, int top, int right, int bottom) {
 
 RECT SurfaceRect(const Surface* s) { return ClampedRect(0, 0, s->width, s->height); }
 
-}  // namespace
-
-namespace {
-
 // Records of device contexts that were freed, to be used again: windows
 // take one and give it back for every paint. The list lives as long as the
 // process, so that contexts freed while it ends still find it.

@@ -379,6 +379,16 @@ FaceFile* FindStrike(const std::string& family, const LOGFONT& lf) {
                   best->family);
 }
 
+// Adds a font of another set to out, which then holds a reference of its
+// own; on failure out is destroyed and false returned.
+bool AddShared(FcFontSet* out, FcPattern* p) {
+  FcPatternReference(p);
+  if (FcFontSetAdd(out, p)) return true;
+  FcPatternDestroy(p);
+  FcFontSetDestroy(out);
+  return false;
+}
+
 // The machine's scalable fonts, for sorting a request among them alone
 // instead of among every font (most of them bitmap fonts, which sorting
 // spends most of its time on). A request asks for a scalable, not variable
@@ -405,12 +415,7 @@ FcFontSet* ScalableFonts(Fonts& f) {
       return nullptr;
     }
     if (!scalable) continue;
-    FcPatternReference(p);
-    if (!FcFontSetAdd(out, p)) {
-      FcPatternDestroy(p);
-      FcFontSetDestroy(out);
-      return nullptr;
-    }
+    if (!AddShared(out, p)) return nullptr;
   }
   f.scalable = out;
   return out;
@@ -449,12 +454,7 @@ FcFontSet* FamilyFonts(FcFontSet* scalable, const std::string& family) {
       named = want.empty() || key.empty() || key == want;
     }
     if (!named) continue;
-    FcPatternReference(p);
-    if (!FcFontSetAdd(out, p)) {
-      FcPatternDestroy(p);
-      FcFontSetDestroy(out);
-      return nullptr;
-    }
+    if (!AddShared(out, p)) return nullptr;
   }
   return out;
 }

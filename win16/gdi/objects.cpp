@@ -18,11 +18,9 @@ namespace {
 
 // Freed slots are reused oldest first, so a handle that was just deleted
 // does not at once name a new object.
-constexpr WORD kBase = kGdiHandleBase;
 constexpr int kMaxSlots = 0x3FFF;
 
 struct Table {
-  std::vector<GdiRecord>& slots = gGdiSlots;
   std::deque<int> freeSlots;
   std::uint32_t serial = 0;
   bool stockMade = false;
@@ -46,24 +44,24 @@ void Charge(HTASK task, int delta) {
 WORD Allocate(Kind kind, GdiRecord** record) {
   Table& t = T();
   int slot;
-  if (!t.freeSlots.empty() && (t.freeSlots.size() > 64 || static_cast<int>(t.slots.size()) >= kMaxSlots)) {
+  if (!t.freeSlots.empty() && (t.freeSlots.size() > 64 || static_cast<int>(gGdiSlots.size()) >= kMaxSlots)) {
     slot = t.freeSlots.front();
     t.freeSlots.pop_front();
-  } else if (static_cast<int>(t.slots.size()) < kMaxSlots) {
-    slot = static_cast<int>(t.slots.size());
-    t.slots.emplace_back();
+  } else if (static_cast<int>(gGdiSlots.size()) < kMaxSlots) {
+    slot = static_cast<int>(gGdiSlots.size());
+    gGdiSlots.emplace_back();
   } else {
     std::fprintf(stderr, "win16: GDI: no free object handles\n");
     return 0;
   }
-  GdiRecord* r = &t.slots[slot];
+  GdiRecord* r = &gGdiSlots[slot];
   std::memset(static_cast<void*>(r), 0, sizeof *r);
   r->kind = kind;
   r->owner = CurrentGdiTask();
   r->serial = ++t.serial;
   if (kind != Kind::Dc) Charge(r->owner, +1);
   *record = r;
-  return static_cast<WORD>(kBase + slot);
+  return static_cast<WORD>(kGdiHandleBase + slot);
 }
 
 void Release(WORD handle) {
@@ -73,22 +71,21 @@ void Release(WORD handle) {
   r->owner = 0;
   if (r->kind == Kind::Font && r->font.real) ReleaseFont(r->font.real);
   r->kind = Kind::Free;
-  T().freeSlots.push_back(handle - kBase);
+  T().freeSlots.push_back(handle - kGdiHandleBase);
 }
 
 int ReleaseTaskObjects(HTASK task) {
-  Table& t = T();
-  for (std::size_t i = 0; i < t.slots.size(); ++i) {
-    GdiRecord& r = t.slots[i];
-    if (r.kind == Kind::Dc && r.dc && r.dc->task == task) DestroyDc(static_cast<HDC>(kBase + i));
+  for (std::size_t i = 0; i < gGdiSlots.size(); ++i) {
+    GdiRecord& r = gGdiSlots[i];
+    if (r.kind == Kind::Dc && r.dc && r.dc->task == task) DestroyDc(static_cast<HDC>(kGdiHandleBase + i));
   }
   int n = 0;
-  for (std::size_t i = 0; i < t.slots.size(); ++i) {
-    GdiRecord& r = t.slots[i];
+  for (std::size_t i = 0; i < gGdiSlots.size(); ++i) {
+    GdiRecord& r = gGdiSlots[i];
     if (r.kind == Kind::Free || r.kind == Kind::Dc || r.stock || r.owner != task) continue;
     ++n;
     if (r.selected == 0) {
-      Release(static_cast<WORD>(kBase + i));
+      Release(static_cast<WORD>(kGdiHandleBase + i));
     } else {
       Charge(task, -1);
       r.owner = 0;  // another task's device context still holds it
@@ -98,10 +95,9 @@ int ReleaseTaskObjects(HTASK task) {
 }
 
 void DestroyDcs(bool (*match)(DWORD owner, DWORD arg), DWORD arg) {
-  Table& t = T();
-  for (std::size_t i = 0; i < t.slots.size(); ++i) {
-    GdiRecord& r = t.slots[i];
-    if (r.kind == Kind::Dc && r.dc && match(r.dc->owner, arg)) DestroyDc(static_cast<HDC>(kBase + i));
+  for (std::size_t i = 0; i < gGdiSlots.size(); ++i) {
+    GdiRecord& r = gGdiSlots[i];
+    if (r.kind == Kind::Dc && r.dc && match(r.dc->owner, arg)) DestroyDc(static_cast<HDC>(kGdiHandleBase + i));
   }
 }
 
@@ -190,6 +186,29 @@ HBRUSH CreateBrushRecord(UINT style, COLORREF color, int hatch) {
 
 }  // namespace
 
+HGDIOBJ SelectInto(DcRecord* dc, HGDIOBJ obj, GdiRecord* r) {
+  HGDIOBJ* slot;
+  switch (r->kind) {
+    case Kind::Pen: slot = &dc->pen; break;
+    case Kind::Brush:
+      slot = &dc->brush;
+      if (!r->brush.realized) {
+        r->brush.realized = true;
+        r->brush.orgX = dc->brushOrgX;
+        r->brush.orgY = dc->brushOrgY;
+      }
+      break;
+    case Kind::Font: slot = &dc->font; break;
+    default: return 0;
+  }
+  HGDIOBJ previous = *slot;
+  if (previous == obj) return previous;
+  if (GdiRecord* old = LookupAny(previous)) --old->selected;
+  ++r->selected;
+  *slot = obj;
+  return previous;
+}
+
 HGDIOBJ StockObject(int index) {
   if (!T().stockMade) MakeStockObjects();
   if (index < 0 || index > SYSTEM_FIXED_FONT) return 0;
@@ -258,33 +277,6 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
   if (!dc || !r) return 0;
   return SelectInto(dc, obj, r);
 }
-
-namespace win16::gdi {
-
-HGDIOBJ SelectInto(DcRecord* dc, HGDIOBJ obj, GdiRecord* r) {
-  HGDIOBJ* slot;
-  switch (r->kind) {
-    case Kind::Pen: slot = &dc->pen; break;
-    case Kind::Brush:
-      slot = &dc->brush;
-      if (!r->brush.realized) {
-        r->brush.realized = true;
-        r->brush.orgX = dc->brushOrgX;
-        r->brush.orgY = dc->brushOrgY;
-      }
-      break;
-    case Kind::Font: slot = &dc->font; break;
-    default: return 0;
-  }
-  HGDIOBJ previous = *slot;
-  if (previous == obj) return previous;
-  if (GdiRecord* old = LookupAny(previous)) --old->selected;
-  ++r->selected;
-  *slot = obj;
-  return previous;
-}
-
-}  // namespace win16::gdi
 
 BOOL DeleteObject(HGDIOBJ obj) {
   GdiRecord* r = LookupAny(obj);

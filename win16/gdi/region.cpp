@@ -78,39 +78,6 @@ long Region::Area() const {
 }
 
 void Region::Union(const RECT& rc) { Union(Region(rc)); }
-namespace {
-bool Inside(const RECT& inner, const RECT& outer);
-bool Apart(const RECT& a, const RECT& b);
-}  // namespace
-
-// A region of one rectangle, which nearly every clip is, meets a rectangle
-// without building a region for it.
-void Region::Subtract(const RECT& rc) {
-  if (rects_.size() == 1 && !RectEmpty(rc)) {
-    const RECT& mine = rects_[0];
-    if (Apart(mine, rc)) return;
-    if (Inside(mine, rc)) {
-      rects_.clear();
-      return;
-    }
-  }
-  Subtract(Region(rc));
-}
-
-void Region::Intersect(const RECT& rc) {
-  if (rects_.size() == 1) {
-    RECT& mine = rects_[0];
-    RECT both{std::max(mine.left, rc.left), std::max(mine.top, rc.top), std::min(mine.right, rc.right),
-              std::min(mine.bottom, rc.bottom)};
-    if (RectEmpty(both)) {
-      rects_.clear();
-    } else {
-      mine = both;
-    }
-    return;
-  }
-  Intersect(Region(rc));
-}
 void Region::Union(const Region& other) { Combine(other, Op::Union); }
 void Region::Subtract(const Region& other) { Combine(other, Op::Subtract); }
 void Region::Intersect(const Region& other) { Combine(other, Op::Intersect); }
@@ -164,6 +131,35 @@ bool Apart(const RECT& a, const RECT& b) {
 }
 
 }  // namespace
+
+// A region of one rectangle, which nearly every clip is, meets a rectangle
+// without building a region for it.
+void Region::Subtract(const RECT& rc) {
+  if (rects_.size() == 1 && !RectEmpty(rc)) {
+    const RECT& mine = rects_[0];
+    if (Apart(mine, rc)) return;
+    if (Inside(mine, rc)) {
+      rects_.clear();
+      return;
+    }
+  }
+  Subtract(Region(rc));
+}
+
+void Region::Intersect(const RECT& rc) {
+  if (rects_.size() == 1) {
+    RECT& mine = rects_[0];
+    RECT both{std::max(mine.left, rc.left), std::max(mine.top, rc.top), std::min(mine.right, rc.right),
+              std::min(mine.bottom, rc.bottom)};
+    if (RectEmpty(both)) {
+      rects_.clear();
+    } else {
+      mine = both;
+    }
+    return;
+  }
+  Intersect(Region(rc));
+}
 
 // The combinations whose result is one of the operands, nothing, or one
 // rectangle, which most clipping and painting meets: done without the band

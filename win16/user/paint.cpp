@@ -11,13 +11,14 @@ namespace win16 {
 
 namespace {
 
+// Windows with something to paint, of every task and of none.
+int gWindowsToPaint = 0;
+
 // A change to a window's update region or frame flag, held while it is
 // made: on the way out the counts of windows with something to paint (its
 // task's, and everyone's) are put right, so that a task whose count is 0
 // does not search its windows for WM_PAINT, and UpdateWindow stops once
 // nothing is left to paint.
-int gWindowsToPaint = 0;  // of every task, and of none
-
 class PaintChange {
  public:
   explicit PaintChange(Window* w) : w_(w), before_(NeedsPaint(w)) {}

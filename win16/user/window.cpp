@@ -18,16 +18,13 @@ std::vector<std::unique_ptr<Window>> gWindowSlots;
 
 namespace {
 
-constexpr HWND kDesktop = kDesktopHandle;
-constexpr HWND kFirstWindow = kFirstWindowHandle, kLastWindow = kLastWindowHandle, kWindowStep = kWindowHandleStep;
-auto& gWindows = gWindowSlots;
 std::unique_ptr<Window> gDesktopRecord;
-HandlePool gWindowHandles(kFirstWindow, kLastWindow, kWindowStep);
+HandlePool gWindowHandles(kFirstWindowHandle, kLastWindowHandle, kWindowHandleStep);
 
 // The slot of a window handle, or -1 for a value no window can have.
 long SlotOf(HWND h) {
-  if (h < kFirstWindow || h > kLastWindow || (h - kFirstWindow) % kWindowStep != 0) return -1;
-  return (h - kFirstWindow) / kWindowStep;
+  if (h < kFirstWindowHandle || h > kLastWindowHandle || (h - kFirstWindowHandle) % kWindowHandleStep != 0) return -1;
+  return (h - kFirstWindowHandle) / kWindowHandleStep;
 }
 int gCascade = 0;
 
@@ -47,7 +44,7 @@ void FreeRecord(Window* w) {
   Account(TaskFromHandle(w->task), WIN16_RES_WINDOWS, -1);
   HWND h = w->hwnd;
   gWindowHandles.Free(h);
-  gWindows[std::size_t(SlotOf(h))].reset();
+  gWindowSlots[std::size_t(SlotOf(h))].reset();
   if (cls) ClassWindowGone(cls);
 }
 
@@ -90,7 +87,7 @@ void CollectTree(Window* w, std::vector<Window*>& out) {
 Window* WinDesktop() {
   if (!gDesktopRecord) {
     gDesktopRecord = std::make_unique<Window>();
-    gDesktopRecord->hwnd = kDesktop;
+    gDesktopRecord->hwnd = kDesktopHandle;
     gDesktopRecord->style = WS_VISIBLE | WS_CLIPCHILDREN;
     gDesktopRecord->created = true;
   }
@@ -102,7 +99,7 @@ Window* WinDesktop() {
   return gDesktopRecord.get();
 }
 
-HWND WinDesktopHandle() { return kDesktop; }
+HWND WinDesktopHandle() { return kDesktopHandle; }
 
 const std::vector<HWND>& WinChildren(const Window* w) {
   return w ? w->children : WinDesktop()->children;
@@ -171,7 +168,7 @@ void DestroyWindowTree(Window* w, bool callProcs) {
 }
 
 void WindowReset() {
-  gWindows.clear();
+  gWindowSlots.clear();
   gWindowHandles.Reset();
   WinDesktop()->children.clear();
   PaintReset();
@@ -262,8 +259,8 @@ Window* NewWindowRecord(WindowClass* cls, HINSTANCE hinst, DWORD style, DWORD ex
   w->id = WORD(hmenu);
   w->extra.assign(std::size_t(cls->cbWndExtra), 0);
   std::size_t slot = std::size_t(SlotOf(h));
-  if (slot >= gWindows.size()) gWindows.resize(slot + 1);
-  gWindows[slot] = std::move(record);
+  if (slot >= gWindowSlots.size()) gWindowSlots.resize(slot + 1);
+  gWindowSlots[slot] = std::move(record);
   ++cls->windowCount;
   Account(TaskFromHandle(w->task), WIN16_RES_WINDOWS, 1);
   Window* container = parent ? parent : WinDesktop();
