@@ -238,16 +238,22 @@ TEST_F(ScriptRunTest, AHeadlessRunThatWaitsForInputStops) {
 // does between files: what reached it at which step, and the clock.
 std::vector<std::string> workTrace;
 
-int WorkingProgram(HINSTANCE hinst, HINSTANCE, LPSTR, int show) {
+// Registers a class for proc and opens its main window, shown and focused, as
+// the polling programs below start.
+HWND OpenMainWindow(HINSTANCE hinst, WNDPROC proc, const char* cls, const char* title, int show) {
   WNDCLASS wc{};
-  wc.lpfnWndProc = MainProc;
+  wc.lpfnWndProc = proc;
   wc.hInstance = hinst;
-  wc.lpszClassName = "WorkMain";
+  wc.lpszClassName = cls;
   RegisterClass(&wc);
-  HWND main = CreateWindow("WorkMain", "Working", WS_OVERLAPPED | WS_CAPTION, 100, 100, 300, 200, 0, 0, hinst,
-                           nullptr);
+  HWND main = CreateWindow(cls, title, WS_OVERLAPPED | WS_CAPTION, 100, 100, 300, 200, 0, 0, hinst, nullptr);
   ShowWindow(main, show);
   SetFocus(main);
+  return main;
+}
+
+int WorkingProgram(HINSTANCE hinst, HINSTANCE, LPSTR, int show) {
+  HWND main = OpenMainWindow(hinst, MainProc, "WorkMain", "Working", show);
   MSG msg;
   for (int i = 0; i < 400; ++i) {
     SetWindowText(main, ("Working " + std::to_string(i)).c_str());
@@ -322,17 +328,11 @@ const ShowingCase* showingCase = nullptr;
 
 int ShowingProgram(HINSTANCE hinst, HINSTANCE, LPSTR, int show) {
   WNDCLASS wc{};
-  wc.lpfnWndProc = ShowingProc;
-  wc.hInstance = hinst;
-  wc.lpszClassName = "ShowMain";
-  RegisterClass(&wc);
   wc.lpfnWndProc = DefWindowProc;
+  wc.hInstance = hinst;
   wc.lpszClassName = "ShowPlain";
   RegisterClass(&wc);
-  HWND main = CreateWindow("ShowMain", "Showing", WS_OVERLAPPED | WS_CAPTION, 100, 100, 300, 200, 0, 0, hinst,
-                           nullptr);
-  ShowWindow(main, show);
-  SetFocus(main);
+  HWND main = OpenMainWindow(hinst, ShowingProc, "ShowMain", "Showing", show);
   showingWindow = Child(main, "ShowPlain", "Waiting", WS_VISIBLE);
   if (showingCase->setup) showingCase->setup(main);
   MSG msg;
