@@ -154,7 +154,8 @@ void InkRowsByBit(std::uint32_t* px, std::size_t stride, const std::uint64_t* ro
 // store (columns without ink are neither written nor touched).
 __attribute__((target("avx512f"))) void InkRowsMasked(std::uint32_t* px, std::size_t stride,
                                                       const std::uint64_t* rows, int count,
-                                                      std::uint64_t keep, std::uint32_t p) {
+                                                      std::uint64_t keep, std::uint32_t p,
+                                                      const std::uint32_t*) {
   const __m512i ink = _mm512_set1_epi32(static_cast<int>(p));
   for (int r = 0; r < count; ++r, px += stride) {
     std::uint64_t bits = rows[r] & keep;
@@ -163,30 +164,86 @@ __attribute__((target("avx512f"))) void InkRowsMasked(std::uint32_t* px, std::si
     }
   }
 }
+
+// Eight columns at a time: the eight pixels are read, the inked ones
+// replaced, and all eight written back, so that a row costs the same
+// whatever its ink (the loop by bit branches on every pixel). A group that
+// would pass the surface's last pixel (end) is done bit by bit.
+__attribute__((target("avx2"))) void InkRowsBlended(std::uint32_t* px, std::size_t stride,
+                                                    const std::uint64_t* rows, int count,
+                                                    std::uint64_t keep, std::uint32_t p,
+                                                    const std::uint32_t* end) {
+  const __m256i ink = _mm256_set1_epi32(static_cast<int>(p));
+  const __m256i lanes = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+  for (int r = 0; r < count; ++r, px += stride) {
+    std::uint64_t bits = rows[r] & keep;
+    for (int c = 0; bits; c += 8, bits >>= 8) {
+      unsigned group = static_cast<unsigned>(bits & 0xFFu);
+      if (!group) continue;
+      std::uint32_t* at = px + c;
+      if (end - at < 8) {
+        for (; group; group &= group - 1) at[__builtin_ctz(group)] = p;
+        continue;
+      }
+      __m256i select = _mm256_and_si256(_mm256_set1_epi32(static_cast<int>(group)), lanes);
+      __m256i mask = _mm256_cmpeq_epi32(select, lanes);
+      __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), _mm256_blendv_epi8(old, ink, mask));
+    }
+  }
+}
 #endif
 
 using InkRowsFn = void (*)(std::uint32_t*, std::size_t, const std::uint64_t*, int, std::uint64_t,
-                           std::uint32_t);
+                           std::uint32_t, const std::uint32_t*);
+
+void InkRowsByBitFn(std::uint32_t* px, std::size_t stride, const std::uint64_t* rows, int count,
+                    std::uint64_t keep, std::uint32_t p, const std::uint32_t*) {
+  InkRowsByBit(px, stride, rows, count, keep, p);
+}
+
+// The loop of a kind, or nullptr when this processor cannot run it.
+InkRowsFn InkRowsOf(InkRows kind) {
+  switch (kind) {
+    case InkRows::kByBit:
+      return InkRowsByBitFn;
+#if RASTER_HAVE_MASKED_STORES
+    case InkRows::kMasked16:
+      __builtin_cpu_init();
+      return __builtin_cpu_supports("avx512f") ? InkRowsMasked : nullptr;
+    case InkRows::kBlended8:
+      __builtin_cpu_init();
+      return __builtin_cpu_supports("avx2") ? InkRowsBlended : nullptr;
+#endif
+    default:
+      return nullptr;
+  }
+}
 
 InkRowsFn PickInkRows() {
-#if RASTER_HAVE_MASKED_STORES
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512f")) return InkRowsMasked;
-#endif
-  return InkRowsByBit;
+  for (InkRows kind : {InkRows::kMasked16, InkRows::kBlended8}) {
+    if (InkRowsFn fn = InkRowsOf(kind)) return fn;
+  }
+  return InkRowsByBitFn;
 }
 
 InkRowsFn gInkRows = PickInkRows();
 
 }  // namespace
 
-void UsePortableInkRows(bool portable) { gInkRows = portable ? InkRowsByBit : PickInkRows(); }
+bool UseInkRows(InkRows kind) {
+  InkRowsFn fn = kind == InkRows::kBest ? PickInkRows() : InkRowsOf(kind);
+  if (!fn) return false;
+  gInkRows = fn;
+  return true;
+}
 
 void DrawInkPieces(DcRecord* dc, const InkPiece* pieces, int n, COLORREF color) {
   if (n <= 0) return;
   std::uint32_t p = PixelFromColor(color);
   Surface* s = dc->surface;
   const std::size_t stride = static_cast<std::size_t>(s->width);
+  const std::uint32_t* end = s->pixels + stride * static_cast<std::size_t>(s->height);
   for (const RECT& c : dc->clip.Rects()) {
     int cl = std::max<int>(c.left, 0), ct = std::max<int>(c.top, 0);
     int cr = std::min<int>(c.right, s->width), cb = std::min<int>(c.bottom, s->height);
@@ -200,7 +257,7 @@ void DrawInkPieces(DcRecord* dc, const InkPiece* pieces, int n, COLORREF color) 
       std::uint64_t keep = (to == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << to) - 1) &
                            ~((std::uint64_t{1} << from) - 1);
       gInkRows(s->pixels + static_cast<std::size_t>(t) * stride + g->x, stride, g->rows + (t - g->y),
-               b - t, keep, p);
+               b - t, keep, p, end);
       dl = std::min(dl, l);
       dt = std::min(dt, t);
       dr = std::max(dr, r);

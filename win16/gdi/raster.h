@@ -40,8 +40,11 @@ struct InkPiece {
 // Draws the pieces in one colour, each clipped to the clipping region, and
 // marks the screen changed where they went: a line of text in one pass.
 void DrawInkPieces(DcRecord* dc, const InkPiece* pieces, int n, COLORREF color);
-// Draws ink rows with the portable loop instead of the processor's best
-// (for tests of both).
-void UsePortableInkRows(bool portable);
+// The loops that set ink rows: the processor's best, the portable one (bit
+// by bit), eight columns at a time (AVX2) and sixteen by masked stores
+// (AVX-512). UseInkRows picks one for DrawInkPieces (for tests of each);
+// false, and no change, when this processor cannot run it.
+enum class InkRows { kBest, kByBit, kBlended8, kMasked16 };
+bool UseInkRows(InkRows kind);
 
 }  // namespace win16::gdi

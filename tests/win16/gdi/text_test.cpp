@@ -167,9 +167,9 @@ TEST_F(TextTest, SwappedColoursSplitATextExactlyAtAColumn) {
 
 // Text cut by the surface's edges and corners shows exactly the part of it
 // that falls on the surface, and nothing is drawn anywhere else: for glyphs
-// drawn from their ink rows (the system font), with the processor's own
-// loop and the portable one, and for glyphs too wide for those (a large
-// Arial), drawn from their byte masks.
+// drawn from their ink rows (the system font), with each loop for them that
+// this processor runs, and for glyphs too wide for those (a large Arial),
+// drawn from their byte masks.
 TEST_F(TextTest, TextCutByTheEdgesShowsTheRestUnchanged) {
   struct FontCase {
     const char* name;
@@ -211,7 +211,14 @@ TEST_F(TextTest, TextCutByTheEdgesShowsTheRestUnchanged) {
         {"left", -w / 2, ry},        {"right", f.W - w / 2, ry},            {"top", rx, -h / 2},
         {"bottom", rx, f.H - h / 2}, {"corner", f.W - w / 3, f.H - h / 3}, {"far left", -w + 1, ry},
     };
-    auto check = [&](const Place& p, bool portable) {
+    using win16::gdi::InkRows;
+    struct Loop {
+      InkRows kind;
+      const char* name;
+    };
+    const Loop loops[] = {{InkRows::kByBit, "bit by bit"}, {InkRows::kBlended8, "eight at a time"},
+                          {InkRows::kMasked16, "masked stores"}};
+    auto check = [&](const Place& p, const char* loop) {
       std::fill(pixels_.begin(), pixels_.end(), kPaper);
       ASSERT_TRUE(TextOut(dc_, p.x, p.y, text, n));
       for (int y = 0; y < f.H; ++y) {
@@ -219,15 +226,15 @@ TEST_F(TextTest, TextCutByTheEdgesShowsTheRestUnchanged) {
           int sx = x - p.x + rx, sy = y - p.y + ry;
           bool inside = sx >= 0 && sx < f.W && sy >= 0 && sy < f.H;
           std::uint32_t want = inside ? reference[static_cast<std::size_t>(sy) * f.W + sx] : kPaper;
-          ASSERT_EQ(At(x, y), want) << p.name << (portable ? ", portable" : "") << " at " << x << "," << y;
+          ASSERT_EQ(At(x, y), want) << p.name << ", " << loop << " at " << x << "," << y;
         }
       }
     };
-    for (bool portable : {false, true}) {
-      win16::gdi::UsePortableInkRows(portable);
-      for (const Place& p : places) check(p, portable);
+    for (const Loop& l : loops) {
+      if (!win16::gdi::UseInkRows(l.kind)) continue;  // this processor has no such loop
+      for (const Place& p : places) check(p, l.name);
     }
-    win16::gdi::UsePortableInkRows(false);
+    win16::gdi::UseInkRows(InkRows::kBest);
     if (font) {
       SelectObject(dc_, GetStockObject(SYSTEM_FONT));
       DeleteObject(font);
