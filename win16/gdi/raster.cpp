@@ -155,7 +155,7 @@ void InkRowsByBit(std::uint32_t* px, std::size_t stride, const std::uint64_t* ro
 __attribute__((target("avx512f"))) void InkRowsMasked(std::uint32_t* px, std::size_t stride,
                                                       const std::uint64_t* rows, int count,
                                                       std::uint64_t keep, std::uint32_t p,
-                                                      const std::uint32_t*) {
+                                                      const std::uint32_t*, const std::uint32_t*) {
   const __m512i ink = _mm512_set1_epi32(static_cast<int>(p));
   for (int r = 0; r < count; ++r, px += stride) {
     std::uint64_t bits = rows[r] & keep;
@@ -167,26 +167,32 @@ __attribute__((target("avx512f"))) void InkRowsMasked(std::uint32_t* px, std::si
 
 // Eight columns at a time: the eight pixels are read, the inked ones
 // replaced, and all eight written back, so that a row costs the same
-// whatever its ink (the loop by bit branches on every pixel). A group that
-// would pass the surface's last pixel (end) is done bit by bit.
+// whatever its ink (the loop by bit branches on every pixel). The rows are
+// gone through once for each group of eight columns that keep reaches; a
+// group that would reach outside the surface's pixels [begin, end) (at its
+// top left or bottom right corner) is done bit by bit.
 __attribute__((target("avx2"))) void InkRowsBlended(std::uint32_t* px, std::size_t stride,
                                                     const std::uint64_t* rows, int count,
                                                     std::uint64_t keep, std::uint32_t p,
-                                                    const std::uint32_t* end) {
+                                                    const std::uint32_t* begin, const std::uint32_t* end) {
+  if (count <= 0 || !keep) return;
   const __m256i ink = _mm256_set1_epi32(static_cast<int>(p));
   const __m256i lanes = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
-  for (int r = 0; r < count; ++r, px += stride) {
-    std::uint64_t bits = rows[r] & keep;
-    for (int c = 0; bits; c += 8, bits >>= 8) {
-      unsigned group = static_cast<unsigned>(bits & 0xFFu);
-      if (!group) continue;
-      std::uint32_t* at = px + c;
-      if (end - at < 8) {
-        for (; group; group &= group - 1) at[__builtin_ctz(group)] = p;
-        continue;
+  const std::size_t lastRow = static_cast<std::size_t>(count - 1) * stride;
+  const int first = __builtin_ctzll(keep) / 8, last = (63 - __builtin_clzll(keep)) / 8;
+  for (int g = first; g <= last; ++g) {
+    const int shift = 8 * g;
+    std::uint32_t* at = px + shift;
+    if (at < begin || end - (at + lastRow) < 8) {
+      for (int r = 0; r < count; ++r, at += stride) {
+        for (unsigned bits = unsigned((rows[r] & keep) >> shift) & 0xFFu; bits; bits &= bits - 1)
+          at[__builtin_ctz(bits)] = p;
       }
-      __m256i select = _mm256_and_si256(_mm256_set1_epi32(static_cast<int>(group)), lanes);
-      __m256i mask = _mm256_cmpeq_epi32(select, lanes);
+      continue;
+    }
+    for (int r = 0; r < count; ++r, at += stride) {
+      int bits = static_cast<int>((rows[r] & keep) >> shift) & 0xFF;
+      __m256i mask = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(bits), lanes), lanes);
       __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), _mm256_blendv_epi8(old, ink, mask));
     }
@@ -195,10 +201,10 @@ __attribute__((target("avx2"))) void InkRowsBlended(std::uint32_t* px, std::size
 #endif
 
 using InkRowsFn = void (*)(std::uint32_t*, std::size_t, const std::uint64_t*, int, std::uint64_t,
-                           std::uint32_t, const std::uint32_t*);
+                           std::uint32_t, const std::uint32_t*, const std::uint32_t*);
 
 void InkRowsByBitFn(std::uint32_t* px, std::size_t stride, const std::uint64_t* rows, int count,
-                    std::uint64_t keep, std::uint32_t p, const std::uint32_t*) {
+                    std::uint64_t keep, std::uint32_t p, const std::uint32_t*, const std::uint32_t*) {
   InkRowsByBit(px, stride, rows, count, keep, p);
 }
 
@@ -257,7 +263,7 @@ void DrawInkPieces(DcRecord* dc, const InkPiece* pieces, int n, COLORREF color) 
       std::uint64_t keep = (to == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << to) - 1) &
                            ~((std::uint64_t{1} << from) - 1);
       gInkRows(s->pixels + static_cast<std::size_t>(t) * stride + g->x, stride, g->rows + (t - g->y),
-               b - t, keep, p, end);
+               b - t, keep, p, s->pixels, end);
       dl = std::min(dl, l);
       dt = std::min(dt, t);
       dr = std::max(dr, r);

@@ -210,6 +210,7 @@ TEST_F(TextTest, TextCutByTheEdgesShowsTheRestUnchanged) {
     const Place places[] = {
         {"left", -w / 2, ry},        {"right", f.W - w / 2, ry},            {"top", rx, -h / 2},
         {"bottom", rx, f.H - h / 2}, {"corner", f.W - w / 3, f.H - h / 3}, {"far left", -w + 1, ry},
+        {"top left corner", -w / 3, -h / 3},
     };
     using win16::gdi::InkRows;
     struct Loop {
