@@ -141,9 +141,10 @@ void DrawMask(DcRecord* dc, int x, int y, const std::uint8_t* bits, int width, i
 namespace {
 
 // Sets the pixels of count rows, stride pixels apart, where the row's word
-// has a bit (column i in bit i), bit by bit.
+// has a bit (column i in bit i), bit by bit. It writes only inked pixels,
+// so it needs none of the surface's bounds that the blended loop takes.
 void InkRowsByBit(std::uint32_t* px, std::size_t stride, const std::uint64_t* rows, int count,
-                  std::uint64_t keep, std::uint32_t p) {
+                  std::uint64_t keep, std::uint32_t p, const std::uint32_t*, const std::uint32_t*) {
   for (int r = 0; r < count; ++r, px += stride) {
     for (std::uint64_t ink = rows[r] & keep; ink; ink &= ink - 1) px[__builtin_ctzll(ink)] = p;
   }
@@ -203,22 +204,18 @@ __attribute__((target("avx2"))) void InkRowsBlended(std::uint32_t* px, std::size
 using InkRowsFn = void (*)(std::uint32_t*, std::size_t, const std::uint64_t*, int, std::uint64_t,
                            std::uint32_t, const std::uint32_t*, const std::uint32_t*);
 
-void InkRowsByBitFn(std::uint32_t* px, std::size_t stride, const std::uint64_t* rows, int count,
-                    std::uint64_t keep, std::uint32_t p, const std::uint32_t*, const std::uint32_t*) {
-  InkRowsByBit(px, stride, rows, count, keep, p);
-}
-
 // The loop of a kind, or nullptr when this processor cannot run it.
 InkRowsFn InkRowsOf(InkRows kind) {
+#if RASTER_HAVE_MASKED_STORES
+  __builtin_cpu_init();
+#endif
   switch (kind) {
     case InkRows::kByBit:
-      return InkRowsByBitFn;
+      return InkRowsByBit;
 #if RASTER_HAVE_MASKED_STORES
     case InkRows::kMasked16:
-      __builtin_cpu_init();
       return __builtin_cpu_supports("avx512f") ? InkRowsMasked : nullptr;
     case InkRows::kBlended8:
-      __builtin_cpu_init();
       return __builtin_cpu_supports("avx2") ? InkRowsBlended : nullptr;
 #endif
     default:
@@ -230,7 +227,7 @@ InkRowsFn PickInkRows() {
   for (InkRows kind : {InkRows::kMasked16, InkRows::kBlended8}) {
     if (InkRowsFn fn = InkRowsOf(kind)) return fn;
   }
-  return InkRowsByBitFn;
+  return InkRowsByBit;
 }
 
 InkRowsFn gInkRows = PickInkRows();
