@@ -11,11 +11,33 @@
 
 namespace win16::gdi {
 
-RealFont* DcFont(DcRecord* dc) {
-  GdiRecord* r = Lookup(dc->font, Kind::Font);
+namespace {
+
+RealFont* FontOf(HFONT font) {
+  GdiRecord* r = Lookup(font, Kind::Font);
   if (!r) r = Lookup(StockObject(SYSTEM_FONT), Kind::Font);
   if (!r->font.real) r->font.real = RealizeFont(r->font.logfont);
   return r->font.real;
+}
+
+}  // namespace
+
+RealFont* DcFont(DcRecord* dc) { return FontOf(dc->font); }
+
+int TextSpan(HFONT font, const char* text, int count, int from, int to, int* left, int* right) {
+  RealFont* real = FontOf(font);
+  int pen = 0, l = INT32_MAX, r = INT32_MIN;
+  for (int i = 0; i < count; ++i) {
+    const Glyph& g = FontGlyph(real, static_cast<unsigned char>(text[i]));
+    if (i >= from && i < to) {
+      l = std::min(l, pen + std::min(g.left, 0));
+      r = std::max(r, pen + std::max(g.advance + real->tm.tmOverhang, g.left + g.width));
+    }
+    pen += g.advance;
+  }
+  if (left) *left = l <= r ? l : 0;
+  if (right) *right = l <= r ? r : 0;
+  return pen;
 }
 
 }  // namespace win16::gdi
@@ -83,19 +105,22 @@ void PaintText(DcRecord* dc, int x, int y, LPCSTR text, int count, const INT16* 
   if (dc->bkMode == OPAQUE)
     FillSolid(dc, dl, dt, dl + width + tm.tmOverhang, dt + tm.tmHeight, dc->bkColor);
   int pen = dl;
-  // Glyphs with ink rows go to the surface in batches, a line in one pass.
+  // Glyphs with ink rows go to the surface in batches, a line in one pass;
+  // a glyph wholly left or right of the clip is not drawn at all.
   constexpr int kBatch = 64;
   InkPiece pieces[kBatch];
   int batched = 0;
+  const RECT bounds = dc->clip.Bounds();
   for (int i = 0; i < count; ++i) {
     const Glyph& g = FontGlyph(font, static_cast<unsigned char>(text[i]));
     if (!g.inkRows.empty()) {
-      if (g.inkTop < g.inkBottom) {
+      int inkLeft = pen + g.left;
+      if (g.inkTop < g.inkBottom && inkLeft < bounds.right && inkLeft + g.width > bounds.left) {
         if (batched == kBatch) {
           DrawInkPieces(dc, pieces, batched, dc->textColor);
           batched = 0;
         }
-        pieces[batched++] = InkPiece{pen + g.left, dt + tm.tmAscent - g.top + g.inkTop, g.width,
+        pieces[batched++] = InkPiece{inkLeft, dt + tm.tmAscent - g.top + g.inkTop, g.width,
                                      g.inkBottom - g.inkTop, g.inkRows.data() + g.inkTop};
       }
     } else if (!g.bits.empty())

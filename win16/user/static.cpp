@@ -2,9 +2,14 @@
 // between words to fit the control's width (SS_LEFT, SS_CENTER, SS_RIGHT),
 // one unbroken line (SS_SIMPLE, SS_LEFTNOWORDWRAP), filled rectangles and
 // frames, and the system icons drawn simply. Text is painted in the
-// colours and on the brush the parent gives for CTLCOLOR_STATIC.
+// colours and on the brush the parent gives for CTLCOLOR_STATIC. A new
+// text of one line repaints only the columns where it differs from the
+// text that is shown.
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
+#include "gdi/fonts.h"
 #include "user/controls.h"
 #include "win16/gdi.h"
 
@@ -13,8 +18,96 @@ namespace win16 {
 namespace {
 
 constexpr int kFontOffset = 0;
+// What the text was last painted with, kept in the extra bytes after the
+// font: the font, the brush, the text and background colours, the
+// background mode (0 before the first paint) and the client area's size.
+struct Look {
+  DWORD text, back;
+  WORD font, brush, mode, width, height, unused;  // no padding: looks compare as bytes
+};
+constexpr int kLookOffset = 2;
+static_assert(sizeof(Look) == 20 && kLookOffset + sizeof(Look) <= kStaticExtra);
+
+Look KeptLook(const Window* w) {
+  Look look;
+  std::memcpy(&look, w->extra.data() + kLookOffset, sizeof look);
+  return look;
+}
 
 int Type(HWND h) { return int(GetWindowLong(h, GWL_STYLE) & 0x0F); }
+
+bool IsTextType(int type) {
+  return type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT || type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP;
+}
+
+// Keeps what a paint of the text used; false when it differs from what the
+// last paint used.
+bool KeepLook(HWND h, HDC hdc, HBRUSH brush, const RECT& client) {
+  Window* w = WinGet(h);
+  if (!w || w->extra.size() < kStaticExtra) return false;
+  Look now{GetTextColor(hdc), GetBkColor(hdc), GetWindowWord(h, kFontOffset), brush, WORD(GetBkMode(hdc)),
+           WORD(client.right), WORD(client.bottom), 0};
+  Look kept = KeptLook(w);
+  if (std::memcmp(&now, &kept, sizeof now) == 0) return true;
+  std::memcpy(w->extra.data() + kLookOffset, &now, sizeof now);
+  return false;
+}
+
+// Text that DrawText lays out as one line as it stands: no line ends, tabs
+// or mnemonic prefixes, and no blank at its end.
+bool OneLineAsItStands(const char* text, std::size_t n, bool prefixes) {
+  if (n > 0 && text[n - 1] == ' ') return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c <= '&' && (c == '\r' || c == '\n' || c == '\t' || (c == '&' && prefixes))) return false;
+  }
+  return true;
+}
+
+// The part of the client area that changes when the text shown becomes
+// after: the columns that the cells and ink of the characters that differ
+// cover, in both texts, and all rows. False when the whole has to be
+// painted: the text is not one line as it stands, or the control looks
+// otherwise than when it was last painted (its font or size changed, or
+// it was never painted).
+bool ChangedPart(const Window* w, int type, const char* after, RECT* part) {
+  if (w->extra.size() < kStaticExtra) return false;
+  RECT client{0, 0, INT16(w->client.right - w->client.left), INT16(w->client.bottom - w->client.top)};
+  HFONT font = GetWindowWord(w->hwnd, kFontOffset);
+  Look kept = KeptLook(w);
+  if (kept.mode == 0 || kept.font != font || INT16(kept.width) != client.right || INT16(kept.height) != client.bottom)
+    return false;
+  bool prefixes = !(w->style & SS_NOPREFIX);
+  const std::string& before = w->text;
+  std::size_t nb = before.size(), na = std::strlen(after);
+  if (!OneLineAsItStands(before.data(), nb, prefixes) || !OneLineAsItStands(after, na, prefixes)) return false;
+  // Of the same width, the characters before the first difference and
+  // after the last stay where they are; else the whole line moves.
+  std::size_t shorter = std::min(nb, na), from = 0, tail = 0;
+  while (from < shorter && before[from] == after[from]) ++from;
+  while (tail < shorter - from && before[nb - 1 - tail] == after[na - 1 - tail]) ++tail;
+  int lb, rb, la, ra;
+  int wb = gdi::TextSpan(font, before.data(), int(nb), int(from), int(nb - tail), &lb, &rb);
+  int wa = gdi::TextSpan(font, after, int(na), int(from), int(na - tail), &la, &ra);
+  bool wraps = type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT;
+  if (wraps && (wb > client.right || wa > client.right)) return false;
+  if (wb != wa) {
+    gdi::TextSpan(font, before.data(), int(nb), 0, int(nb), &lb, &rb);
+    gdi::TextSpan(font, after, int(na), 0, int(na), &la, &ra);
+  }
+  auto origin = [&](int width) {
+    if (type == SS_CENTER) return (client.right - width) / 2;
+    if (type == SS_RIGHT) return client.right - width;
+    return 0;
+  };
+  int left = INT16_MAX, right = INT16_MIN;
+  if (lb < rb) left = std::min(left, origin(wb) + lb), right = std::max(right, origin(wb) + rb);
+  if (la < ra) left = std::min(left, origin(wa) + la), right = std::max(right, origin(wa) + ra);
+  left = std::max(left, 0);
+  right = std::min<int>(right, client.right);
+  *part = left < right ? RECT{INT16(left), 0, INT16(right), client.bottom} : RECT{0, 0, 0, 0};
+  return true;
+}
 
 void FillSolid(HDC hdc, const RECT& rc, COLORREF c) {
   COLORREF old = SetBkColor(hdc, c);
@@ -74,6 +167,7 @@ void Paint(HWND h) {
   GetClientRect(h, &client);
   DWORD style = DWORD(GetWindowLong(h, GWL_STYLE));
   int type = Type(h);
+  bool again = false;
   switch (type) {
     case SS_BLACKRECT:
     case SS_GRAYRECT:
@@ -87,6 +181,7 @@ void Paint(HWND h) {
       break;
     default: {
       HBRUSH brush = ControlColor(h, hdc, CTLCOLOR_STATIC);
+      bool text = IsTextType(type);
       if (brush) {
         FillRect(hdc, &client, brush);
         // Over a background of the text's own background colour, drawing
@@ -102,11 +197,35 @@ void Paint(HWND h) {
       } else {
         PaintText(h, hdc, client, type, style);
       }
+      // Painted in part in another look than before, the rest is out of
+      // date: all of it is painted again.
+      bool whole = ps.rcPaint.left <= 0 && ps.rcPaint.top <= 0 && ps.rcPaint.right >= client.right &&
+                   ps.rcPaint.bottom >= client.bottom;
+      if (text && !KeepLook(h, hdc, brush, client) && !whole) again = true;
       if (oldFont) SelectObject(hdc, oldFont);
       break;
     }
   }
   EndPaint(h, &ps);
+  if (again) RedrawNow(h);
+}
+
+// A new text: a text of one line repaints only where it differs from the
+// one shown, the same text again paints nothing.
+LRESULT SetText(HWND h, WPARAM wParam, LPARAM lParam) {
+  const Window* w = WinGet(h);
+  const char* text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+  if (!w || w->text == text) return TRUE;
+  RECT part;
+  bool inPart = ChangedPart(w, int(w->style & 0x0F), text, &part);
+  DefWindowProc(h, WM_SETTEXT, wParam, lParam);
+  if (!inPart) {
+    RedrawNow(h);
+  } else if (part.left < part.right) {
+    InvalidateRect(h, &part, FALSE);
+    if (Window* top = WinTopLevel(WinGet(h))) UpdateWindow(top->hwnd);
+  }
+  return TRUE;
 }
 
 }  // namespace
@@ -114,6 +233,7 @@ void Paint(HWND h) {
 // The static control's window procedure.
 LRESULT CALLBACK StaticWndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
+  if (msg == WM_SETTEXT && IsTextType(Type(h))) return SetText(h, wParam, lParam);
   if (ControlCommonMessage(h, msg, wParam, lParam, kFontOffset, &result)) return result;
   switch (msg) {
     case WM_GETDLGCODE:

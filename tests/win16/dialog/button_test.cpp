@@ -423,4 +423,103 @@ TEST_F(DialogTest, StaticTextAlignsAndBreaksBetweenWords) {
   });
 }
 
+// A new text of one line repaints only the columns where it differs from
+// the text shown; whatever is repainted, the control ends up as a whole
+// repaint draws it. A pixel drawn over the background, away from the
+// text, shows whether the rest was left alone.
+struct NewTextCase {
+  const char* name;
+  DWORD style;
+  bool italic;
+  const char* before;
+  const char* after;
+  bool inPart;  // whether the marker pixel outlives the new text
+};
+
+void PrintTo(const NewTextCase& c, std::ostream* os) { *os << c.name; }
+
+class StaticNewTextTest : public DialogTest, public ::testing::WithParamInterface<NewTextCase> {};
+
+TEST_P(StaticNewTextTest, RepaintsWhereTheTextDiffersAndEndsAsAWholeRepaint) {
+  const NewTextCase& c = GetParam();
+  RunTask([&c](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
+    HWND s = CreateWindow("STATIC", c.before, WS_POPUP | WS_VISIBLE | c.style, 40, 40, 220, 30, 0, 0, hinst, nullptr);
+    HFONT font = c.italic ? CreateFont(-20, 0, 0, 0, FW_BOLD, TRUE, 0, 0, 0, 0, 0, 0, 0, "Arial") : 0;
+    if (font) SendMessage(s, WM_SETFONT, WPARAM(font), TRUE);
+    UpdateWindow(s);
+    RECT rc;
+    GetClientRect(s, &rc);
+    POINT marker{INT16((c.style & 0x0F) == SS_LEFT || (c.style & 0x0F) == SS_LEFTNOWORDWRAP ? rc.right - 1 : 0),
+                 INT16(rc.bottom - 1)};
+    HDC dc = GetDC(s);
+    SetPixel(dc, marker.x, marker.y, RGB(255, 0, 255));
+    ReleaseDC(s, dc);
+    SetWindowText(s, c.after);
+    auto pixels = [&] {
+      std::vector<COLORREF> p;
+      for (int y = 0; y < rc.bottom; ++y) {
+        for (int x = 0; x < rc.right; ++x) p.push_back(x == marker.x && y == marker.y ? 0 : ClientPixel(s, x, y));
+      }
+      return p;
+    };
+    EXPECT_EQ(c.inPart, ClientPixel(s, marker.x, marker.y) == RGB(255, 0, 255));
+    std::vector<COLORREF> shown = pixels();
+    InvalidateRect(s, nullptr, TRUE);
+    UpdateWindow(s);
+    EXPECT_TRUE(shown == pixels());
+    DestroyWindow(s);
+    if (font) DeleteObject(font);
+    EXPECT_TRUE(NothingLeft());
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, StaticNewTextTest,
+    ::testing::Values(NewTextCase{"LeftOneDigit", SS_LEFT, false, "F0000123.DAT", "F0000124.DAT", true},
+                      NewTextCase{"CentredOneDigit", SS_CENTER, false, "F0000123.DAT", "F0000124.DAT", true},
+                      NewTextCase{"RightOneDigit", SS_RIGHT, false, "F0000123.DAT", "F0000124.DAT", true},
+                      NewTextCase{"CentredFirstAndLast", SS_CENTER, false, "A0000A", "B0000B", true},
+                      NewTextCase{"CentredWider", SS_CENTER, false, "short", "a longer text", true},
+                      NewTextCase{"RightNarrower", SS_RIGHT, false, "WWWW", "iiii", true},
+                      NewTextCase{"OneLineToEmpty", SS_LEFTNOWORDWRAP, false, "abc", "", true},
+                      NewTextCase{"EmptyToText", SS_LEFT, false, "", "xyz", true},
+                      NewTextCase{"ItalicOverhang", SS_CENTER, true, "ffff", "fjff", true},
+                      NewTextCase{"ItalicWider", SS_LEFT, true, "Wf", "Wff", true},
+                      NewTextCase{"Mnemonic", SS_LEFT, false, "one &two", "one &twa", false},
+                      NewTextCase{"Tab", SS_LEFT, false, "a\tb", "a\tc", false},
+                      NewTextCase{"Wraps", SS_LEFT, false, "one two three four five six seven eight nine ten",
+                                  "one two three four five six seven eight nine tan", false}),
+    [](const ::testing::TestParamInfo<NewTextCase>& info) { return std::string(info.param.name); });
+
+// A parent that gives other colours with the new text gets the whole
+// control painted in them.
+TEST_F(DialogTest, StaticNewTextInNewColoursRepaintsTheWhole) {
+  gTextBack = RGB(0, 128, 0);
+  RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
+    gGreen = CreateSolidBrush(RGB(0, 128, 0));
+    TemplateWriter t(kDialogStyle, 10, 10, 120, 40, "Colours");
+    t.Item(10, 10, 100, 10, 100, SS_LEFT, "STATIC", "F0000123.DAT");
+    HGLOBAL tpl = t.Global();
+    HWND dlg = CreateDialogIndirect(hinst, GlobalLock(tpl), 0, ColourProc);
+    GlobalUnlock(tpl);
+    ASSERT_NE(0, dlg);
+    UpdateWindow(dlg);
+    HWND st = GetDlgItem(dlg, 100);
+    RECT rc;
+    GetClientRect(st, &rc);
+    EXPECT_EQ(RGB(0, 128, 0), ClientPixel(st, rc.right - 1, rc.bottom - 1));
+    HBRUSH green = gGreen;
+    gGreen = CreateSolidBrush(RGB(0, 0, 200));
+    gTextBack = RGB(0, 0, 200);
+    SetDlgItemText(dlg, 100, "F0000124.DAT");
+    EXPECT_EQ(RGB(0, 0, 200), ClientPixel(st, rc.right - 1, rc.bottom - 1));
+    EXPECT_EQ(RGB(0, 0, 200), ClientPixel(st, 0, rc.bottom - 1));
+    DestroyWindow(dlg);
+    GlobalFree(tpl);
+    DeleteObject(gGreen);
+    DeleteObject(green);
+    EXPECT_TRUE(NothingLeft());
+  });
+}
+
 }  // namespace
