@@ -234,6 +234,12 @@ LRESULT SetText(HWND h, WPARAM wParam, LPARAM lParam) {
 LRESULT CALLBACK StaticWndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
   if (msg == WM_SETTEXT && IsTextType(Type(h))) return SetText(h, wParam, lParam);
+  if (msg == WM_SETFONT) {
+    // A new font, even one under the old one's handle, lays the text out
+    // anew: the next text is painted whole.
+    Window* w = WinGet(h);
+    if (w && w->extra.size() >= kStaticExtra) std::memset(w->extra.data() + kLookOffset, 0, sizeof(Look));
+  }
   if (ControlCommonMessage(h, msg, wParam, lParam, kFontOffset, &result)) return result;
   switch (msg) {
     case WM_GETDLGCODE:

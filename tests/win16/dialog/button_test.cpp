@@ -491,6 +491,45 @@ INSTANTIATE_TEST_SUITE_P(
                                   "one two three four five six seven eight nine tan", false}),
     [](const ::testing::TestParamInfo<NewTextCase>& info) { return std::string(info.param.name); });
 
+// A font that takes the handle of the one the text was painted in, set
+// without a repaint, still has the next text painted whole in it.
+TEST_F(DialogTest, StaticNewTextAfterAFontUnderTheOldHandleRepaintsTheWhole) {
+  RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
+    HWND s = CreateWindow("STATIC", "F0000123.DAT", WS_POPUP | WS_VISIBLE | SS_LEFT, 40, 40, 220, 40, 0, 0, hinst,
+                          nullptr);
+    HFONT big = CreateFont(-28, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    SendMessage(s, WM_SETFONT, WPARAM(big), TRUE);
+    UpdateWindow(s);
+    SendMessage(s, WM_SETFONT, 0, FALSE);
+    DeleteObject(big);
+    // Handles come round again once the others have been used.
+    HFONT small = 0;
+    for (int i = 0; i < 0x10000 && small != big; ++i) {
+      if (small) DeleteObject(small);
+      small = CreateFont(-10, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    }
+    ASSERT_EQ(big, small);  // the case this is about
+    SendMessage(s, WM_SETFONT, WPARAM(small), FALSE);
+    SetWindowText(s, "F0000124.DAT");
+    RECT rc;
+    GetClientRect(s, &rc);
+    std::vector<COLORREF> shown;
+    for (int y = 0; y < rc.bottom; ++y) {
+      for (int x = 0; x < rc.right; ++x) shown.push_back(ClientPixel(s, x, y));
+    }
+    InvalidateRect(s, nullptr, TRUE);
+    UpdateWindow(s);
+    std::vector<COLORREF> whole;
+    for (int y = 0; y < rc.bottom; ++y) {
+      for (int x = 0; x < rc.right; ++x) whole.push_back(ClientPixel(s, x, y));
+    }
+    EXPECT_TRUE(shown == whole);
+    DestroyWindow(s);
+    DeleteObject(small);
+    EXPECT_TRUE(NothingLeft());
+  });
+}
+
 // A parent that gives other colours with the new text gets the whole
 // control painted in them.
 TEST_F(DialogTest, StaticNewTextInNewColoursRepaintsTheWhole) {
