@@ -59,9 +59,11 @@ inline const Glyph& FontGlyph(RealFont* font, unsigned char ch) {
 // Where a line of text in a font (the system font for 0 or a handle that is
 // no font) goes with its origin at x = 0, as TextOut draws it: returns its
 // width, and sets [*left, *right) to the columns that the cells, overhang
-// and ink of its characters [from, to) cover (empty when none are; either
-// may be nullptr).
-int TextSpan(HFONT font, const char* text, int count, int from, int to, int* left, int* right);
+// and ink of its characters [from, to) cover (empty when none are), and
+// *fromPen to where character from starts (any of the three may be
+// nullptr).
+int TextSpan(HFONT font, const char* text, int count, int from, int to, int* left, int* right,
+             int* fromPen = nullptr);
 // The LOGFONT of a stock font.
 LOGFONT StockLogFont(int which);
 // Releases every unused realized font, face and the font libraries.

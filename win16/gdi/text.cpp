@@ -24,10 +24,12 @@ RealFont* FontOf(HFONT font) {
 
 RealFont* DcFont(DcRecord* dc) { return FontOf(dc->font); }
 
-int TextSpan(HFONT font, const char* text, int count, int from, int to, int* left, int* right) {
+int TextSpan(HFONT font, const char* text, int count, int from, int to, int* left, int* right, int* fromPen) {
   RealFont* real = FontOf(font);
   int pen = 0, l = INT32_MAX, r = INT32_MIN;
+  if (fromPen) *fromPen = 0;
   for (int i = 0; i < count; ++i) {
+    if (i == from && fromPen) *fromPen = pen;
     const Glyph& g = FontGlyph(real, static_cast<unsigned char>(text[i]));
     if (i >= from && i < to) {
       l = std::min(l, pen + std::min(g.left, 0));
@@ -35,6 +37,7 @@ int TextSpan(HFONT font, const char* text, int count, int from, int to, int* lef
     }
     pen += g.advance;
   }
+  if (fromPen && from >= count) *fromPen = pen;
   if (left) *left = l <= r ? l : 0;
   if (right) *right = l <= r ? r : 0;
   return pen;

@@ -22,7 +22,7 @@ LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
 LRESULT CALLBACK ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Window extra bytes of the controls.
-constexpr int kStaticExtra = 22;  // font, what the text was last painted with
+constexpr int kStaticExtra = 26;  // font, what the text was last painted with
 constexpr int kButtonExtra = 4;  // state, font
 constexpr int kEditExtra = 2;    // font
 

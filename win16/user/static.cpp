@@ -6,6 +6,7 @@
 // text of one line repaints only the columns where it differs from the
 // text that is shown.
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,13 +21,19 @@ namespace {
 constexpr int kFontOffset = 0;
 // What the text was last painted with, kept in the extra bytes after the
 // font: the font, the brush, the text and background colours, the
-// background mode (0 before the first paint) and the client area's size.
+// background mode (0 before the first paint), the client area's size and
+// the style's kind and prefix bit; and the width of the text shown plus
+// one when it is one line as it stands (0 when not known).
 struct Look {
   DWORD text, back;
-  WORD font, brush, mode, width, height, unused;  // no padding: looks compare as bytes
+  WORD font, brush, mode, width, height, style;
+  WORD shown, unused;  // no padding: looks compare as bytes, up to shown
 };
 constexpr int kLookOffset = 2;
-static_assert(sizeof(Look) == 20 && kLookOffset + sizeof(Look) <= kStaticExtra);
+constexpr std::size_t kLookCompared = offsetof(Look, shown);
+static_assert(sizeof(Look) == 24 && kLookOffset + sizeof(Look) <= kStaticExtra);
+
+WORD LookStyle(DWORD style) { return WORD(style & (0x0F | SS_NOPREFIX)); }
 
 Look KeptLook(const Window* w) {
   Look look;
@@ -46,9 +53,9 @@ bool KeepLook(HWND h, HDC hdc, HBRUSH brush, const RECT& client) {
   Window* w = WinGet(h);
   if (!w || w->extra.size() < kStaticExtra) return false;
   Look now{GetTextColor(hdc), GetBkColor(hdc), GetWindowWord(h, kFontOffset), brush, WORD(GetBkMode(hdc)),
-           WORD(client.right), WORD(client.bottom), 0};
+           WORD(client.right), WORD(client.bottom), LookStyle(w->style), 0, 0};
   Look kept = KeptLook(w);
-  if (std::memcmp(&now, &kept, sizeof now) == 0) return true;
+  if (std::memcmp(&now, &kept, kLookCompared) == 0) return true;
   std::memcpy(w->extra.data() + kLookOffset, &now, sizeof now);
   return false;
 }
@@ -68,27 +75,42 @@ bool OneLineAsItStands(const char* text, std::size_t n, bool prefixes) {
 // after: the columns that the cells and ink of the characters that differ
 // cover, in both texts, and all rows. False when the whole has to be
 // painted: the text is not one line as it stands, or the control looks
-// otherwise than when it was last painted (its font or size changed, or
-// it was never painted).
-bool ChangedPart(const Window* w, int type, const char* after, RECT* part) {
+// otherwise than when it was last painted (its font, size or style
+// changed, or it was never painted). *shown gets what Look::shown is to be
+// for after.
+bool ChangedPart(const Window* w, int type, const char* after, RECT* part, WORD* shown) {
+  *shown = 0;
   if (w->extra.size() < kStaticExtra) return false;
   RECT client{0, 0, INT16(w->client.right - w->client.left), INT16(w->client.bottom - w->client.top)};
   HFONT font = GetWindowWord(w->hwnd, kFontOffset);
   Look kept = KeptLook(w);
-  if (kept.mode == 0 || kept.font != font || INT16(kept.width) != client.right || INT16(kept.height) != client.bottom)
+  if (kept.mode == 0 || kept.font != font || INT16(kept.width) != client.right ||
+      INT16(kept.height) != client.bottom || kept.style != LookStyle(w->style))
     return false;
   bool prefixes = !(w->style & SS_NOPREFIX);
   const std::string& before = w->text;
   std::size_t nb = before.size(), na = std::strlen(after);
-  if (!OneLineAsItStands(before.data(), nb, prefixes) || !OneLineAsItStands(after, na, prefixes)) return false;
+  if ((kept.shown == 0 && !OneLineAsItStands(before.data(), nb, prefixes)) || !OneLineAsItStands(after, na, prefixes))
+    return false;
   // Of the same width, the characters before the first difference and
   // after the last stay where they are; else the whole line moves.
   std::size_t shorter = std::min(nb, na), from = 0, tail = 0;
   while (from < shorter && before[from] == after[from]) ++from;
   while (tail < shorter - from && before[nb - 1 - tail] == after[na - 1 - tail]) ++tail;
-  int lb, rb, la, ra;
-  int wb = gdi::TextSpan(font, before.data(), int(nb), int(from), int(nb - tail), &lb, &rb);
-  int wa = gdi::TextSpan(font, after, int(na), int(from), int(na - tail), &la, &ra);
+  int lb, rb, la, ra, pen;
+  int wa = gdi::TextSpan(font, after, int(na), int(from), int(na - tail), &la, &ra, &pen);
+  if (wa < 0xFFFF) *shown = WORD(wa + 1);
+  int wb;
+  if (kept.shown != 0) {
+    // The shown text's width is known: only its characters that differ
+    // are laid out, from where the common start ends.
+    wb = kept.shown - 1;
+    gdi::TextSpan(font, before.data() + from, int(nb - tail - from), 0, int(nb - tail - from), &lb, &rb);
+    lb += pen;
+    rb += pen;
+  } else {
+    wb = gdi::TextSpan(font, before.data(), int(nb), int(from), int(nb - tail), &lb, &rb);
+  }
   bool wraps = type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT;
   if (wraps && (wb > client.right || wa > client.right)) return false;
   if (wb != wa) {
@@ -217,8 +239,11 @@ LRESULT SetText(HWND h, WPARAM wParam, LPARAM lParam) {
   const char* text = lParam ? reinterpret_cast<const char*>(lParam) : "";
   if (!w || w->text == text) return TRUE;
   RECT part;
-  bool inPart = ChangedPart(w, int(w->style & 0x0F), text, &part);
+  WORD shown;
+  bool inPart = ChangedPart(w, int(w->style & 0x0F), text, &part, &shown);
   DefWindowProc(h, WM_SETTEXT, wParam, lParam);
+  if (Window* now = WinGet(h); now && now->extra.size() >= kStaticExtra)
+    std::memcpy(now->extra.data() + kLookOffset + offsetof(Look, shown), &shown, sizeof shown);
   if (!inPart) {
     RedrawNow(h);
   } else if (part.left < part.right) {

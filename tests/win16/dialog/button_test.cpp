@@ -442,35 +442,41 @@ class StaticNewTextTest : public DialogTest, public ::testing::WithParamInterfac
 
 TEST_P(StaticNewTextTest, RepaintsWhereTheTextDiffersAndEndsAsAWholeRepaint) {
   const NewTextCase& c = GetParam();
-  RunTask([&c](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
-    HWND s = CreateWindow("STATIC", c.before, WS_POPUP | WS_VISIBLE | c.style, 40, 40, 220, 30, 0, 0, hinst, nullptr);
-    HFONT font = c.italic ? CreateFont(-20, 0, 0, 0, FW_BOLD, TRUE, 0, 0, 0, 0, 0, 0, 0, "Arial") : 0;
-    if (font) SendMessage(s, WM_SETFONT, WPARAM(font), TRUE);
-    UpdateWindow(s);
-    RECT rc;
-    GetClientRect(s, &rc);
-    POINT marker{INT16((c.style & 0x0F) == SS_LEFT || (c.style & 0x0F) == SS_LEFTNOWORDWRAP ? rc.right - 1 : 0),
-                 INT16(rc.bottom - 1)};
-    HDC dc = GetDC(s);
-    SetPixel(dc, marker.x, marker.y, RGB(255, 0, 255));
-    ReleaseDC(s, dc);
-    SetWindowText(s, c.after);
-    auto pixels = [&] {
-      std::vector<COLORREF> p;
-      for (int y = 0; y < rc.bottom; ++y) {
-        for (int x = 0; x < rc.right; ++x) p.push_back(x == marker.x && y == marker.y ? 0 : ClientPixel(s, x, y));
-      }
-      return p;
-    };
-    EXPECT_EQ(c.inPart, ClientPixel(s, marker.x, marker.y) == RGB(255, 0, 255));
-    std::vector<COLORREF> shown = pixels();
-    InvalidateRect(s, nullptr, TRUE);
-    UpdateWindow(s);
-    EXPECT_TRUE(shown == pixels());
-    DestroyWindow(s);
-    if (font) DeleteObject(font);
-    EXPECT_TRUE(NothingLeft());
-  });
+  // The text shown comes with the window, or from a text set before.
+  for (bool setBefore : {false, true}) {
+    SCOPED_TRACE(setBefore ? "text set before" : "text of the window");
+    RunTask([&c, setBefore](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
+      HWND s = CreateWindow("STATIC", setBefore ? "?" : c.before, WS_POPUP | WS_VISIBLE | c.style, 40, 40, 220, 30,
+                            0, 0, hinst, nullptr);
+      HFONT font = c.italic ? CreateFont(-20, 0, 0, 0, FW_BOLD, TRUE, 0, 0, 0, 0, 0, 0, 0, "Arial") : 0;
+      if (font) SendMessage(s, WM_SETFONT, WPARAM(font), TRUE);
+      UpdateWindow(s);
+      if (setBefore) SetWindowText(s, c.before);
+      RECT rc;
+      GetClientRect(s, &rc);
+      POINT marker{INT16((c.style & 0x0F) == SS_LEFT || (c.style & 0x0F) == SS_LEFTNOWORDWRAP ? rc.right - 1 : 0),
+                   INT16(rc.bottom - 1)};
+      HDC dc = GetDC(s);
+      SetPixel(dc, marker.x, marker.y, RGB(255, 0, 255));
+      ReleaseDC(s, dc);
+      SetWindowText(s, c.after);
+      auto pixels = [&] {
+        std::vector<COLORREF> p;
+        for (int y = 0; y < rc.bottom; ++y) {
+          for (int x = 0; x < rc.right; ++x) p.push_back(x == marker.x && y == marker.y ? 0 : ClientPixel(s, x, y));
+        }
+        return p;
+      };
+      EXPECT_EQ(c.inPart, ClientPixel(s, marker.x, marker.y) == RGB(255, 0, 255));
+      std::vector<COLORREF> shown = pixels();
+      InvalidateRect(s, nullptr, TRUE);
+      UpdateWindow(s);
+      EXPECT_TRUE(shown == pixels());
+      DestroyWindow(s);
+      if (font) DeleteObject(font);
+      EXPECT_TRUE(NothingLeft());
+    });
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -485,6 +491,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NewTextCase{"EmptyToText", SS_LEFT, false, "", "xyz", true},
                       NewTextCase{"ItalicOverhang", SS_CENTER, true, "ffff", "fjff", true},
                       NewTextCase{"ItalicWider", SS_LEFT, true, "Wf", "Wff", true},
+                      NewTextCase{"ItalicDigitOverhangs", SS_LEFT, true, "1717", "1711", true},
                       NewTextCase{"Mnemonic", SS_LEFT, false, "one &two", "one &twa", false},
                       NewTextCase{"Tab", SS_LEFT, false, "a\tb", "a\tc", false},
                       NewTextCase{"Wraps", SS_LEFT, false, "one two three four five six seven eight nine ten",
