@@ -215,17 +215,25 @@ BOOL CALLBACK ColourProc(HWND, UINT m, WPARAM w, LPARAM l) {
   return FALSE;
 }
 
+// A dialog of one static control of the given text, in the colours
+// ColourProc gives; the template is the caller's to free.
+HWND ColourDialog(HINSTANCE hinst, const char* text, HGLOBAL* tpl) {
+  TemplateWriter t(kDialogStyle, 10, 10, 120, 40, "Colours");
+  t.Item(10, 10, 100, 10, 100, SS_LEFT, "STATIC", text);
+  *tpl = t.Global();
+  HWND dlg = CreateDialogIndirect(hinst, GlobalLock(*tpl), 0, ColourProc);
+  GlobalUnlock(*tpl);
+  return dlg;
+}
+
 TEST_F(DialogTest, DialogAndStaticPaintInTheColoursTheDialogGives) {
   for (COLORREF back : {RGB(0, 128, 0), RGB(0, 0, 200)}) {
     SCOPED_TRACE(back);
     gTextBack = back;
     RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
       gGreen = CreateSolidBrush(RGB(0, 128, 0));
-      TemplateWriter t(kDialogStyle, 10, 10, 120, 40, "Colours");
-      t.Item(10, 10, 100, 10, 100, SS_LEFT, "STATIC", "Hello");
-      HGLOBAL tpl = t.Global();
-      HWND dlg = CreateDialogIndirect(hinst, GlobalLock(tpl), 0, ColourProc);
-      GlobalUnlock(tpl);
+      HGLOBAL tpl;
+      HWND dlg = ColourDialog(hinst, "Hello", &tpl);
       ASSERT_NE(0, dlg);
       MSG m;
       while (PeekMessage(&m, 0, 0, 0, PM_REMOVE | PM_NOYIELD)) DispatchMessage(&m);
@@ -423,6 +431,17 @@ TEST_F(DialogTest, StaticTextAlignsAndBreaksBetweenWords) {
   });
 }
 
+// Every pixel of a window's client area, row by row.
+std::vector<COLORREF> ClientPixels(HWND h) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  std::vector<COLORREF> p;
+  for (int y = 0; y < rc.bottom; ++y) {
+    for (int x = 0; x < rc.right; ++x) p.push_back(ClientPixel(h, x, y));
+  }
+  return p;
+}
+
 // A new text of one line repaints only the columns where it differs from
 // the text shown; whatever is repainted, the control ends up as a whole
 // repaint draws it. A pixel drawn over the background, away from the
@@ -460,18 +479,15 @@ TEST_P(StaticNewTextTest, RepaintsWhereTheTextDiffersAndEndsAsAWholeRepaint) {
       SetPixel(dc, marker.x, marker.y, RGB(255, 0, 255));
       ReleaseDC(s, dc);
       SetWindowText(s, c.after);
-      auto pixels = [&] {
-        std::vector<COLORREF> p;
-        for (int y = 0; y < rc.bottom; ++y) {
-          for (int x = 0; x < rc.right; ++x) p.push_back(x == marker.x && y == marker.y ? 0 : ClientPixel(s, x, y));
-        }
-        return p;
-      };
       EXPECT_EQ(c.inPart, ClientPixel(s, marker.x, marker.y) == RGB(255, 0, 255));
-      std::vector<COLORREF> shown = pixels();
+      std::vector<COLORREF> shown = ClientPixels(s);
       InvalidateRect(s, nullptr, TRUE);
       UpdateWindow(s);
-      EXPECT_TRUE(shown == pixels());
+      std::vector<COLORREF> whole = ClientPixels(s);
+      // All but the marker, which only a whole repaint paints over.
+      std::size_t at = std::size_t(marker.y) * std::size_t(rc.right) + std::size_t(marker.x);
+      shown[at] = whole[at];
+      EXPECT_TRUE(shown == whole);
       DestroyWindow(s);
       if (font) DeleteObject(font);
       EXPECT_TRUE(NothingLeft());
@@ -518,19 +534,10 @@ TEST_F(DialogTest, StaticNewTextAfterAFontUnderTheOldHandleRepaintsTheWhole) {
     ASSERT_EQ(big, small);  // the case this is about
     SendMessage(s, WM_SETFONT, WPARAM(small), FALSE);
     SetWindowText(s, "F0000124.DAT");
-    RECT rc;
-    GetClientRect(s, &rc);
-    std::vector<COLORREF> shown;
-    for (int y = 0; y < rc.bottom; ++y) {
-      for (int x = 0; x < rc.right; ++x) shown.push_back(ClientPixel(s, x, y));
-    }
+    std::vector<COLORREF> shown = ClientPixels(s);
     InvalidateRect(s, nullptr, TRUE);
     UpdateWindow(s);
-    std::vector<COLORREF> whole;
-    for (int y = 0; y < rc.bottom; ++y) {
-      for (int x = 0; x < rc.right; ++x) whole.push_back(ClientPixel(s, x, y));
-    }
-    EXPECT_TRUE(shown == whole);
+    EXPECT_TRUE(shown == ClientPixels(s));
     DestroyWindow(s);
     DeleteObject(small);
     EXPECT_TRUE(NothingLeft());
@@ -543,11 +550,8 @@ TEST_F(DialogTest, StaticNewTextInNewColoursRepaintsTheWhole) {
   gTextBack = RGB(0, 128, 0);
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     gGreen = CreateSolidBrush(RGB(0, 128, 0));
-    TemplateWriter t(kDialogStyle, 10, 10, 120, 40, "Colours");
-    t.Item(10, 10, 100, 10, 100, SS_LEFT, "STATIC", "F0000123.DAT");
-    HGLOBAL tpl = t.Global();
-    HWND dlg = CreateDialogIndirect(hinst, GlobalLock(tpl), 0, ColourProc);
-    GlobalUnlock(tpl);
+    HGLOBAL tpl;
+    HWND dlg = ColourDialog(hinst, "F0000123.DAT", &tpl);
     ASSERT_NE(0, dlg);
     UpdateWindow(dlg);
     HWND st = GetDlgItem(dlg, 100);
