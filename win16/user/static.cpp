@@ -181,6 +181,31 @@ void PaintText(HWND h, HDC hdc, const RECT& client, int type, DWORD style) {
   DrawText(hdc, w->text.c_str(), int(w->text.size()), &rc, format);
 }
 
+// The background in the parent's brush, then the text or the icon, clipped
+// as the caller set; false when a text kind was drawn in another look than
+// its last paint's (then all of it is out of date).
+bool PaintContents(HWND h, HDC hdc, const RECT& client, int type, DWORD style) {
+  HBRUSH brush = ControlColor(h, hdc, CTLCOLOR_STATIC);
+  if (brush) {
+    FillRect(hdc, &client, brush);
+    // Over a background of the text's own background colour, drawing
+    // that colour again behind the text changes no pixel.
+    LOGBRUSH lb;
+    if (GetObject(brush, sizeof lb, &lb) == sizeof lb && lb.lbStyle == BS_SOLID && lb.lbColor == GetBkColor(hdc))
+      SetBkMode(hdc, TRANSPARENT);
+  }
+  HFONT font = GetWindowWord(h, kFontOffset);
+  HGDIOBJ oldFont = font ? SelectObject(hdc, font) : 0;
+  if (type == SS_ICON) {
+    PaintIcon(h, hdc);
+  } else {
+    PaintText(h, hdc, client, type, style);
+  }
+  bool same = !IsTextType(type) || KeepLook(h, hdc, brush, client);
+  if (oldFont) SelectObject(hdc, oldFont);
+  return same;
+}
+
 void Paint(HWND h) {
   PAINTSTRUCT ps;
   HDC hdc = BeginPaint(h, &ps);
@@ -202,34 +227,32 @@ void Paint(HWND h) {
       Frame(hdc, client, KindColor(type));
       break;
     default: {
-      HBRUSH brush = ControlColor(h, hdc, CTLCOLOR_STATIC);
-      bool text = IsTextType(type);
-      if (brush) {
-        FillRect(hdc, &client, brush);
-        // Over a background of the text's own background colour, drawing
-        // that colour again behind the text changes no pixel.
-        LOGBRUSH lb;
-        if (GetObject(brush, sizeof lb, &lb) == sizeof lb && lb.lbStyle == BS_SOLID && lb.lbColor == GetBkColor(hdc))
-          SetBkMode(hdc, TRANSPARENT);
-      }
-      HFONT font = GetWindowWord(h, kFontOffset);
-      HGDIOBJ oldFont = font ? SelectObject(hdc, font) : 0;
-      if (type == SS_ICON) {
-        PaintIcon(h, hdc);
-      } else {
-        PaintText(h, hdc, client, type, style);
-      }
       // Painted in part in another look than before, the rest is out of
       // date: all of it is painted again.
       bool whole = ps.rcPaint.left <= 0 && ps.rcPaint.top <= 0 && ps.rcPaint.right >= client.right &&
                    ps.rcPaint.bottom >= client.bottom;
-      if (text && !KeepLook(h, hdc, brush, client) && !whole) again = true;
-      if (oldFont) SelectObject(hdc, oldFont);
+      again = !PaintContents(h, hdc, client, type, style) && !whole;
       break;
     }
   }
   EndPaint(h, &ps);
   if (again) RedrawNow(h);
+}
+
+// The columns of a new text that differ, painted at once through a device
+// context of the control's own, as the control's own change; what else is
+// waiting to be painted waits for WM_PAINT.
+void PaintPart(HWND h, const RECT& part) {
+  const Window* w = WinGet(h);
+  if (!w || !WinIsReallyVisible(w)) return;
+  HDC hdc = GetDC(h);
+  if (!hdc) return;
+  IntersectClipRect(hdc, part.left, part.top, part.right, part.bottom);
+  RECT client;
+  GetClientRect(h, &client);
+  bool same = PaintContents(h, hdc, client, int(w->style & 0x0F), w->style);
+  ReleaseDC(h, hdc);
+  if (!same) RedrawNow(h);
 }
 
 // A new text: a text of one line repaints only where it differs from the
@@ -238,8 +261,8 @@ LRESULT SetText(HWND h, WPARAM wParam, LPARAM lParam) {
   const Window* w = WinGet(h);
   const char* text = lParam ? reinterpret_cast<const char*>(lParam) : "";
   if (!w || w->text == text) return TRUE;
-  RECT part;
-  WORD shown;
+  RECT part{0, 0, 0, 0};
+  WORD shown = 0;
   bool inPart = ChangedPart(w, int(w->style & 0x0F), text, &part, &shown);
   DefWindowProc(h, WM_SETTEXT, wParam, lParam);
   if (Window* now = WinGet(h); now && now->extra.size() >= kStaticExtra)
@@ -247,8 +270,7 @@ LRESULT SetText(HWND h, WPARAM wParam, LPARAM lParam) {
   if (!inPart) {
     RedrawNow(h);
   } else if (part.left < part.right) {
-    InvalidateRect(h, &part, FALSE);
-    if (Window* top = WinTopLevel(WinGet(h))) UpdateWindow(top->hwnd);
+    PaintPart(h, part);
   }
   return TRUE;
 }

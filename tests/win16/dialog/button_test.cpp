@@ -514,6 +514,42 @@ INSTANTIATE_TEST_SUITE_P(
                                   "one two three four five six seven eight nine tan", false}),
     [](const ::testing::TestParamInfo<NewTextCase>& info) { return std::string(info.param.name); });
 
+// The columns of a new text are painted at once: not through a window that
+// covers the control, not while the control is hidden, and without taking
+// the place of a repaint the control already waits for.
+TEST_F(DialogTest, StaticNewTextPaintedAtOnceStaysInWhatCanBeSeen) {
+  RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
+    HWND s = CreateWindow("STATIC", "F0000123.DAT", WS_POPUP | WS_VISIBLE | SS_LEFT, 40, 40, 220, 30, 0, 0, hinst,
+                          nullptr);
+    UpdateWindow(s);
+    // A black window over the start of the text, the changing digit with it.
+    HWND cover = CreateWindow("STATIC", "", WS_POPUP | WS_VISIBLE | SS_BLACKRECT, 30, 35, 110, 40, 0, 0, hinst,
+                              nullptr);
+    UpdateWindow(cover);
+    std::vector<COLORREF> covered = ClientPixels(cover);
+    RECT rc;
+    GetClientRect(s, &rc);
+    RECT waiting{INT16(rc.right - 20), 0, rc.right, rc.bottom};
+    InvalidateRect(s, &waiting, FALSE);
+    SetWindowText(s, "F0000124.DAT");
+    EXPECT_TRUE(covered == ClientPixels(cover));
+    RECT still;
+    EXPECT_TRUE(GetUpdateRect(s, &still, FALSE));
+    EXPECT_EQ(waiting.left, still.left);
+    EXPECT_EQ(waiting.right, still.right);
+
+    DestroyWindow(cover);
+    UpdateWindow(s);
+    ShowWindow(s, SW_HIDE);
+    std::vector<COLORREF> under;
+    for (int x = 40; x < 260; ++x) under.push_back(ScreenPixel(x, 50));
+    SetWindowText(s, "F0000125.DAT");
+    for (int x = 40; x < 260; ++x) EXPECT_EQ(under[std::size_t(x - 40)], ScreenPixel(x, 50)) << x;
+    DestroyWindow(s);
+    EXPECT_TRUE(NothingLeft());
+  });
+}
+
 // A font that takes the handle of the one the text was painted in, set
 // without a repaint, still has the next text painted whole in it.
 TEST_F(DialogTest, StaticNewTextAfterAFontUnderTheOldHandleRepaintsTheWhole) {
