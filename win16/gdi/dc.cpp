@@ -31,9 +31,9 @@ std::vector<DcRecord*>& SpareDcs() {
 
 HDC CreateDc(Surface* surface, int orgX, int orgY, const Region& visible, DWORD owner, HTASK task) {
   GdiRecord* r;
-  HGDIOBJ pen = StockObject(BLACK_PEN);
-  HGDIOBJ brush = StockObject(WHITE_BRUSH);
-  HGDIOBJ font = StockObject(SYSTEM_FONT);
+  // Every device context starts with these; stock objects live as long as
+  // the process.
+  static const HGDIOBJ kDefaults[] = {StockObject(BLACK_PEN), StockObject(WHITE_BRUSH), StockObject(SYSTEM_FONT)};
   WORD h = Allocate(Kind::Dc, &r);
   if (!h) return 0;
   DcRecord* dc;
@@ -59,7 +59,7 @@ HDC CreateDc(Surface* surface, int orgX, int orgY, const Region& visible, DWORD 
   dc->bkMode = OPAQUE;
   dc->textAlign = TA_LEFT | TA_TOP;
   dc->rop2 = R2_COPYPEN;
-  for (HGDIOBJ obj : {pen, brush, font}) SelectInto(dc, obj, LookupAny(obj));
+  for (HGDIOBJ obj : kDefaults) SelectInto(dc, obj, LookupAny(obj));
   return h;
 }
 
