@@ -50,11 +50,18 @@ bool gStarted = false;
 thread_local Task* tCurrent = nullptr;
 
 // Passes the baton from the calling thread to next (nullptr: the host).
+// The wake comes after the lock is let go: a thread woken while it is held
+// would run only to wait for it, and on one processor each pass would cost
+// three switches instead of one.
 void PassBaton(Task* next) {
-  std::lock_guard<std::mutex> lk(gMutex);
-  gRunning = next;
-  if (next) {
-    next->cv.notify_one();
+  std::shared_ptr<std::condition_variable> wake;
+  {
+    std::lock_guard<std::mutex> lk(gMutex);
+    gRunning = next;
+    if (next) wake = next->cv;
+  }
+  if (wake) {
+    wake->notify_one();
   } else {
     gHostCv.notify_one();
   }
@@ -65,7 +72,7 @@ void PassBaton(Task* next) {
 void AwaitBaton(Task* self) {
   {
     std::unique_lock<std::mutex> lk(gMutex);
-    self->cv.wait(lk, [self] { return gRunning == self; });
+    self->cv->wait(lk, [self] { return gRunning == self; });
   }
   DosSwapCurrent(&self->dos);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <memory>
 #include <functional>
 #include <map>
 #include <string>
@@ -51,7 +52,10 @@ struct Task {
   std::string cmdLine;
   int nCmdShow = 1;
   std::thread thread;
-  std::condition_variable cv;
+  // What the task's thread waits on for the baton. Shared, so that a thread
+  // that has just passed the baton can still wake it when the task has
+  // already run to its end and been freed.
+  std::shared_ptr<std::condition_variable> cv = std::make_shared<std::condition_variable>();
   TaskState state = TaskState::New;
   // What the task waits for, for the stall report: the name of the call
   // (a literal, set on every poll, so nothing is copied).
