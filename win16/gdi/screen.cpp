@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "win16/screenstate.h"
@@ -17,26 +19,58 @@ namespace {
 // The pixels are pages of their own, mapped in (and zeroed, black, by the
 // system) at once: the first paint covers the whole screen, and taking its
 // pages one fault at a time, after clearing them a second time, costs more.
+// Where the system gives huge pages to those who ask, the pixels lie in
+// 2 MiB pages (a 640 by 480 screen in one), which map in several times
+// faster than the same bytes in 4 KiB pages; elsewhere in small ones.
+// Whether transparent huge pages are given to a mapping that asks for them
+// (the system's setting is "always" or "madvise", not "never").
+bool HugePagesOffered() {
+  std::FILE* f = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r");
+  if (!f) return false;
+  char line[128] = {};
+  bool offered = std::fgets(line, sizeof line, f) && (std::strstr(line, "[always]") || std::strstr(line, "[madvise]"));
+  std::fclose(f);
+  return offered;
+}
+
 struct Pixels {
   ~Pixels() { Free(); }
   void Free() {
-    if (base) munmap(base, bytes);
-    base = nullptr;
-    bytes = 0;
+    if (map) munmap(map, mapped);
+    map = nullptr;
+    mapped = 0;
   }
   std::uint32_t* Take(std::size_t count) {
     Free();
-    bytes = count * sizeof(std::uint32_t);
+    std::size_t bytes = count * sizeof(std::uint32_t);
+    if (TakeHuge(bytes)) return static_cast<std::uint32_t*>(map);
     void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (p == MAP_FAILED) {
-      bytes = 0;
-      throw std::bad_alloc();
-    }
-    base = static_cast<std::uint32_t*>(p);
-    return base;
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    map = p;
+    mapped = bytes;
+    return static_cast<std::uint32_t*>(map);
   }
-  std::uint32_t* base = nullptr;
-  std::size_t bytes = 0;
+  // Whole huge pages on a huge page's boundary, mapped in; false (nothing
+  // kept) when the system gives none or cannot map them in.
+  bool TakeHuge(std::size_t bytes) {
+    static const bool offered = HugePagesOffered();
+    if (!offered) return false;
+    constexpr std::size_t kHuge = std::size_t(2) << 20;
+    std::size_t span = (bytes + kHuge - 1) / kHuge * kHuge;
+    void* p = mmap(nullptr, span + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return false;
+    char* start = static_cast<char*>(p);
+    char* aligned = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(start) + kHuge - 1) & ~(kHuge - 1));
+    if (aligned > start) munmap(start, std::size_t(aligned - start));
+    if (std::size_t after = std::size_t(start + span + kHuge - (aligned + span))) munmap(aligned + span, after);
+    map = aligned;
+    mapped = span;
+    if (madvise(aligned, span, MADV_HUGEPAGE) == 0 && madvise(aligned, span, MADV_POPULATE_WRITE) == 0) return true;
+    Free();
+    return false;
+  }
+  void* map = nullptr;
+  std::size_t mapped = 0;
 };
 
 struct Screen {
