@@ -4,6 +4,7 @@
 #include "gdi/fonts.h"
 
 #include <algorithm>
+#include <iterator>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -252,6 +253,7 @@ void SizeMissing(RealFont* f) {
 
 RealFont* Make(const LOGFONT& lf) {
   auto* f = new RealFont{};
+  std::fill(std::begin(f->advances), std::end(f->advances), kNoAdvance);
   f->request = lf;
   f->face = FindFace(lf);
   if (f->face) {
@@ -443,6 +445,9 @@ void RenderGlyph(RealFont* font, unsigned char ch) {
   if (g.ready) return;
   Render(font, ch, &g);
   MakeInkRows(&g);
+  font->advances[ch] = INT16(std::clamp(g.advance, -32767, 32767));
+  font->reachLeft = std::min({font->reachLeft, 0, g.left});
+  font->reachRight = std::max({font->reachRight, g.advance + font->tm.tmOverhang, g.left + g.width});
 }
 
 LOGFONT StockLogFont(int which) {

@@ -41,7 +41,15 @@ struct RealFont {
   int underlineY, underlineH;  // rows below the top of the cell
   int strikeY, strikeH;
   Glyph glyphs[256];
+  // Each character's advance once its glyph is rendered (kNoAdvance
+  // before), apart from the glyphs, so that a line is measured and passed
+  // over without reading them; and how far left of its origin and right of
+  // it the cell, overhang or ink of any glyph rendered so far reaches.
+  INT16 advances[256];
+  int reachLeft, reachRight;
 };
+
+inline constexpr INT16 kNoAdvance = INT16(-32768);
 
 // The realized font for a LOGFONT, taken from the cache or made; never
 // nullptr. The caller releases it with ReleaseFont.
@@ -55,6 +63,11 @@ inline const Glyph& FontGlyph(RealFont* font, unsigned char ch) {
   const Glyph& g = font->glyphs[ch];
   if (!g.ready) RenderGlyph(font, ch);
   return g;
+}
+// A character's advance, its glyph rendered the first time it is asked for.
+inline int FontAdvance(RealFont* font, unsigned char ch) {
+  if (font->advances[ch] == kNoAdvance) RenderGlyph(font, ch);
+  return font->advances[ch];
 }
 // Where a line of text in a font (the system font for 0 or a handle that is
 // no font) goes with its origin at x = 0, as TextOut draws it: returns its

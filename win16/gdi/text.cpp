@@ -30,12 +30,13 @@ int TextSpan(HFONT font, const char* text, int count, int from, int to, int* lef
   if (fromPen) *fromPen = 0;
   for (int i = 0; i < count; ++i) {
     if (i == from && fromPen) *fromPen = pen;
-    const Glyph& g = FontGlyph(real, static_cast<unsigned char>(text[i]));
+    unsigned char ch = static_cast<unsigned char>(text[i]);
     if (i >= from && i < to) {
+      const Glyph& g = FontGlyph(real, ch);
       l = std::min(l, pen + std::min(g.left, 0));
       r = std::max(r, pen + std::max(g.advance + real->tm.tmOverhang, g.left + g.width));
     }
-    pen += g.advance;
+    pen += FontAdvance(real, ch);
   }
   if (fromPen && from >= count) *fromPen = pen;
   if (left) *left = l <= r ? l : 0;
@@ -54,8 +55,11 @@ namespace {
 // given, else the font's own.
 int TextWidth(RealFont* font, LPCSTR text, int count, const INT16* spacing) {
   int width = 0;
-  for (int i = 0; i < count; ++i)
-    width += spacing ? spacing[i] : FontGlyph(font, static_cast<unsigned char>(text[i])).advance;
+  if (spacing) {
+    for (int i = 0; i < count; ++i) width += spacing[i];
+    return width;
+  }
+  for (int i = 0; i < count; ++i) width += FontAdvance(font, static_cast<unsigned char>(text[i]));
   return width;
 }
 
@@ -115,7 +119,14 @@ void PaintText(DcRecord* dc, int x, int y, LPCSTR text, int count, const INT16* 
   int batched = 0;
   const RECT bounds = dc->clip.Bounds();
   for (int i = 0; i < count; ++i) {
-    const Glyph& g = FontGlyph(font, static_cast<unsigned char>(text[i]));
+    unsigned char ch = static_cast<unsigned char>(text[i]);
+    int advance = FontAdvance(font, ch);
+    // No glyph of the font reaches the clip from here: this one is not read.
+    if (pen + font->reachRight <= bounds.left || pen + font->reachLeft >= bounds.right) {
+      pen += spacing ? spacing[i] : advance;
+      continue;
+    }
+    const Glyph& g = font->glyphs[ch];
     if (!g.inkRows.empty()) {
       int inkLeft = pen + g.left;
       if (g.inkTop < g.inkBottom && inkLeft < bounds.right && inkLeft + g.width > bounds.left) {
@@ -129,7 +140,7 @@ void PaintText(DcRecord* dc, int x, int y, LPCSTR text, int count, const INT16* 
     } else if (!g.bits.empty())
       DrawMask(dc, pen + g.left, dt + tm.tmAscent - g.top, g.bits.data(), g.width, g.rows,
                dc->textColor);
-    pen += spacing ? spacing[i] : g.advance;
+    pen += spacing ? spacing[i] : advance;
   }
   DrawInkPieces(dc, pieces, batched, dc->textColor);
   if (tm.tmUnderlined)
@@ -201,6 +212,6 @@ BOOL GetCharWidth(HDC hdc, UINT first, UINT last, INT16* widths) {
   if (!dc || !widths || first > last || last > 0xFF) return FALSE;
   RealFont* font = DcFont(dc);
   for (UINT c = first; c <= last; ++c)
-    widths[c - first] = static_cast<INT16>(FontGlyph(font, static_cast<unsigned char>(c)).advance);
+    widths[c - first] = static_cast<INT16>(FontAdvance(font, static_cast<unsigned char>(c)));
   return TRUE;
 }
