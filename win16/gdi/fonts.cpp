@@ -4,11 +4,11 @@
 #include "gdi/fonts.h"
 
 #include <algorithm>
-#include <iterator>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "gdi/facefind.h"

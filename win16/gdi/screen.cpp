@@ -16,12 +16,6 @@ namespace win16 {
 
 namespace {
 
-// The pixels are pages of their own, mapped in (and zeroed, black, by the
-// system) at once: the first paint covers the whole screen, and taking its
-// pages one fault at a time, after clearing them a second time, costs more.
-// Where the system gives huge pages to those who ask, the pixels lie in
-// 2 MiB pages (a 640 by 480 screen in one), which map in several times
-// faster than the same bytes in 4 KiB pages; elsewhere in small ones.
 // Whether transparent huge pages are given to a mapping that asks for them
 // (the system's setting is "always" or "madvise", not "never").
 bool HugePagesOffered() {
@@ -33,6 +27,12 @@ bool HugePagesOffered() {
   return offered;
 }
 
+// The pixels are pages of their own, mapped in (and zeroed, black, by the
+// system) at once: the first paint covers the whole screen, and taking its
+// pages one fault at a time, after clearing them a second time, costs more.
+// Where the system gives huge pages to those who ask, the pixels lie in
+// 2 MiB pages (a 640 by 480 screen in one), which map in several times
+// faster than the same bytes in 4 KiB pages; elsewhere in small ones.
 struct Pixels {
   ~Pixels() { Free(); }
   void Free() {

@@ -3,9 +3,9 @@
 #pragma once
 
 #include <condition_variable>
-#include <memory>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
