@@ -3,8 +3,8 @@
 // one unbroken line (SS_SIMPLE, SS_LEFTNOWORDWRAP), filled rectangles and
 // frames, and the system icons drawn simply. Text is painted in the
 // colours and on the brush the parent gives for CTLCOLOR_STATIC. A new
-// text of one line repaints only the columns where it differs from the
-// text that is shown.
+// text of one line is drawn at once, by the control itself, in only the
+// columns where it differs from the text that is shown.
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
@@ -240,8 +240,8 @@ void Paint(HWND h) {
 }
 
 // The columns of a new text that differ, painted at once through a device
-// context of the control's own, as the control's own change; what else is
-// waiting to be painted waits for WM_PAINT.
+// context of the control's own; whatever else the control has waiting to be
+// painted still waits for WM_PAINT.
 void PaintPart(HWND h, const RECT& part) {
   const Window* w = WinGet(h);
   if (!w || !WinIsReallyVisible(w)) return;
@@ -255,7 +255,7 @@ void PaintPart(HWND h, const RECT& part) {
   if (!same) RedrawNow(h);
 }
 
-// A new text: a text of one line repaints only where it differs from the
+// A new text: a text of one line is painted only where it differs from the
 // one shown, the same text again paints nothing.
 LRESULT SetText(HWND h, WPARAM wParam, LPARAM lParam) {
   const Window* w = WinGet(h);
