@@ -94,7 +94,7 @@ TEST_F(DirChainTest, ALevelSwappedForALinkOutOfTheDriveMakesNothingOutside) {
   std::filesystem::create_directories(Host("outside/B"));
   WriteHost("outside/CANARY.TXT", {'c'});
   ASSERT_EQ(symlink(Host("outside").c_str(), Host("c/SWAP").c_str()), 0);
-  int aFd = open(Host("c/A").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  int aFd = open(Host("c/A").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(aFd, 0);
   std::string outsideBefore = HostTreeRecord(Host("outside"));
   LinkSwapper swapper(Host("c/A").string(), Host("c/SWAP").string());
@@ -108,6 +108,7 @@ TEST_F(DirChainTest, ALevelSwappedForALinkOutOfTheDriveMakesNothingOutside) {
       EXPECT_EQ(fstatat(aFd, "B/C/D", &st, AT_SYMLINK_NOFOLLOW), 0) << "round " << round;
     }
     RemoveTreeAt(aFd, "B");
+    MarkFolderChanged(aFd);
     ASSERT_EQ(dos_chdir("C:\\"), 0);
   }
   swapper.Stop();

@@ -119,6 +119,15 @@ inline void MarkFolderChanged(const std::string& path) {
   EXPECT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
 }
 
+// The same through a descriptor of the folder (opened for reading), which
+// reaches it wherever a swap has moved it; each call gives a time of its own.
+inline void MarkFolderChanged(int dirFd) {
+  static long tick = 0;
+  ++tick;
+  struct timespec times[2] = {{946684800 + tick, 0}, {946684800 + tick, 0}};
+  EXPECT_EQ(futimens(dirFd, times), 0);
+}
+
 // The number of descriptors the process holds.
 inline int OpenDescriptorCount() {
   int count = 0;

@@ -197,7 +197,7 @@ class SwappedFolder : public DosTest, public ::testing::WithParamInterface<std::
     ASSERT_EQ(mkdir(Outside("ONLYOUT").c_str(), 0755), 0);
     WriteHost(Outside("ONLYOUT.TXT"), "OUTSIDE");
     WriteHost(Outside("CANARY.TXT"), "CANARY");
-    in_.aFd = open(InC("A").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    in_.aFd = open(InC("A").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     in_.cFd = open(driveC_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(in_.aFd, 0);
     ASSERT_GE(in_.cFd, 0);
@@ -225,6 +225,7 @@ TEST_P(SwappedFolder, CallsStayInsideTheDrive) {
   for (int round = 0; round < kRounds && !HasFailure(); ++round) {
     if (call.round(in_)) {
       ++worked;
+      MarkFolderChanged(in_.aFd);  // so that the layer sees the round undone
     } else {
       int code = dos_lasterror();
       EXPECT_TRUE(code == DOSERR_PATH_NOT_FOUND || code == DOSERR_FILE_NOT_FOUND ||
