@@ -1,0 +1,80 @@
+// The installer as a program of its own when the host cannot give it what
+// it needs: no thread for a task, too little address space. Each run ends
+// promptly with a message that says what was missing and its exit status,
+// never by an abort, and installs nothing.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "e2e.h"
+
+namespace {
+
+const std::string kScript =
+    "wait \"Marlin Notepad 2.1 - Installation\"\nkey RETURN\n"
+    "wait-text \"The installation finished.\" 60\nkey RETURN\n";
+
+class HostFailures : public InstallerRun {
+ protected:
+  void SetUp() override {
+    InstallerRun::SetUp();
+    Place(E2E_INSTALLER);
+    WriteWhole(root_ / "run.script", kScript);
+  }
+  RunResult RunUnder(const ChildLimits& lim, std::map<std::string, std::optional<std::string>> env = {}) {
+    env.emplace("WIN16_DISPLAY", "headless");
+    env.emplace("WIN16_DRIVE_C", (root_ / "c").string());
+    env.emplace("WIN16_SCRIPT", (root_ / "run.script").string());
+    env.emplace("WIN16_SHELL", "progman");
+    env.emplace("WIN16_SCREEN", std::nullopt);
+    return RunLimited((root_ / "inst/SETUP").string(), {}, scratch_, env, lim);
+  }
+  bool NothingInstalled() const { return !std::filesystem::exists(root_ / "c/APPS"); }
+};
+
+// RLIMIT_NPROC is not enforced for root: as root the child becomes the
+// unprivileged user "nobody" first, with the folders opened to it.
+TEST_F(HostFailures, NoThreadForATaskEndsTheRunWithStatus1AndSaysSo) {
+  ChildLimits lim;
+  if (geteuid() == 0) {
+    lim.uid = 65534;
+    lim.gid = 65534;
+    for (const char* rel : {"", "inst", ".scratch"}) chmod((root_ / rel).c_str(), 0755);
+    chmod((root_ / "c").c_str(), 0777);
+  }
+  // One process for the user: the program itself, so no thread can be made.
+  lim.limits = {{RLIMIT_NPROC, 1}};
+  RunResult r = RunUnder(lim);
+  ASSERT_FALSE(r.killed) << r.err;
+  EXPECT_EQ(r.signal, 0) << r.err;
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("win16: cannot start a task: no thread could be made ("), std::string::npos) << r.err;
+  EXPECT_TRUE(NothingInstalled());
+}
+
+// Too little address space for a thread's stack, or for the screen: the run
+// ends with status 1 and a message that says which, never by SIGABRT.
+// AddressSanitizer's shadow memory cannot live under such a limit, so its
+// build leaves these runs out.
+TEST_F(HostFailures, TooLittleAddressSpaceEndsTheRunWithStatus1AndSaysSo) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "address-space limits cannot be used with AddressSanitizer's shadow memory";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "address-space limits cannot be used with AddressSanitizer's shadow memory";
+#endif
+#endif
+  for (rlim_t mb : {10, 16, 24}) {
+    SCOPED_TRACE(std::to_string(mb) + " MB");
+    RunResult r = RunUnder({{{RLIMIT_AS, mb << 20}}});
+    ASSERT_FALSE(r.killed) << r.err;
+    EXPECT_EQ(r.signal, 0) << r.err;
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(r.err.find("no thread could be made") != std::string::npos ||
+                r.err.find("out of memory") != std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("terminate called"), std::string::npos) << r.err;
+    EXPECT_TRUE(NothingInstalled());
+  }
+}
+
+}  // namespace
