@@ -1,7 +1,9 @@
 // The installer as a program of its own when the host cannot give it what
-// it needs: no thread for a task, too little address space. Each run ends
-// promptly with a message that says what was missing and its exit status,
-// never by an abort, and installs nothing.
+// it needs: no thread for a task, too little address space, no desktop for
+// the window it was asked to show. Each run ends promptly with a message
+// that says what was missing and its exit status, never by an abort or a
+// wait for ever, and installs nothing; a window that was only the default
+// gives way to a headless run.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -75,6 +77,43 @@ TEST_F(HostFailures, TooLittleAddressSpaceEndsTheRunWithStatus1AndSaysSo) {
     EXPECT_EQ(r.err.find("terminate called"), std::string::npos) << r.err;
     EXPECT_TRUE(NothingInstalled());
   }
+}
+
+// A machine with a console display (KMS) can show SDL's window without a
+// desktop; the cases below need one with none.
+bool ConsoleDisplayThere() { return access("/dev/dri/card0", F_OK) == 0; }
+
+TEST_F(HostFailures, AWindowAskedForWithoutADesktopEndsWithStatus2) {
+  if (ConsoleDisplayThere()) GTEST_SKIP() << "a console display (/dev/dri/card0) can show a window here";
+  ChildLimits lim;
+  lim.guardSeconds = 60;
+  RunResult r = RunUnder(lim, {{"WIN16_DISPLAY", "window"},
+                               {"DISPLAY", std::nullopt},
+                               {"WAYLAND_DISPLAY", std::nullopt},
+                               {"SDL_VIDEODRIVER", std::nullopt},
+                               {"WIN16_SCRIPT", std::nullopt}});
+  ASSERT_FALSE(r.killed) << "the run waited for a window nobody sees: " << r.err;
+  EXPECT_EQ(r.signal, 0) << r.err;
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_NE(r.err.find("WIN16_DISPLAY=window, but no window could be opened"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("set WIN16_DISPLAY=headless"), std::string::npos) << r.err;
+  EXPECT_TRUE(NothingInstalled());
+}
+
+// $DISPLAY names a desktop that does not answer: the window was only the
+// default, so the run goes on headless, by its script, and installs.
+TEST_F(HostFailures, ADefaultWindowWithoutADesktopGivesWayToHeadless) {
+  if (ConsoleDisplayThere()) GTEST_SKIP() << "a console display (/dev/dri/card0) can show a window here";
+  ChildLimits lim;
+  lim.guardSeconds = 60;
+  RunResult r = RunUnder(lim, {{"WIN16_DISPLAY", std::nullopt},
+                               {"DISPLAY", ":987"},
+                               {"WAYLAND_DISPLAY", std::nullopt},
+                               {"SDL_VIDEODRIVER", std::nullopt}});
+  ASSERT_FALSE(r.killed) << r.err;
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("no window could be opened; running headless instead"), std::string::npos) << r.err;
+  EXPECT_FALSE(NothingInstalled());
 }
 
 }  // namespace
