@@ -83,6 +83,13 @@ TEST_F(HostFailures, TooLittleAddressSpaceEndsTheRunWithStatus1AndSaysSo) {
 // desktop; the cases below need one with none.
 bool ConsoleDisplayThere() { return access("/dev/dri/card0", F_OK) == 0; }
 
+// SDL's start loads D-Bus, which keeps a block to the end of the process;
+// a sanitizer build's leak check is told that one is not ours.
+std::string LeakSuppressions(const std::filesystem::path& dir) {
+  WriteWhole(dir / "lsan.supp", "leak:libdbus-1.so\n");
+  return "suppressions=" + (dir / "lsan.supp").string();
+}
+
 TEST_F(HostFailures, AWindowAskedForWithoutADesktopEndsWithStatus2) {
   if (ConsoleDisplayThere()) GTEST_SKIP() << "a console display (/dev/dri/card0) can show a window here";
   ChildLimits lim;
@@ -91,6 +98,7 @@ TEST_F(HostFailures, AWindowAskedForWithoutADesktopEndsWithStatus2) {
                                {"DISPLAY", std::nullopt},
                                {"WAYLAND_DISPLAY", std::nullopt},
                                {"SDL_VIDEODRIVER", std::nullopt},
+                               {"LSAN_OPTIONS", LeakSuppressions(root_)},
                                {"WIN16_SCRIPT", std::nullopt}});
   ASSERT_FALSE(r.killed) << "the run waited for a window nobody sees: " << r.err;
   EXPECT_EQ(r.signal, 0) << r.err;
@@ -109,6 +117,7 @@ TEST_F(HostFailures, ADefaultWindowWithoutADesktopGivesWayToHeadless) {
   RunResult r = RunUnder(lim, {{"WIN16_DISPLAY", std::nullopt},
                                {"DISPLAY", ":987"},
                                {"WAYLAND_DISPLAY", std::nullopt},
+                               {"LSAN_OPTIONS", LeakSuppressions(root_)},
                                {"SDL_VIDEODRIVER", std::nullopt}});
   ASSERT_FALSE(r.killed) << r.err;
   EXPECT_EQ(r.status, 0) << r.err;
