@@ -1,7 +1,6 @@
 // spk, the package tool: one mode per run.
 #include <cstdio>
 #include <cstring>
-
 #include <new>
 
 #include "base/alloc.h"

@@ -107,6 +107,10 @@ static int OpenHostFile(const std::string& file, ReadablePackage* pkg) {
   pkg->handle = dos_open_read(pkg->dosPath);
   if (pkg->handle < 0) {
     int code = dos_lasterror();
+    // The DOS layer reports a folder it could not list as a path not
+    // found, whatever stopped it: when no descriptor can be opened now,
+    // that is what did.
+    if (code != DOSERR_TOO_MANY_OPEN && DescriptorsExhausted(0)) code = DOSERR_TOO_MANY_OPEN;
     SpkError("%s: cannot open: %s (DOS error %d)", file.c_str(), DosErrorText(code), code);
     DosReset();
     return SPK_EXIT_ERROR;

@@ -71,7 +71,8 @@ bool MountDrives(const std::string& program, const Win16Settings& settings) {
   DosReset();
   errno = 0;
   if (!DosMount('A', folder)) {
-    std::fprintf(stderr, "win16: cannot mount drive A: on %s%s\n", folder.c_str(), MountFailure(errno).c_str());
+    std::fprintf(stderr, "win16: cannot mount drive A: on %s%s\n", folder.c_str(),
+                 MountFailure(errno).c_str());
     return false;
   }
   const std::string& driveC = settings.drives['C' - 'A'];

@@ -434,7 +434,9 @@ Task* TaskCreate(Module* m, const char* cmdLine, int nCmdShow) {
     gTasks.push_back(t);
     listed = true;
     what = "no thread could be made";
-    if (ThreadStartShouldFail()) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    if (ThreadStartShouldFail()) {
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    }
     t->thread = std::thread(TaskThreadMain, t);
     return t;
   } catch (const std::system_error& e) {

@@ -72,7 +72,8 @@ TEST_F(Exhausted, AnExceptionInATaskEndsItWithCode1AndAMessage) {
       {"memory", [] { throw std::bad_alloc(); }, "win16: task TEST ended: out of memory"},
       {"a string past its size", [] { std::string().reserve(std::string().max_size() + 1); },
        "win16: task TEST ended: out of memory (a buffer would outgrow its largest size)"},
-      {"a thread", [] { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)); },
+      {"a thread",
+       [] { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)); },
        "win16: task TEST ended: a system call failed (Resource temporarily unavailable)"},
   };
   for (const Case& c : cases) {
