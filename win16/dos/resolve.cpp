@@ -207,12 +207,30 @@ int ParseDosPath(const char* path, int& driveIndex, std::vector<std::string>& pa
   }
 }
 
-// Looks one DOS name up in the folder at folderRel of the drive.
+// The DOS error for a folder of a path that FolderGet could not read: the
+// shortage when the system ran out of descriptors or memory, else the path
+// is not found (a folder that vanished, or that is no folder any more).
+int UnreadableFolderError() {
+  switch (errno) {
+    case EMFILE:
+    case ENFILE:
+    case ENOMEM:
+      return ErrorOfErrno(errno);
+    default:
+      return DOSERR_PATH_NOT_FOUND;
+  }
+}
+
+// Looks one DOS name up in the folder at folderRel of the drive; nullptr
+// with errno ENOENT for a name the folder does not hold, or with the reason
+// the folder could not be read.
 const FolderEntry* LookUp(const Drive& drive, const std::string& folderRel, const std::string& name) {
   Folder* folder = FolderGet(drive.rootFd, folderRel, HostPathOf(drive, folderRel));
   if (folder == nullptr) return nullptr;
   auto it = folder->byDos.find(name);
-  return it == folder->byDos.end() ? nullptr : &it->second;
+  if (it != folder->byDos.end()) return &it->second;
+  errno = ENOENT;
+  return nullptr;
 }
 
 int g_haveOpenat2 = -1;  // unknown until first used
@@ -342,7 +360,7 @@ int ResolveTarget(const char* path, Target& t) {
   if (!dirOnly && !badFinal) --folders;
   for (std::size_t i = 0; i < folders; ++i) {
     const FolderEntry* entry = LookUp(d, t.folderRel, parts[i]);
-    if (entry == nullptr) return DOSERR_PATH_NOT_FOUND;
+    if (entry == nullptr) return UnreadableFolderError();
     if (entry->type == DT_DIR) {
       t.folderRel = JoinRel(t.folderRel, entry->host);
     } else if (entry->type == DT_LNK) {
@@ -365,7 +383,7 @@ int ResolveTarget(const char* path, Target& t) {
     t.targetRel = t.folderRel;
     // Make sure the folder itself is there (a bare drive or root always is).
     if (FolderGet(d.rootFd, t.folderRel, HostPathOf(d, t.folderRel)) == nullptr) {
-      return DOSERR_PATH_NOT_FOUND;
+      return UnreadableFolderError();
     }
     return 0;
   }
@@ -373,13 +391,13 @@ int ResolveTarget(const char* path, Target& t) {
   if (badFinal) {
     t.badName = true;
     if (FolderGet(d.rootFd, t.folderRel, HostPathOf(d, t.folderRel)) == nullptr) {
-      return DOSERR_PATH_NOT_FOUND;
+      return UnreadableFolderError();
     }
     return 0;
   }
   std::strcpy(t.name, parts.back().c_str());
   Folder* folder = FolderGet(d.rootFd, t.folderRel, HostPathOf(d, t.folderRel));
-  if (folder == nullptr) return DOSERR_PATH_NOT_FOUND;
+  if (folder == nullptr) return UnreadableFolderError();
   auto it = folder->byDos.find(parts.back());
   if (it == folder->byDos.end()) return 0;
   t.exists = true;

@@ -2,6 +2,7 @@
 // and read-only files, deleting, the handle limit and the full disk.
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -346,6 +347,38 @@ TEST_F(DosFiles, RejectsNullBuffers) {
   EXPECT_EQ(dos_write(h, nullptr, 4), -1);
   EXPECT_EQ(dos_read(h, nullptr, 4), -1);
   EXPECT_EQ(dos_close(h), 0);
+}
+
+// A folder on the way that cannot be read because the process has no
+// descriptor left is reported as that shortage, not as a missing path.
+TEST_F(DosFiles, AFolderUnreadableForWantOfDescriptorsIsTooManyOpenFiles) {
+  std::filesystem::create_directories(InC("SUB/DEEP"));
+  WriteHost(InC("SUB/X.TXT"), "x");
+  WriteHost(InC("SUB/DEEP/Y.TXT"), "y");
+  struct rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  struct rlimit low = saved;
+  low.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  std::vector<int> spent;
+  for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) spent.push_back(fd);
+  int sub = dos_open_read("C:\\SUB\\X.TXT");
+  int subError = dos_lasterror();
+  int deep = dos_open_read("C:\\SUB\\DEEP\\Y.TXT");
+  int deepError = dos_lasterror();
+  for (int fd : spent) close(fd);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+  EXPECT_EQ(sub, -1);
+  EXPECT_EQ(subError, DOSERR_TOO_MANY_OPEN);
+  EXPECT_EQ(deep, -1);
+  EXPECT_EQ(deepError, DOSERR_TOO_MANY_OPEN);
+  EXPECT_EQ(dos_open_read("C:\\SUB\\NONE.TXT"), -1);
+  EXPECT_EQ(dos_lasterror(), DOSERR_FILE_NOT_FOUND);
+  EXPECT_EQ(dos_open_read("C:\\NONE\\X.TXT"), -1);
+  EXPECT_EQ(dos_lasterror(), DOSERR_PATH_NOT_FOUND) << "a missing folder is still a missing path";
+  int h = dos_open_read("C:\\SUB\\DEEP\\Y.TXT");
+  EXPECT_GE(h, 0) << "the folders read once descriptors are back";
+  if (h >= 0) dos_close(h);
 }
 
 }  // namespace
