@@ -460,6 +460,59 @@ int dos_rename(const char* from, const char* to) {
   }
 }
 
+// One rename over the old name: the name leads to the old file until the
+// kernel switches it to the new one. An existing entry is replaced under its
+// own host name (an alias keeps its host spelling), and a link there is
+// replaced itself, never its target.
+int dos_replace(const char* from, const char* to) {
+  try {
+    Target f;
+    int err = ResolveExistingFile(from, f);
+    if (err != 0) return Fail(err);
+    if (f.blocked || f.type != DT_REG) return Fail(DOSERR_ACCESS_DENIED);
+    Target t;
+    err = ResolveTarget(to, t);
+    if (err != 0) return Fail(err);
+    if (!t.hasName) return Fail(DOSERR_ACCESS_DENIED);
+    if (t.badName) return Fail(DOSERR_INVALID_NAME);
+    if (dos_is_device_name(t.name) || t.drive != f.drive) return Fail(DOSERR_ACCESS_DENIED);
+    const Drive& drive = DriveAt(f.drive);
+    std::string toRel = JoinRel(t.folderRel, t.name);
+    std::string toHost = t.name;
+    if (t.exists) {
+      if (t.blocked || t.type == DT_DIR) return Fail(DOSERR_ACCESS_DENIED);
+      struct stat target {};
+      if (fstatat(drive.rootFd, t.targetRel.c_str(), &target, AT_SYMLINK_NOFOLLOW) != 0) {
+        return Fail(errno == ENOENT ? DOSERR_FILE_NOT_FOUND : ErrorOfErrno(errno));
+      }
+      // The read-only attribute is the owner's write bit, checked here: the
+      // kernel renames over any file its folder lets go.
+      if (!S_ISREG(target.st_mode) || (target.st_mode & S_IWUSR) == 0) {
+        return Fail(DOSERR_ACCESS_DENIED);
+      }
+      if (t.entryRel == f.entryRel) return 0;  // the file already has the name
+      toRel = t.entryRel;
+      toHost = t.entryRel.substr(t.entryRel.rfind('/') + 1);
+    }
+    std::string fromName = f.name;
+    std::string fromKey = HostPathOf(drive, f.folderRel);
+    std::string toKey = HostPathOf(drive, t.folderRel);
+    if (renameat(drive.rootFd, f.entryRel.c_str(), drive.rootFd, toRel.c_str()) != 0) {
+      int e = errno;
+      if (e == ENOENT) FolderCacheClear();  // the source went meanwhile
+      return Fail(e == ENOENT ? DOSERR_FILE_NOT_FOUND : ErrorOfErrno(e));
+    }
+    FolderRemoved(drive.rootFd, f.folderRel, fromKey, fromName);
+    // The replaced entry may have been a link: its record goes, the file's
+    // comes in its place.
+    if (t.exists) FolderRemoved(drive.rootFd, t.folderRel, toKey, t.name);
+    FolderAdded(drive.rootFd, t.folderRel, toKey, t.name, toHost, DT_REG);
+    return 0;
+  } catch (...) {
+    return Fail(DOSERR_OUT_OF_MEMORY);
+  }
+}
+
 int DosOpenHandleCount() { return g_openCount; }
 
 void DosSimulateDiskFull(long count) { g_diskBudget = count < 0 ? -1 : count; }

@@ -40,8 +40,9 @@ std::vector<HostileCase> Cases() {
 
   TestEntry longB = b;
   longB.lengthOverride = 5000;
+  // The cut entry's part leaves no file under its name.
   cases.push_back({"truncated entry", Str(BuildPackage({a, longB})), 1, 1, 1,
-                   {"P.PKG: B.TXT: truncated"}, {"A.TXT", "B.TXT"}});
+                   {"P.PKG: B.TXT: truncated"}, {"A.TXT"}});
 
   TestEntry badB = b;
   badB.fixCrc = false;
