@@ -102,7 +102,14 @@ static int OpenOutput(PackageReader* r, int packageHandle, const char* prefix,
     report->outcome = ENTRY_PATH_TOO_LONG;
     return -1;
   }
-  if (OutputIsPackageOrProgram(outputPath, packageHandle)) {
+  // What stands under the name decides before anything is written: the
+  // package and the program are never replaced, a read-only file is kept,
+  // and a directory, a link that leads nowhere or a missing folder cannot be
+  // replaced. (A name its folder does not hold is none of them: the common
+  // case costs one lookup.)
+  unsigned attributes = 0;
+  unsigned code = dos_getfileattr(outputPath, &attributes);
+  if (code != DOSERR_FILE_NOT_FOUND && OutputIsPackageOrProgram(outputPath, packageHandle)) {
     report->outcome = ENTRY_IS_PACKAGE;
     return -1;
   }
@@ -110,11 +117,6 @@ static int OpenOutput(PackageReader* r, int packageHandle, const char* prefix,
     report->outcome = ENTRY_REFUSED;
     return -1;
   }
-  // What stands under the name decides before anything is written: a
-  // read-only file is kept, and a directory, a link that leads nowhere or a
-  // missing folder cannot be replaced.
-  unsigned attributes = 0;
-  unsigned code = dos_getfileattr(outputPath, &attributes);
   if (code == 0 && (attributes & DOS_ATTR_DIRECTORY) != 0) code = DOSERR_ACCESS_DENIED;
   if (code == 0 && (attributes & DOS_ATTR_READONLY) != 0) {
     report->createError = DOSERR_ACCESS_DENIED;
