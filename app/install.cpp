@@ -189,7 +189,7 @@ std::uint16_t InstallProgressProc(const char* name, std::uint16_t index, std::ui
   BoundedCopy(CurrentEntry, name, PACKAGE_NAME_FIELD);
   GaugeSetLine1(SETUP_STRING(S_PROGRESS_LINE));
   GaugeSetLine2(name);
-  GaugeSetMeter(INT16(index + 1), INT16(count));
+  GaugeSetMeter(WORD(index + 1), count);
   GaugePump();
   return 0;
 }

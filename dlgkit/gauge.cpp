@@ -104,7 +104,7 @@ void GaugeSetLine1(LPCSTR text) { GaugeSetLine(IDC_GAUGE_LINE1, text); }
 
 void GaugeSetLine2(LPCSTR text) { GaugeSetLine(IDC_GAUGE_LINE2, text); }
 
-void GaugeSetMeter(INT16 position, INT16 total) {
+void GaugeSetMeter(WORD position, WORD total) {
   if (!CurrentGaugeDialog) return;
   HWND dialog = CurrentGaugeDialog->dialog;
   SendDlgItemMessage(dialog, IDC_GAUGE_METER, MM_SETTOTAL, WPARAM(total), 0);

@@ -47,5 +47,5 @@ DLGRESULT CALLBACK ZWINGAUGEDLGPROC(HWND hwnd, UINT message, WPARAM wParam, LPAR
 // every pending message.
 void GaugeSetLine1(LPCSTR text);
 void GaugeSetLine2(LPCSTR text);
-void GaugeSetMeter(INT16 position, INT16 total);
+void GaugeSetMeter(WORD position, WORD total);
 void GaugePump();

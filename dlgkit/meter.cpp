@@ -21,14 +21,16 @@ ATOM RegisterMeterClass(HINSTANCE instance) {
 
 BOOL UnregisterMeterClass(HINSTANCE instance) { return UnregisterClass(METER_CLASS, instance); }
 
-INT16 MeterPercent(INT16 position, INT16 total) {
+DWORD MeterPercent(WORD position, WORD total) {
   if (total == 0) return 0;
-  return INT16((100L * position) / total);
+  // 100 times 65535 needs more than 16 bits: the product is taken in 32
+  // unsigned bits, whatever the width of int.
+  return (DWORD(position) * DWORD(100)) / DWORD(total);
 }
 
-// Reads the meter's values, low 16 bits each; a meter without its record
-// shows 0 of 0.
-static void GetMeterValues(HWND hwnd, INT16* position, INT16* total) {
+// Reads the meter's values, low 16 bits each, unsigned; a meter without its
+// record shows 0 of 0.
+static void GetMeterValues(HWND hwnd, WORD* position, WORD* total) {
   HLOCAL h = GetWindowHlocal(hwnd, 0);
   METERSTATE* state = h ? static_cast<METERSTATE*>(LocalLock(h)) : nullptr;
   if (!state) {
@@ -36,26 +38,30 @@ static void GetMeterValues(HWND hwnd, INT16* position, INT16* total) {
     *total = 0;
     return;
   }
-  *position = INT16(state->position);
-  *total = INT16(state->total);
+  *position = WORD(state->position);
+  *total = WORD(state->total);
   LocalUnlock(h);
 }
 
 // What a meter of the given width shows for a pair of values: the
 // percentage and the right edge of the filled part, as MeterPaint draws them.
-static void MeterShows(INT16 position, INT16 total, INT16 width, INT16* percent, INT16* edge) {
+// A position past the total fills the whole width (the edge never passes
+// it, so it stays within 16 bits).
+static void MeterShows(WORD position, WORD total, INT16 width, DWORD* percent, INT16* edge) {
   if (total == 0) {
     total = 1;
     position = 0;
   }
   *percent = MeterPercent(position, total);
-  *edge = INT16((LONG(position) * width) / total);
+  DWORD w = width > 0 ? DWORD(width) : DWORD(0);
+  DWORD filled = position >= total ? w : (DWORD(position) * w) / DWORD(total);
+  *edge = INT16(filled);
 }
 
 // Stores one of the values and repaints the meter at once, without erasing,
 // when that changes what it shows: a value that moves neither the
 // percentage nor the edge of the filled part paints nothing.
-static void SetMeterValue(HWND hwnd, bool total, INT16 value) {
+static void SetMeterValue(HWND hwnd, bool total, WORD value) {
   HLOCAL h = GetWindowHlocal(hwnd, 0);
   METERSTATE* state = h ? static_cast<METERSTATE*>(LocalLock(h)) : nullptr;
   BOOL changed = TRUE;
@@ -69,13 +75,14 @@ static void SetMeterValue(HWND hwnd, bool total, INT16 value) {
     RECT client;
     GetClientRect(hwnd, &client);
     INT16 width = INT16(client.right - client.left);
-    INT16 percentBefore, edgeBefore, percentAfter, edgeAfter;
-    MeterShows(INT16(state->position), INT16(state->total), width, &percentBefore, &edgeBefore);
+    DWORD percentBefore, percentAfter;
+    INT16 edgeBefore, edgeAfter;
+    MeterShows(WORD(state->position), WORD(state->total), width, &percentBefore, &edgeBefore);
     if (total)
       state->total = value;
     else
       state->position = value;
-    MeterShows(INT16(state->position), INT16(state->total), width, &percentAfter, &edgeAfter);
+    MeterShows(WORD(state->position), WORD(state->total), width, &percentAfter, &edgeAfter);
     changed = percentAfter != percentBefore || edgeAfter != edgeBefore;
     if (changed && percentAfter == percentBefore) {
       // Only the edge moved: what lies between its old and new place is all
@@ -120,18 +127,18 @@ static void SwapColours(HDC hdc) {
 // Paints the bar: the filled part with the colours swapped, then the empty
 // part with them as they are, the same centred text clipped to each part.
 static void MeterPaint(HWND hwnd) {
-  INT16 position;
-  INT16 total;
+  WORD position;
+  WORD total;
   GetMeterValues(hwnd, &position, &total);
   RECT client;
   GetClientRect(hwnd, &client);
   INT16 width = INT16(client.right - client.left);
   INT16 height = INT16(client.bottom - client.top);
-  INT16 percent;
+  DWORD percent;
   INT16 edge;
   MeterShows(position, total, width, &percent, &edge);
-  char text[10];
-  int length = wsprintf(text, "%d%%", int(percent));
+  char text[10];  // at most "6553500%"
+  int length = wsprintf(text, "%lu%%", percent);
 
   PAINTSTRUCT ps;
   HDC hdc = BeginPaint(hwnd, &ps);
@@ -174,10 +181,10 @@ LRESULT CALLBACK METERWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case WM_GETDLGCODE:
       return DLGC_STATIC;
     case MM_SETTOTAL:
-      SetMeterValue(hwnd, true, INT16(wParam));
+      SetMeterValue(hwnd, true, WORD(wParam));
       return 0;
     case MM_SETPOSITION:
-      SetMeterValue(hwnd, false, INT16(wParam));
+      SetMeterValue(hwnd, false, WORD(wParam));
       return 0;
     default:
       return DefWindowProc(hwnd, message, wParam, lParam);

@@ -7,8 +7,9 @@
 
 #define METER_CLASS "ZWCSMETER"
 
-// Messages: the total (100 per cent) and the position, each in wParam as a
-// signed 16-bit value; both repaint the meter at once.
+// Messages: the total (100 per cent) and the position, each in wParam as an
+// unsigned 16-bit value (0 to 65535, a package's whole range of files); each
+// repaints the meter at once when it changes what the meter shows.
 #define MM_SETTOTAL (WM_USER)
 #define MM_SETPOSITION (WM_USER + 1)
 
@@ -23,9 +24,10 @@ struct METERSTATE {
   LONG total;
 };
 
-// The percentage a meter shows for its values (low 16 bits each): 100 times
-// position over total, truncated toward zero; 0 for a total of 0.
-INT16 MeterPercent(INT16 position, INT16 total);
+// The percentage a meter shows for its values (low 16 bits each, unsigned):
+// 100 times position over total, rounded down, in 32-bit arithmetic; 0 for a
+// total of 0. A position past the total gives more than 100.
+DWORD MeterPercent(WORD position, WORD total);
 
 // Registers the class as an application-global class of the instance, so
 // that dialog templates of any module can name it. Returns RegisterClass's

@@ -14,7 +14,7 @@ namespace {
 
 struct Shown {
   std::string line1, line2;
-  INT16 position, total;
+  WORD position, total;
 };
 std::vector<Shown> gShown;
 
@@ -28,8 +28,8 @@ void Look() {
   s.line2 = buf;
   HLOCAL h = HLOCAL(GetWindowLong(GetDlgItem(dialog, IDC_GAUGE_METER), 0));
   METERSTATE* m = static_cast<METERSTATE*>(LocalLock(h));
-  s.position = INT16(m->position);
-  s.total = INT16(m->total);
+  s.position = WORD(m->position);
+  s.total = WORD(m->total);
   LocalUnlock(h);
   gShown.push_back(s);
 }
@@ -38,6 +38,9 @@ void CALLBACK Work(DWORD) {
   EXPECT_EQ(InstallProgressProc("FIRST.TXT", 0, 3, 0), 0);
   Look();
   InstallProgressProc("LAST.EXE", 2, 3, 0);
+  Look();
+  // A package's file count spans all 16 bits; it reaches the meter whole.
+  InstallProgressProc("LAST.DAT", 65534, 65535, 0);
   Look();
 }
 
@@ -58,13 +61,15 @@ TEST(InstallProgress, ShowsTheLineTheFileAndTheFilesSoFar) {
     DialogBrush = 0;
     UnregisterMeterClass(hinst);
   });
-  ASSERT_EQ(gShown.size(), 2u);
+  ASSERT_EQ(gShown.size(), 3u);
   EXPECT_EQ(gShown[0].line1, std::string(50, 'C'));
   EXPECT_EQ(gShown[0].line2, "FIRST.TXT");
   EXPECT_EQ(gShown[0].position, 1);
   EXPECT_EQ(gShown[0].total, 3);
   EXPECT_EQ(gShown[1].line2, "LAST.EXE");
   EXPECT_EQ(gShown[1].position, 3) << "the last file fills the meter";
+  EXPECT_EQ(gShown[2].position, 65535);
+  EXPECT_EQ(gShown[2].total, 65535);
   EXPECT_EQ(Win16EndedTasks().back().leftovers.Total(), 0);
   Win16Reset();
 }

@@ -16,16 +16,26 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr int kWidth = 200;
 constexpr int kHeight = 20;
 
-TEST(MeterPercent, TruncatesTowardZero) {
+// Every file count a package can hold, 0 to 65535, in unsigned 32-bit
+// arithmetic: 100 times 65535 does not fit 16 bits, nor does 32768 as a
+// signed 16-bit value.
+TEST(MeterPercent, RoundsDownForEveryCountUpTo65535) {
   struct Row {
-    INT16 position, total, percent;
+    WORD done, total;
+    DWORD percent;
   };
   const Row rows[] = {
-      {3, 8, 37}, {8, 8, 100}, {0, 8, 0}, {9, 8, 112}, {-1, 8, -12}, {-10, 8, -125},
-      {100, 50, 200}, {5, 0, 0}, {32767, 1, INT16(3276700)}, {1, 3, 33},
+      {0, 1, 0},          {1, 1, 100},          {3, 8, 37},          {8, 8, 100},
+      {1, 3, 33},         {0, 65535, 0},        {1, 65535, 0},       {655, 65535, 0},
+      {656, 65535, 1},    {32767, 65535, 49},   {32768, 65535, 50},  {65534, 65535, 99},
+      {65535, 65535, 100}, {16383, 32767, 49},  {32767, 32767, 100}, {16384, 32768, 50},
+      {32767, 32768, 99}, {32768, 32768, 100},  {32767, 65534, 50},  {65533, 65534, 99},
+      {65534, 65534, 100}, {5, 0, 0},           {65535, 0, 0},
+      // Past the total: more than 100, still without overflow.
+      {9, 8, 112},        {100, 50, 200},       {65535, 1, 6553500}, {65535, 32768, 199},
   };
   for (const Row& r : rows)
-    EXPECT_EQ(MeterPercent(r.position, r.total), r.percent) << r.position << "/" << r.total;
+    EXPECT_EQ(MeterPercent(r.done, r.total), r.percent) << r.done << "/" << r.total;
 }
 
 class Meter : public w16test::Win16Test {
@@ -112,11 +122,13 @@ TEST_F(Meter, ANewMeterIsFilledWholeAndAsksItsParentForColours) {
 
 TEST_F(Meter, TheFilledPartEndsAtPositionOverTotal) {
   struct Row {
-    INT16 position, total;
+    WORD position, total;
     int edge;  // first column of the empty part
   };
   const Row rows[] = {
-      {3, 8, 75}, {0, 8, 0}, {8, 8, kWidth}, {5, 0, 0}, {12, 8, kWidth}, {-1, 8, 0}, {1, 3, 66},
+      {3, 8, 75},          {0, 8, 0},           {8, 8, kWidth},          {5, 0, 0},
+      {12, 8, kWidth},     {1, 3, 66},          {1, 65535, 0},           {32768, 65535, 100},
+      {65534, 65535, 199}, {65535, 65535, kWidth}, {65535, 1, kWidth},   {40000, 32768, kWidth},
   };
   WithMeter([&](HWND meter) {
     for (const Row& r : rows) {
@@ -157,7 +169,7 @@ TEST_F(Meter, TheDigitsChangeColourWhereTheFilledPartEnds) {
 TEST_F(Meter, AValueRepaintsOnlyWhenItChangesWhatShows) {
   struct Step {
     UINT message;
-    INT16 value;
+    WORD value;
     int paints;
   };
   const Step steps[] = {
@@ -178,8 +190,10 @@ TEST_F(Meter, AValueRepaintsOnlyWhenItChangesWhatShows) {
       {MM_SETTOTAL, 406, 1},      // still 50%, the edge moves back
       {MM_SETTOTAL, 0, 1},        // 0%, nothing filled
       {MM_SETPOSITION, 7, 0},     // a total of 0 shows 0% whatever the position
-      {MM_SETPOSITION, -1, 0},
-      {MM_SETTOTAL, -8, 1},       // 12%, edge 25
+      {MM_SETPOSITION, 65535, 0},
+      {MM_SETTOTAL, 65535, 1},    // 100%, filled whole
+      {MM_SETPOSITION, 65534, 1}, // 99%, edge 199
+      {MM_SETPOSITION, 65533, 0}, // the same
   };
   WithMeter([&](HWND meter) {
     UpdateWindow(meter);
@@ -193,6 +207,38 @@ TEST_F(Meter, AValueRepaintsOnlyWhenItChangesWhatShows) {
       UpdateWindow(meter);
       EXPECT_EQ(shown, Pixels(meter));
     }
+  });
+}
+
+// A package of 65535 files, position 1 to 65535 as the install sends it:
+// the meter paints only when the percentage or the edge moves (about 300
+// times, not 65535), and what it shows matches a small count of the same
+// ratio pixel for pixel.
+TEST_F(Meter, AFullRangeOfFilesPaintsOnlyWhatChanges) {
+  WithMeter([&](HWND meter) {
+    SendMessage(meter, MM_SETTOTAL, 65535, 0);
+    SendMessage(meter, MM_SETPOSITION, 0, 0);
+    long expected = 0;
+    long lastPercent = 0, lastEdge = 0;
+    std::size_t before = ctlTypes.size();
+    for (long done = 1; done <= 65535; ++done) {
+      SendMessage(meter, MM_SETPOSITION, WPARAM(done), 0);
+      long percent = done * 100 / 65535, edge = done * kWidth / 65535;
+      if (percent != lastPercent || edge != lastEdge) ++expected;
+      lastPercent = percent;
+      lastEdge = edge;
+    }
+    EXPECT_EQ(long(ctlTypes.size() - before), expected);
+    EXPECT_LE(expected, 100 + kWidth);
+    std::vector<COLORREF> full = Pixels(meter);
+    SendMessage(meter, MM_SETTOTAL, 1, 0);
+    SendMessage(meter, MM_SETPOSITION, 1, 0);
+    EXPECT_EQ(full, Pixels(meter)) << "65535 of 65535 shows as 1 of 1: 100%";
+    SendMessage(meter, MM_SETTOTAL, 2, 0);
+    std::vector<COLORREF> half = Pixels(meter);
+    SendMessage(meter, MM_SETTOTAL, 65535, 0);
+    SendMessage(meter, MM_SETPOSITION, 32768, 0);
+    EXPECT_EQ(half, Pixels(meter)) << "32768 of 65535 shows as 1 of 2: 50%";
   });
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/dosfixture.h"
+#include "support/linkswap.h"
 
 namespace {
 
@@ -82,6 +83,41 @@ TEST_F(DirChainTest, ALevelMadeMeanwhileByAnotherProgramIsEntered) {
   EXPECT_EQ(CreateDirectoryChain("C:\\APPS\\MARLIN"), 0);
   EXPECT_TRUE(std::filesystem::is_directory(Host("c/APPS/MARLIN")));
   EXPECT_EQ(Cwd(3), "C:\\APPS");
+}
+
+// A level of the destination swapped for a link to a folder outside the
+// drive, and back, while the chain is made: no level is ever made outside
+// (which also has a B, so that a walk that follows the link finds more to
+// make there), and a chain that was made is made inside.
+TEST_F(DirChainTest, ALevelSwappedForALinkOutOfTheDriveMakesNothingOutside) {
+  std::filesystem::create_directories(Host("c/A"));
+  std::filesystem::create_directories(Host("outside/B"));
+  WriteHost("outside/CANARY.TXT", {'c'});
+  ASSERT_EQ(symlink(Host("outside").c_str(), Host("c/SWAP").c_str()), 0);
+  int aFd = open(Host("c/A").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(aFd, 0);
+  std::string outsideBefore = HostTreeRecord(Host("outside"));
+  LinkSwapper swapper(Host("c/A").string(), Host("c/SWAP").string());
+  swapper.Start();
+  swapper.WaitForSwaps();
+  int made = 0;
+  for (int round = 0; round < 500 && !HasFailure(); ++round) {
+    if (CreateDirectoryChain("C:\\A\\B\\C\\D") == 0) {
+      ++made;
+      struct stat st {};
+      EXPECT_EQ(fstatat(aFd, "B/C/D", &st, AT_SYMLINK_NOFOLLOW), 0) << "round " << round;
+    }
+    RemoveTreeAt(aFd, "B");
+    MarkFolderChanged(aFd);
+    ASSERT_EQ(dos_chdir("C:\\"), 0);
+  }
+  swapper.Stop();
+  EXPECT_EQ(swapper.Failed(), 0);
+  EXPECT_EQ(HostTreeRecord(Host("outside")), outsideBefore) << "made outside the drive";
+  MarkFolderChanged(Host("c/A").string());
+  EXPECT_EQ(CreateDirectoryChain("C:\\A\\B\\C\\D"), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(Host("c/A/B/C/D")));
+  close(aFd);
 }
 
 TEST_F(DirChainTest, OtherDriveKeepsTheCurrentDrive) {

@@ -26,6 +26,7 @@
 #include "dlgkit/input.h"
 #include "tools/spk/names.h"
 #include "tools/spk/product.h"
+#include "win16/exhausted.h"
 #include "win16/module.h"
 #include "win16/run.h"
 #include "win16/screenstate.h"
@@ -482,7 +483,7 @@ int FitMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int InsfitMain(int argc, char** argv) {
   int width = 640, height = 480;
   std::string file, scripts;
   for (int i = 1; i < argc; ++i) {
@@ -541,4 +542,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   return gProblems > 0 ? 1 : 0;
+}
+
+int main(int argc, char** argv) {
+  try {
+    return InsfitMain(argc, argv);
+  } catch (...) {
+    // Memory ran out outside the check's task (reading the product, the
+    // screen): an error of the run, said as such.
+    char text[WIN16_FAILURE_TEXT];
+    std::fprintf(stderr, "insfit: %s\n", Win16DescribeFailure(text, sizeof text));
+    return 2;
+  }
 }

@@ -1,10 +1,15 @@
 #include "tools/spk/cli.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+
+#include "win16/dos.h"
 
 void SpkError(const char* format, ...) {
   std::fputs("spk: ", stderr);
@@ -13,6 +18,30 @@ void SpkError(const char* format, ...) {
   std::vfprintf(stderr, format, ap);
   va_end(ap);
   std::fputc('\n', stderr);
+}
+
+bool DescriptorsExhausted(int err) {
+  if (err == EMFILE || err == ENFILE) return true;
+  int fd = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    close(fd);
+    return false;
+  }
+  return errno == EMFILE || errno == ENFILE;
+}
+
+const char* DosErrorText(int code) {
+  switch (code) {
+    case DOSERR_FILE_NOT_FOUND: return "file not found";
+    case DOSERR_PATH_NOT_FOUND: return "path not found";
+    case DOSERR_TOO_MANY_OPEN: return SPK_TOO_MANY_OPEN;
+    case DOSERR_OUT_OF_MEMORY: return "out of memory";
+    case DOSERR_ACCESS_DENIED: return "access denied (read-only, a directory or a link)";
+    case DOSERR_INVALID_NAME: return "not a valid DOS name";
+    case DOSERR_DISK_FULL: return "disk full";
+    case DOSERR_WRITE_FAULT: return "write fault";
+    default: return "DOS error";
+  }
 }
 
 std::string Printable(const std::string& text) {

@@ -13,6 +13,17 @@
 // Writes "spk: " and the formatted text and a line end to stderr.
 void SpkError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Whether a failed open (of a file, a folder, a drive's mount) failed because
+// no file descriptor was left: err, the errno value right after the failure,
+// is EMFILE or ENFILE, or, for a layer that does not keep errno, no
+// descriptor can be opened now either.
+bool DescriptorsExhausted(int err);
+// The phrase for that case, for messages.
+#define SPK_TOO_MANY_OPEN "too many files are open"
+
+// What a DOS error code means, as a phrase for messages.
+const char* DosErrorText(int code);
+
 // The text with every byte outside printable ASCII shown as \xHH and a
 // backslash kept as it is, so hostile names cannot drive the terminal.
 std::string Printable(const std::string& text);

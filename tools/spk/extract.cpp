@@ -66,19 +66,6 @@ struct ExtractWalk {
   std::uint32_t written = 0;
 };
 
-const char* DosErrorText(int code) {
-  switch (code) {
-    case DOSERR_FILE_NOT_FOUND: return "file not found";
-    case DOSERR_PATH_NOT_FOUND: return "path not found";
-    case DOSERR_TOO_MANY_OPEN: return "too many open files";
-    case DOSERR_ACCESS_DENIED: return "access denied (read-only, a directory or a link)";
-    case DOSERR_INVALID_NAME: return "not a valid DOS name";
-    case DOSERR_DISK_FULL: return "disk full";
-    case DOSERR_WRITE_FAULT: return "write fault";
-    default: return "DOS error";
-  }
-}
-
 // Refuses an output file that exists when -k is given. (The package being
 // read is never overwritten: extraction itself passes over that entry.)
 int MayCreate(const char* outputPath, const PackageEntryHeader*, void* context) {
@@ -238,9 +225,13 @@ int RunExtract(int argc, char** argv) {
                         &args, &pkg, &rc))
     return rc;
   std::string folder;
+  errno = 0;
   if (!PrepareFolder(args.Value("d", "."), &folder) || !DosMount('C', folder) ||
       dos_chdrive(3) != 0 || dos_chdir("C:\\") != 0) {
-    if (!folder.empty()) SpkError("%s: cannot mount as a drive", args.Value("d", ".").c_str());
+    int err = errno;
+    if (!folder.empty())
+      SpkError("%s: cannot mount as a drive%s", args.Value("d", ".").c_str(),
+               DescriptorsExhausted(err) ? ": " SPK_TOO_MANY_OPEN : "");
     ClosePackage(&pkg);
     return SPK_EXIT_ERROR;
   }

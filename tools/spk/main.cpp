@@ -1,9 +1,13 @@
 // spk, the package tool: one mode per run.
 #include <cstdio>
 #include <cstring>
+#include <new>
 
+#include "base/alloc.h"
 #include "tools/spk/cli.h"
 #include "tools/spk/modes.h"
+#include "tools/spk/tempfile.h"
+#include "win16/exhausted.h"
 
 static const char kHelp[] =
     "Usage: spk MODE [OPTION]... ARGUMENT...\n"
@@ -20,10 +24,10 @@ static const char kHelp[] =
     "'spk MODE --help' describes a mode; 'man spk' describes them all.\n"
     "'spk --version' prints the version.\n"
     "Exit status: 0 success, 1 a damaged package or a foreign product identifier,\n"
-    "2 a usage, I/O or validation error.\n";
+    "2 a usage, I/O or validation error, or memory that ran out.\n";
 
 // Runs the mode named by the first argument.
-int main(int argc, char** argv) {
+static int RunMode(int argc, char** argv) {
   if (argc < 2) {
     std::fputs(kHelp, stderr);
     return SPK_EXIT_ERROR;
@@ -49,4 +53,25 @@ int main(int argc, char** argv) {
     if (std::strcmp(mode, m.name) == 0) return m.run(argc - 1, argv + 1);
   SpkError("unknown mode '%s'; try 'spk --help'", mode);
   return SPK_EXIT_ERROR;
+}
+
+// The package code's allocations end the program through this when memory
+// runs out; here that unwinds to main, which says so.
+[[noreturn]] static void OutOfMemory(int) {
+  std::fputc('\n', stderr);
+  throw std::bad_alloc();
+}
+
+int main(int argc, char** argv) {
+  AllocExitProc = OutOfMemory;
+  try {
+    return RunMode(argc, argv);
+  } catch (...) {
+    // No output is left half-written under its name: a temporary file in
+    // progress is deleted.
+    TempOutputRemovePending();
+    char text[WIN16_FAILURE_TEXT];
+    SpkError("%s", Win16DescribeFailure(text, sizeof text));
+    return SPK_EXIT_ERROR;
+  }
 }

@@ -86,9 +86,16 @@ static int OpenHostFile(const std::string& file, ReadablePackage* pkg) {
   if (folder.empty()) folder = "/";
   DosReset();
   std::string dos;
+  errno = 0;
   if (DosMount('A', folder)) dos = DosPathOfHost(pkg->hostPath);
   if (dos.empty() || dos.size() >= sizeof pkg->dosPath) {
-    SpkError("%s: cannot open: its folder cannot be read", file.c_str());
+    int err = errno;
+    // The mount and the folder's listing each need a descriptor: with none
+    // left, the folder is readable but cannot be read now.
+    SpkError("%s: cannot open: %s", file.c_str(),
+             !dos.empty()              ? "its DOS path is too long"
+             : DescriptorsExhausted(err) ? SPK_TOO_MANY_OPEN
+                                         : "its folder cannot be read");
     DosReset();
     return SPK_EXIT_ERROR;
   }
@@ -99,7 +106,12 @@ static int OpenHostFile(const std::string& file, ReadablePackage* pkg) {
     if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
   pkg->handle = dos_open_read(pkg->dosPath);
   if (pkg->handle < 0) {
-    SpkError("%s: cannot open (DOS error %d)", file.c_str(), dos_lasterror());
+    int code = dos_lasterror();
+    // The DOS layer reports a folder it could not list as a path not
+    // found, whatever stopped it: when no descriptor can be opened now,
+    // that is what did.
+    if (code != DOSERR_TOO_MANY_OPEN && DescriptorsExhausted(0)) code = DOSERR_TOO_MANY_OPEN;
+    SpkError("%s: cannot open: %s (DOS error %d)", file.c_str(), DosErrorText(code), code);
     DosReset();
     return SPK_EXIT_ERROR;
   }

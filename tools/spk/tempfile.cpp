@@ -54,6 +54,12 @@ static void SetPending(const std::string& path) {
   g_pendingTemp[n] = '\0';
 }
 
+void TempOutputRemovePending() {
+  SignalGuard guard;
+  if (g_pendingTemp[0] != '\0') unlink(g_pendingTemp);
+  g_pendingTemp[0] = '\0';
+}
+
 bool TempOutputOpen(TempOutput* out, const std::string& target, std::string* error) {
   WatchSignals();
   std::size_t slash = target.rfind('/');

@@ -20,6 +20,9 @@ bool TempOutputSetMode(TempOutput* out, mode_t mode, std::string* error);
 // Flushes, closes and renames the file over the target. On failure the
 // temporary file is deleted. False with a description.
 bool TempOutputCommit(TempOutput* out, std::string* error);
+// Deletes the temporary file of the run, if one is in progress (for a run
+// that ends by an error it cannot recover from).
+void TempOutputRemovePending();
 // Closes and deletes the temporary file; harmless when nothing is open.
 void TempOutputDiscard(TempOutput* out);
 

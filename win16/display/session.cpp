@@ -36,8 +36,16 @@ bool StartHostDisplay(const Win16DisplaySettings& settings) {
     name = "headless";
   }
   if (OpenDisplay(name.c_str()) != 0) {
-    if (asked || name == "headless") return false;
-    std::fprintf(stderr, "win16: running headless instead\n");
+    if (name == "headless") return false;
+    if (asked) {
+      // A window was asked for by name and none can be seen: the run stops
+      // rather than wait for input nobody can give.
+      std::fprintf(stderr,
+                   "win16: WIN16_DISPLAY=window, but no window could be opened; to run without one, "
+                   "set WIN16_DISPLAY=headless (and WIN16_SCRIPT to a script that gives the input)\n");
+      return false;
+    }
+    std::fprintf(stderr, "win16: no window could be opened; running headless instead\n");
     name = "headless";
     if (OpenDisplay(name.c_str()) != 0) return false;
   }

@@ -35,6 +35,11 @@ int dos_chdir(const char* path) {
     }
     if (dosDir.empty()) dosDir.push_back('\\');
     if (dosDir.size() > kMaxDirChars) return Fail(DOSERR_PATH_NOT_FOUND);
+    // The directory is kept by its DOS spelling, which every later call
+    // resolves afresh; the folder must be there now, reached with no link
+    // followed on the way (a folder swapped for a link is not entered).
+    FolderFd folder;
+    if (!folder.Open(DriveAt(t.drive), t.targetRel)) return Fail(DOSERR_PATH_NOT_FOUND);
     DosCurrent& current = Current();
     std::memcpy(current.dir[t.drive], dosDir.c_str(), dosDir.size() + 1);
     current.mount[t.drive] = DriveAt(t.drive).serial;
@@ -57,17 +62,18 @@ int dos_mkdir(const char* path) {
     if (dos_is_device_name(t.name)) return Fail(DOSERR_ACCESS_DENIED);
     if (t.dosDir.size() + 1 + std::strlen(t.name) > kMaxDirChars) return Fail(DOSERR_PATH_NOT_FOUND);
     const Drive& drive = DriveAt(t.drive);
-    std::string rel = JoinRel(t.folderRel, t.name);
+    FolderFd parent;
+    if (!parent.Open(drive, t.folderRel)) return Fail(FolderErrorOfErrno(errno));
     std::string key = HostPathOf(drive, t.folderRel);
     std::string name = t.name;
-    if (mkdirat(drive.rootFd, rel.c_str(), 0777) != 0) {
+    if (mkdirat(parent.get(), name.c_str(), 0777) != 0) {
       int err = errno;
       // Something made the name since the folder was read (another program,
       // within the folder's time stamp): read the folders afresh.
       if (err == EEXIST) FolderCacheClear();
       return Fail(ErrorOfErrno(err));
     }
-    FolderAdded(drive.rootFd, t.folderRel, key, name, name, DT_DIR);
+    FolderAdded(parent.get(), "", key, name, name, DT_DIR);
     return 0;
   } catch (...) {
     return Fail(DOSERR_OUT_OF_MEMORY);

@@ -34,6 +34,10 @@ void SetError(int code);
 int Fail(int code);
 // The DOS error code for a host errno value.
 int ErrorOfErrno(int err);
+// The same for a folder of a path that could not be opened: one that is
+// missing, is no folder, or is a link (swapped in since the walk) is a path
+// not found.
+int FolderErrorOfErrno(int err);
 
 // ---- drives and the current state (drives.cpp) ----
 
@@ -94,7 +98,9 @@ struct Folder {
 // the folder cannot be read. The pointer holds until the next FolderGet.
 Folder* FolderGet(int dirFd, const std::string& rel, const std::string& key);
 // Records an entry the layer itself made in the folder (key), and the
-// folder's new modification time, without reading the folder again.
+// folder's new modification time, without reading the folder again. dirFd
+// and rel as for FolderGet; the folder the call changed, opened (FolderFd),
+// with an empty rel, is the surest.
 void FolderAdded(int dirFd, const std::string& rel, const std::string& key,
                  const std::string& dosName, const std::string& hostName, unsigned char type);
 // Records that the layer removed the entry with this DOS name.
@@ -158,7 +164,9 @@ struct Target {
   char name[kNameBuffer] = {};  // its DOS spelling
   bool exists = false;     // the name is an entry of the folder
   bool blocked = false;    // the entry is a link that leaves the drive or leads nowhere
+  std::string entryHost;   // the entry's host name in its folder
   std::string entryRel;    // the entry itself, relative to the drive's folder
+  bool viaLink = false;    // the entry is a link inside the drive (blocked when it leaves it)
   std::string targetRel;   // what it resolves to (entryRel unless it is a link)
   unsigned char type = 0;  // type of the target: DT_DIR, DT_REG, ...
 };
@@ -168,8 +176,39 @@ struct Target {
 // unusable spelling. A missing or bad final name is no error here; see exists
 // and badName.
 int ResolveTarget(const char* path, Target& target);
-// Opens rel under the drive's folder with the kernel refusing any step out of
-// it or through a link, where the kernel offers that; -1 with errno otherwise.
+// Opens rel under dirFd (a drive's folder, or a folder opened in it) with no
+// step out of it and no link followed on the way or at the end (resolve.cpp
+// says how); fd, or -1 with errno. rel is a path the walk produced: host
+// names joined by "/", no "." or ".."; "" is dirFd's folder itself. O_PATH
+// with O_NOFOLLOW opens a final link itself.
+int OpenBeneathAt(int dirFd, const std::string& rel, int flags, mode_t mode);
+// The same under the drive's folder.
 int OpenBeneath(const Drive& drive, const std::string& rel, int flags, mode_t mode);
+// The state of the entry at rel under the drive's folder, reached as
+// OpenBeneath reaches it; a final link is described, not followed. 0 or -1
+// with errno.
+int StatBeneath(const Drive& drive, const std::string& rel, struct stat* st);
+// Makes the layer walk paths itself even where the kernel could resolve them
+// (off), or use the kernel's resolution again where it has one (on).
+void UseKernelResolution(bool on);
+
+// A folder of a drive, opened (O_PATH) as OpenBeneath opens it: the calls
+// that change a folder act on this descriptor with the final name alone. The
+// drive's own descriptor serves for its top folder (and is not closed).
+class FolderFd {
+ public:
+  FolderFd() = default;
+  FolderFd(const FolderFd&) = delete;
+  FolderFd& operator=(const FolderFd&) = delete;
+  ~FolderFd();
+  // Opens the folder at rel (the walk's link-free path); false with errno.
+  bool Open(const Drive& drive, const std::string& rel);
+  void Close();
+  int get() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+  bool owned_ = false;
+};
 
 }  // namespace dosfs

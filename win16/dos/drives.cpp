@@ -59,6 +59,10 @@ int ErrorOfErrno(int err) {
   }
 }
 
+int FolderErrorOfErrno(int err) {
+  return err == ELOOP || err == EXDEV ? DOSERR_PATH_NOT_FOUND : ErrorOfErrno(err);
+}
+
 Drive& DriveAt(int index) { return g_drives[index]; }
 
 DosCurrent& Current() {

@@ -121,6 +121,14 @@ int OpenExisting(const Target& t) {
   return fd;
 }
 
+// The state of what an existing entry leads to, a final link not followed:
+// read in its folder (opened for the call) when the entry is no link, else at
+// the link's target, beneath the drive. 0 or -1 with errno.
+int StatEntryTarget(const Target& t, const FolderFd& folder, struct stat* st) {
+  if (t.viaLink) return StatBeneath(DriveAt(t.drive), t.targetRel, st);
+  return fstatat(folder.get(), t.entryHost.c_str(), st, AT_SYMLINK_NOFOLLOW);
+}
+
 // Replaces the existing file a target names with a new, empty one under the
 // same host name: the old name is removed first and the file made afresh, so
 // nothing is written through another name of the old file (a hard link, or
@@ -134,8 +142,10 @@ constexpr int kRaced = -2;
 int ReplaceExisting(const Target& t) {
   if (t.blocked || t.type == DT_DIR) return Fail(DOSERR_ACCESS_DENIED);
   const Drive& drive = DriveAt(t.drive);
+  FolderFd folder;
+  if (!folder.Open(drive, t.folderRel)) return Fail(FolderErrorOfErrno(errno));
   struct stat target {};
-  if (fstatat(drive.rootFd, t.targetRel.c_str(), &target, AT_SYMLINK_NOFOLLOW) != 0) {
+  if (StatEntryTarget(t, folder, &target) != 0) {
     return errno == ENOENT ? kRaced : Fail(ErrorOfErrno(errno));
   }
   // The read-only attribute is the owner's write bit. Checked here, not left
@@ -143,25 +153,19 @@ int ReplaceExisting(const Target& t) {
   if (!S_ISREG(target.st_mode) || (target.st_mode & S_IWUSR) == 0) {
     return Fail(DOSERR_ACCESS_DENIED);
   }
-  std::string hostName = t.entryRel.substr(t.entryRel.rfind('/') + 1);
-  int folderFd = OpenBeneath(drive, t.folderRel, O_PATH | O_DIRECTORY, 0);
-  if (folderFd < 0) return Fail(ErrorOfErrno(errno));
+  const std::string& hostName = t.entryHost;
   std::string key = HostPathOf(drive, t.folderRel);
-  if (unlinkat(folderFd, hostName.c_str(), 0) != 0) {
-    int err = errno;
-    close(folderFd);
-    return err == ENOENT ? kRaced : Fail(ErrorOfErrno(err));
+  if (unlinkat(folder.get(), hostName.c_str(), 0) != 0) {
+    return errno == ENOENT ? kRaced : Fail(ErrorOfErrno(errno));
   }
-  FolderRemoved(drive.rootFd, t.folderRel, key, t.name);
+  FolderRemoved(folder.get(), "", key, t.name);
   int fd;
   do {
-    fd = openat(folderFd, hostName.c_str(),
+    fd = openat(folder.get(), hostName.c_str(),
                 O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
-  int err = errno;
-  close(folderFd);
-  if (fd < 0) return err == EEXIST ? kRaced : Fail(ErrorOfErrno(err));
-  FolderAdded(drive.rootFd, t.folderRel, key, t.name, hostName, DT_REG);
+  if (fd < 0) return errno == EEXIST ? kRaced : Fail(ErrorOfErrno(errno));
+  FolderAdded(folder.get(), "", key, t.name, hostName, DT_REG);
   return fd;
 }
 
@@ -192,6 +196,61 @@ int ResolveExistingFile(const char* path, Target& t) {
   if (err != 0) return err;
   if (!t.hasName) return DOSERR_ACCESS_DENIED;
   if (t.badName || !t.exists) return DOSERR_FILE_NOT_FOUND;
+  return 0;
+}
+
+// The two ends of a rename on one drive: the file to rename and the name it
+// is to get, each with its folder opened for the call (FolderFd), so that
+// the rename acts on those folders with the final names alone. Every call
+// that renames resolves its paths here (ResolveRename) and renames with
+// RenameResolved.
+struct RenameEnds {
+  Target from;  // an existing regular file, or a link inside the drive to one
+  Target to;    // a valid name, not a device's, on the same drive; it may exist
+  FolderFd fromFolder;
+  FolderFd toFolder;
+};
+
+// Resolves both ends of a rename of the file `from` to the name `to` and
+// opens their folders: 0, or the DOS error. Whether `to` may exist
+// (to.exists) is the caller's to decide.
+int ResolveRename(const char* from, const char* to, RenameEnds& ends) {
+  int err = ResolveExistingFile(from, ends.from);
+  if (err != 0) return err;
+  if (ends.from.blocked || ends.from.type != DT_REG) return DOSERR_ACCESS_DENIED;
+  err = ResolveTarget(to, ends.to);
+  if (err != 0) return err;
+  if (!ends.to.hasName) return DOSERR_ACCESS_DENIED;
+  if (ends.to.badName) return DOSERR_INVALID_NAME;
+  if (dos_is_device_name(ends.to.name) || ends.to.drive != ends.from.drive) {
+    return DOSERR_ACCESS_DENIED;
+  }
+  const Drive& drive = DriveAt(ends.from.drive);
+  if (!ends.fromFolder.Open(drive, ends.from.folderRel) ||
+      !ends.toFolder.Open(drive, ends.to.folderRel)) {
+    return FolderErrorOfErrno(errno);
+  }
+  return 0;
+}
+
+// Renames the entry `from` names (a link itself, not its target) to the name
+// `to` gives: the existing entry's host name when there is one, else the DOS
+// spelling; flags are renameat2's (RENAME_NOREPLACE: never over a name that
+// is there; 0: replacing it). The folder cache then records the change. 0,
+// or -1 with errno, the cache untouched.
+int RenameResolved(const RenameEnds& ends, unsigned flags) {
+  const Target& f = ends.from;
+  const Target& t = ends.to;
+  const Drive& drive = DriveAt(f.drive);
+  std::string toHost = t.exists ? t.entryHost : std::string(t.name);
+  if (renameat2(ends.fromFolder.get(), f.entryHost.c_str(), ends.toFolder.get(), toHost.c_str(),
+                flags) != 0) {
+    return -1;
+  }
+  FolderRemoved(ends.fromFolder.get(), "", HostPathOf(drive, f.folderRel), f.name);
+  std::string toKey = HostPathOf(drive, t.folderRel);
+  if (t.exists) FolderRemoved(ends.toFolder.get(), "", toKey, t.name);
+  FolderAdded(ends.toFolder.get(), "", toKey, t.name, toHost, f.viaLink ? DT_LNK : DT_REG);
   return 0;
 }
 
@@ -413,17 +472,19 @@ int dos_unlink(const char* path) {
     if (err != 0) return Fail(err);
     if (t.blocked || t.type == DT_DIR) return Fail(DOSERR_ACCESS_DENIED);
     const Drive& drive = DriveAt(t.drive);
+    FolderFd folder;
+    if (!folder.Open(drive, t.folderRel)) return Fail(FolderErrorOfErrno(errno));
     struct stat st {};
-    if (fstatat(drive.rootFd, t.targetRel.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (StatEntryTarget(t, folder, &st) != 0) {
       return Fail(errno == ENOENT ? DOSERR_FILE_NOT_FOUND : ErrorOfErrno(errno));
     }
     if (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0) return Fail(DOSERR_ACCESS_DENIED);
     std::string key = HostPathOf(drive, t.folderRel);
     std::string name = t.name;
-    if (unlinkat(drive.rootFd, t.entryRel.c_str(), 0) != 0) {
+    if (unlinkat(folder.get(), t.entryHost.c_str(), 0) != 0) {
       return Fail(errno == ENOENT ? DOSERR_FILE_NOT_FOUND : ErrorOfErrno(errno));
     }
-    FolderRemoved(drive.rootFd, t.folderRel, key, name);
+    FolderRemoved(folder.get(), "", key, name);
     return 0;
   } catch (...) {
     return Fail(DOSERR_OUT_OF_MEMORY);
@@ -432,28 +493,16 @@ int dos_unlink(const char* path) {
 
 int dos_rename(const char* from, const char* to) {
   try {
-    Target f;
-    int err = ResolveExistingFile(from, f);
+    RenameEnds ends;
+    int err = ResolveRename(from, to, ends);
     if (err != 0) return Fail(err);
-    if (f.blocked || f.type != DT_REG) return Fail(DOSERR_ACCESS_DENIED);
-    Target t;
-    err = ResolveTarget(to, t);
-    if (err != 0) return Fail(err);
-    if (!t.hasName) return Fail(DOSERR_ACCESS_DENIED);
-    if (t.badName) return Fail(DOSERR_INVALID_NAME);
-    if (t.exists || dos_is_device_name(t.name) || t.drive != f.drive) return Fail(DOSERR_ACCESS_DENIED);
-    const Drive& drive = DriveAt(f.drive);
-    std::string fromName = f.name;
-    std::string fromKey = HostPathOf(drive, f.folderRel);
-    std::string toRel = JoinRel(t.folderRel, t.name);
+    if (ends.to.exists) return Fail(DOSERR_ACCESS_DENIED);
     // Never over a name that appeared meanwhile.
-    if (renameat2(drive.rootFd, f.entryRel.c_str(), drive.rootFd, toRel.c_str(), RENAME_NOREPLACE) != 0) {
+    if (RenameResolved(ends, RENAME_NOREPLACE) != 0) {
       int e = errno;
       if (e == EEXIST) FolderCacheClear();
       return Fail(e == EEXIST ? DOSERR_ACCESS_DENIED : ErrorOfErrno(e));
     }
-    FolderRemoved(drive.rootFd, f.folderRel, fromKey, fromName);
-    FolderAdded(drive.rootFd, t.folderRel, HostPathOf(drive, t.folderRel), t.name, t.name, DT_REG);
     return 0;
   } catch (...) {
     return Fail(DOSERR_OUT_OF_MEMORY);
@@ -466,23 +515,14 @@ int dos_rename(const char* from, const char* to) {
 // replaced itself, never its target.
 int dos_replace(const char* from, const char* to) {
   try {
-    Target f;
-    int err = ResolveExistingFile(from, f);
+    RenameEnds ends;
+    int err = ResolveRename(from, to, ends);
     if (err != 0) return Fail(err);
-    if (f.blocked || f.type != DT_REG) return Fail(DOSERR_ACCESS_DENIED);
-    Target t;
-    err = ResolveTarget(to, t);
-    if (err != 0) return Fail(err);
-    if (!t.hasName) return Fail(DOSERR_ACCESS_DENIED);
-    if (t.badName) return Fail(DOSERR_INVALID_NAME);
-    if (dos_is_device_name(t.name) || t.drive != f.drive) return Fail(DOSERR_ACCESS_DENIED);
-    const Drive& drive = DriveAt(f.drive);
-    std::string toRel = JoinRel(t.folderRel, t.name);
-    std::string toHost = t.name;
+    const Target& t = ends.to;
     if (t.exists) {
       if (t.blocked || t.type == DT_DIR) return Fail(DOSERR_ACCESS_DENIED);
       struct stat target {};
-      if (fstatat(drive.rootFd, t.targetRel.c_str(), &target, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (StatEntryTarget(t, ends.toFolder, &target) != 0) {
         return Fail(errno == ENOENT ? DOSERR_FILE_NOT_FOUND : ErrorOfErrno(errno));
       }
       // The read-only attribute is the owner's write bit, checked here: the
@@ -490,23 +530,12 @@ int dos_replace(const char* from, const char* to) {
       if (!S_ISREG(target.st_mode) || (target.st_mode & S_IWUSR) == 0) {
         return Fail(DOSERR_ACCESS_DENIED);
       }
-      if (t.entryRel == f.entryRel) return 0;  // the file already has the name
-      toRel = t.entryRel;
-      toHost = t.entryRel.substr(t.entryRel.rfind('/') + 1);
     }
-    std::string fromName = f.name;
-    std::string fromKey = HostPathOf(drive, f.folderRel);
-    std::string toKey = HostPathOf(drive, t.folderRel);
-    if (renameat(drive.rootFd, f.entryRel.c_str(), drive.rootFd, toRel.c_str()) != 0) {
+    if (RenameResolved(ends, 0) != 0) {
       int e = errno;
       if (e == ENOENT) FolderCacheClear();  // the source went meanwhile
       return Fail(e == ENOENT ? DOSERR_FILE_NOT_FOUND : ErrorOfErrno(e));
     }
-    FolderRemoved(drive.rootFd, f.folderRel, fromKey, fromName);
-    // The replaced entry may have been a link: its record goes, the file's
-    // comes in its place.
-    if (t.exists) FolderRemoved(drive.rootFd, t.folderRel, toKey, t.name);
-    FolderAdded(drive.rootFd, t.folderRel, toKey, t.name, toHost, DT_REG);
     return 0;
   } catch (...) {
     return Fail(DOSERR_OUT_OF_MEMORY);
@@ -526,10 +555,8 @@ unsigned dos_getfileattr(const char* path, unsigned* attributes) {
     if (code == 0 && t.blocked) code = DOSERR_ACCESS_DENIED;
     struct stat st {};
     if (code == 0) {
-      const Drive& drive = DriveAt(t.drive);
-      const char* rel = t.targetRel.empty() ? "." : t.targetRel.c_str();
-      if (fstatat(drive.rootFd, rel, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        code = errno == ENOENT ? DOSERR_FILE_NOT_FOUND : ErrorOfErrno(errno);
+      if (StatBeneath(DriveAt(t.drive), t.targetRel, &st) != 0) {
+        code = errno == ENOENT ? DOSERR_FILE_NOT_FOUND : FolderErrorOfErrno(errno);
       }
     }
     if (code == 0) {
@@ -552,10 +579,9 @@ int dos_file_id(const char* path, DosFileId* id) {
     if (err != 0) return Fail(err);
     if (!t.hasName || !t.exists || t.badName) return Fail(DOSERR_FILE_NOT_FOUND);
     if (t.blocked || t.type == DT_DIR) return Fail(DOSERR_ACCESS_DENIED);
-    const Drive& drive = DriveAt(t.drive);
     struct stat st {};
-    if (fstatat(drive.rootFd, t.targetRel.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      return Fail(errno == ENOENT ? DOSERR_FILE_NOT_FOUND : ErrorOfErrno(errno));
+    if (StatBeneath(DriveAt(t.drive), t.targetRel, &st) != 0) {
+      return Fail(errno == ENOENT ? DOSERR_FILE_NOT_FOUND : FolderErrorOfErrno(errno));
     }
     id->volume = static_cast<unsigned long long>(st.st_dev);
     id->file = static_cast<unsigned long long>(st.st_ino);

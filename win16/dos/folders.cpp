@@ -63,16 +63,24 @@ unsigned char TypeOfMode(mode_t mode) {
 }
 
 // Reads the folder's state. The folder at an empty rel is dirFd itself (a
-// drive's folder), which fstat reads without a path walk; this look happens
-// at every lookup, so it is worth the shortcut.
+// drive's folder, or a folder the layer opened beneath it), which fstat
+// reads without a path walk; this look happens at every lookup, so it is
+// worth the shortcut. A final link is not followed (it is no folder); a
+// folder on the way swapped for a link may lead this look elsewhere, but
+// then to a folder of another identity, which is read afresh (ReadFolder),
+// with no link followed.
 int StatFolder(int dirFd, const std::string& rel, struct stat* st) {
   if (rel.empty() && dirFd != AT_FDCWD) return fstat(dirFd, st);
-  return fstatat(dirFd, rel.empty() ? "." : rel.c_str(), st, 0);
+  return fstatat(dirFd, rel.empty() ? "." : rel.c_str(), st, AT_SYMLINK_NOFOLLOW);
+}
+
+bool SameIdentity(const Folder& folder, const struct stat& st) {
+  return folder.dev == st.st_dev && folder.ino == st.st_ino;
 }
 
 bool SameState(const Folder& folder, const struct stat& st) {
-  return folder.dev == st.st_dev && folder.ino == st.st_ino &&
-         folder.mtime.tv_sec == st.st_mtim.tv_sec && folder.mtime.tv_nsec == st.st_mtim.tv_nsec;
+  return SameIdentity(folder, st) && folder.mtime.tv_sec == st.st_mtim.tv_sec &&
+         folder.mtime.tv_nsec == st.st_mtim.tv_nsec;
 }
 
 void TakeState(Folder& folder, const struct stat& st) {
@@ -124,10 +132,14 @@ void NameEntries(Folder& folder, std::vector<FolderEntry>& entries) {
 }
 
 // Reads the folder's entries and names them; false with errno set on failure.
+// A drive's folder is opened beneath the drive with no link followed, so the
+// names are those of the folder the walk found, never of one a link leads to;
+// the identity recorded is that of the folder read.
 bool ReadFolder(int dirFd, const std::string& rel, CachedFolder& cached) {
   struct timespec now {};
   clock_gettime(CLOCK_REALTIME, &now);
-  int fd = openat(dirFd, rel.empty() ? "." : rel.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = dirFd == AT_FDCWD ? openat(dirFd, rel.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                             : OpenBeneathAt(dirFd, rel, O_RDONLY | O_DIRECTORY, 0);
   if (fd < 0) return false;
   struct stat st {};
   if (fstat(fd, &st) != 0) {
@@ -194,14 +206,16 @@ void Forget(std::unordered_map<std::string, std::unique_ptr<CachedFolder>>::iter
 
 // Brings a cached folder's record up to date after this layer changed the
 // folder: `change` edits the record (false when it could not), then the
-// record takes the folder's new state. A folder not cached is left alone; a
-// record that cannot be brought up to date is dropped, to be read afresh.
+// record takes the folder's new time. A folder not cached is left alone; a
+// record that cannot be brought up to date, or whose path now leads to
+// another folder, is dropped, to be read afresh.
 template <typename Change>
 void UpdateCachedFolder(int dirFd, const std::string& rel, const std::string& key, Change change) {
   auto it = g_folders.find(key);
   if (it == g_folders.end()) return;
   struct stat st {};
-  if (StatFolder(dirFd, rel, &st) != 0 || !change(it->second->folder)) {
+  if (StatFolder(dirFd, rel, &st) != 0 || !SameIdentity(it->second->folder, st) ||
+      !change(it->second->folder)) {
     Forget(it);
     return;
   }

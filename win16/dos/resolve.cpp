@@ -13,11 +13,20 @@
 // layer reads the link and walks its target itself, and refuses a target that
 // is absolute outside the drive's folder, climbs above it with "..", is
 // missing, or loops. Such a link still shows in its folder but cannot be
-// opened, entered, replaced or deleted (access denied). Opens then go through
-// openat2 with RESOLVE_BENEATH and RESOLVE_NO_SYMLINKS on the link-free path,
-// so that the kernel also refuses a folder swapped for a link between the walk
-// and the open; where the kernel lacks openat2 the final open refuses a link
-// (O_NOFOLLOW) and the folders on the way rely on the walk.
+// opened, entered, replaced or deleted (access denied).
+//
+// The walk gives a path relative to the drive's folder with no link on it,
+// but a folder on it may be swapped for a link (to anywhere) between the walk
+// and the use. So the host is reached only from the drive's descriptor with
+// no link followed on the way: a file is opened, and the folder a call works
+// in is opened (O_PATH), by openat2 with RESOLVE_BENEATH and
+// RESOLVE_NO_SYMLINKS, so that the kernel refuses any link on the path; the
+// call then acts on that folder's descriptor with the final name alone
+// (mkdirat, unlinkat, renameat2, fstatat without following). Where the kernel
+// lacks openat2 the layer walks the path itself a folder at a time, each step
+// an openat of one name with O_NOFOLLOW from the folder before, which no swap
+// can lead astray either. Folders are read (folders.cpp) and links are read
+// and looked through the same way.
 
 #include <fcntl.h>
 #include <linux/openat2.h>
@@ -64,6 +73,21 @@ std::string JoinParts(const std::vector<std::string>& parts) {
   return out;
 }
 
+// Reads the link at rel under the drive's folder, reached with no link
+// followed on the way: the length of its text, or -1.
+ssize_t ReadLinkBeneath(const Drive& drive, const std::string& rel, char* out, std::size_t size) {
+  if (rel.find('/') == std::string::npos && rel != "..") {
+    return readlinkat(drive.rootFd, rel.c_str(), out, size);  // nothing on the way to follow
+  }
+  int fd = OpenBeneath(drive, rel, O_PATH | O_NOFOLLOW, 0);
+  if (fd < 0) return -1;
+  ssize_t length = readlinkat(fd, "", out, size);
+  int err = errno;
+  close(fd);
+  errno = err;
+  return length;
+}
+
 // Walks the target of the link parentRel/name inside the drive; on success
 // sets outRel (link-free, relative to the drive's folder) and outType.
 bool FollowLink(const Drive& drive, const std::string& parentRel, const std::string& name,
@@ -71,7 +95,7 @@ bool FollowLink(const Drive& drive, const std::string& parentRel, const std::str
   if (depth > kMaxLinkDepth) return false;
   std::string linkRel = JoinRel(parentRel, name);
   char target[PATH_MAX];
-  ssize_t length = readlinkat(drive.rootFd, linkRel.c_str(), target, sizeof target - 1);
+  ssize_t length = ReadLinkBeneath(drive, linkRel, target, sizeof target - 1);
   if (length <= 0) return false;
   std::string_view text(target, static_cast<std::size_t>(length));
   std::vector<std::string> stack;
@@ -98,7 +122,7 @@ bool FollowLink(const Drive& drive, const std::string& parentRel, const std::str
     std::string here = JoinParts(stack);
     std::string next = JoinRel(here, step);
     struct stat st {};
-    if (fstatat(drive.rootFd, next.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (StatBeneath(drive, next, &st) != 0) return false;
     if (S_ISLNK(st.st_mode)) {
       std::string sub;
       if (!FollowLink(drive, here, step, sub, type, depth + 1)) return false;
@@ -205,9 +229,51 @@ bool HaveOpenat2() {
   return g_haveOpenat2 == 1;
 }
 
+int OpenAtRetrying(int dirFd, const char* name, int flags, mode_t mode) {
+  int fd;
+  do {
+    fd = openat(dirFd, name, flags, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// The walk for kernels without openat2: each folder of rel is opened from
+// the one before by its name alone, refusing a link (O_NOFOLLOW), and the
+// last name is opened from the folder it is in, a link refused too. A ".."
+// is refused (the layer's paths hold none), so nothing above dirFd is
+// reached.
+int WalkBeneath(int dirFd, const std::string& rel, int flags, mode_t mode) {
+  int at = dirFd;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t slash = rel.find('/', start);
+    std::size_t end = slash == std::string::npos ? rel.size() : slash;
+    std::string part = rel.substr(start, end - start);
+    if (part.empty()) part = ".";
+    int fd = -1;
+    if (part == "..") {
+      errno = EXDEV;
+    } else if (slash == std::string::npos) {
+      fd = OpenAtRetrying(at, part.c_str(), flags | O_NOFOLLOW, mode);
+    } else {
+      fd = OpenAtRetrying(at, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
+    }
+    int err = errno;
+    if (at != dirFd) close(at);
+    if (fd < 0 || slash == std::string::npos) {
+      errno = err;
+      return fd;
+    }
+    at = fd;
+    start = slash + 1;
+  }
+}
+
 }  // namespace
 
-int OpenBeneath(const Drive& drive, const std::string& rel, int flags, mode_t mode) {
+void UseKernelResolution(bool on) { g_haveOpenat2 = on ? -1 : 0; }
+
+int OpenBeneathAt(int dirFd, const std::string& rel, int flags, mode_t mode) {
   const char* name = rel.empty() ? "." : rel.c_str();
   flags |= O_CLOEXEC;
   if (HaveOpenat2()) {
@@ -217,15 +283,49 @@ int OpenBeneath(const Drive& drive, const std::string& rel, int flags, mode_t mo
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
     long fd;
     do {
-      fd = syscall(SYS_openat2, drive.rootFd, name, &how, sizeof how);
+      fd = syscall(SYS_openat2, dirFd, name, &how, sizeof how);
     } while (fd < 0 && errno == EINTR);
     return static_cast<int>(fd);
   }
-  int fd;
-  do {
-    fd = openat(drive.rootFd, name, flags | O_NOFOLLOW, mode);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+  return WalkBeneath(dirFd, rel, flags, mode);
+}
+
+int OpenBeneath(const Drive& drive, const std::string& rel, int flags, mode_t mode) {
+  return OpenBeneathAt(drive.rootFd, rel, flags, mode);
+}
+
+int StatBeneath(const Drive& drive, const std::string& rel, struct stat* st) {
+  if (rel.empty()) return fstat(drive.rootFd, st);
+  // One name in the drive's folder: nothing on the way to follow.
+  if (rel.find('/') == std::string::npos && rel != "..") {
+    return fstatat(drive.rootFd, rel.c_str(), st, AT_SYMLINK_NOFOLLOW);
+  }
+  int fd = OpenBeneath(drive, rel, O_PATH | O_NOFOLLOW, 0);
+  if (fd < 0) return -1;
+  int result = fstat(fd, st);
+  int err = errno;
+  close(fd);
+  errno = err;
+  return result;
+}
+
+FolderFd::~FolderFd() { Close(); }
+
+void FolderFd::Close() {
+  if (owned_ && fd_ >= 0) close(fd_);
+  fd_ = -1;
+  owned_ = false;
+}
+
+bool FolderFd::Open(const Drive& drive, const std::string& rel) {
+  Close();
+  if (rel.empty()) {
+    fd_ = drive.rootFd;
+    return true;
+  }
+  fd_ = OpenBeneath(drive, rel, O_PATH | O_DIRECTORY, 0);
+  owned_ = fd_ >= 0;
+  return fd_ >= 0;
 }
 
 int ResolveTarget(const char* path, Target& t) {
@@ -283,10 +383,12 @@ int ResolveTarget(const char* path, Target& t) {
   auto it = folder->byDos.find(parts.back());
   if (it == folder->byDos.end()) return 0;
   t.exists = true;
+  t.entryHost = it->second.host;
   t.entryRel = JoinRel(t.folderRel, it->second.host);
   t.targetRel = t.entryRel;
   t.type = it->second.type;
   if (t.type == DT_LNK) {
+    t.viaLink = true;
     std::string host = it->second.host;
     if (!FollowLink(d, t.folderRel, host, t.targetRel, t.type, 0)) t.blocked = true;
   }
@@ -310,6 +412,8 @@ void SplitHostPath(const std::string& hostPath, std::string& path, std::string& 
 }
 
 }  // namespace
+
+void DosUseKernelResolution(bool on) { UseKernelResolution(on); }
 
 std::string DosResolve(const char* dosPath) { return DosResolveEntry(dosPath, nullptr); }
 

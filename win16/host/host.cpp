@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "display/session.h"
@@ -16,6 +17,7 @@
 #include "win16/display.h"
 #include "win16/clock.h"
 #include "win16/dosmount.h"
+#include "win16/exhausted.h"
 #include "win16/hostmain.h"
 #include "win16/hostsettings.h"
 #include "win16/module.h"
@@ -54,14 +56,23 @@ std::string ProgramPath(const char* argv0) {
   return s;
 }
 
+// Why a drive could not be mounted, from errno right after the failure.
+std::string MountFailure(int err) {
+  if (err == EMFILE || err == ENFILE) return ": too many files are open";
+  if (err == 0) return "";
+  return std::string(": ") + std::strerror(err);
+}
+
 // A: is the program's folder, C: and the other letters as the settings say
 // (the default C: made when missing).
 bool MountDrives(const std::string& program, const Win16Settings& settings) {
   std::string folder = program.substr(0, program.find_last_of('/'));
   if (folder.empty()) folder = "/";
   DosReset();
+  errno = 0;
   if (!DosMount('A', folder)) {
-    std::fprintf(stderr, "win16: cannot mount drive A: on %s\n", folder.c_str());
+    std::fprintf(stderr, "win16: cannot mount drive A: on %s%s\n", folder.c_str(),
+                 MountFailure(errno).c_str());
     return false;
   }
   const std::string& driveC = settings.drives['C' - 'A'];
@@ -71,8 +82,10 @@ bool MountDrives(const std::string& program, const Win16Settings& settings) {
   }
   for (char letter = 'B'; letter <= 'Z'; ++letter) {
     const std::string& path = settings.drives[letter - 'A'];
+    errno = 0;
     if (path.empty() || DosMount(letter, path)) continue;
-    std::fprintf(stderr, "win16: cannot mount drive %c: on %s\n", letter, path.c_str());
+    std::fprintf(stderr, "win16: cannot mount drive %c: on %s%s\n", letter, path.c_str(),
+                 MountFailure(errno).c_str());
     return false;
   }
   return true;
@@ -89,16 +102,18 @@ std::string ProgramDosPath(const std::string& program) {
   return dosPath;
 }
 
-void StartShell(const std::string& shell) {
+// False when Program Manager is to run and cannot be started (no thread
+// or no memory for its task; the kernel said which).
+bool StartShell(const std::string& shell) {
   // Program Manager, started now or later by the program, outlives the
   // program as the shell of the session.
   Win16SetSessionShell("PROGMAN", win16::HostSessionStays);
-  if (shell != "progman") return;
+  if (shell != "progman") return true;
   if (Win16IsModuleRegistered("PROGMAN")) {
-    Win16StartModule("PROGMAN", "", SW_SHOWNORMAL);
-  } else {
-    std::fprintf(stderr, "win16: no Program Manager is linked into this program; it runs without one\n");
+    return Win16StartModule("PROGMAN", "", SW_SHOWNORMAL) != 0;
   }
+  std::fprintf(stderr, "win16: no Program Manager is linked into this program; it runs without one\n");
+  return true;
 }
 
 // The program's arguments, joined by spaces.
@@ -113,7 +128,9 @@ std::string CommandLine(int argc, char** argv) {
 
 }  // namespace
 
-int Win16HostMain(int argc, char** argv, const char* appModule) {
+namespace {
+
+int HostMain(int argc, char** argv, const char* appModule) {
   Win16Startup();
   if (!Win16IsModuleRegistered(appModule)) {
     std::fprintf(stderr, "win16: the program's module %s is not registered\n", appModule ? appModule : "(null)");
@@ -139,7 +156,11 @@ int Win16HostMain(int argc, char** argv, const char* appModule) {
     Win16ClockSetVirtual(0);
   }
   if (!win16::StartHostDisplay(display)) return 2;
-  StartShell(settings.shell);
+  if (!StartShell(settings.shell)) {
+    win16::StopHostDisplay();
+    DosReset();
+    return 1;
+  }
 
   int rc = Win16Run(appModule, CommandLine(argc, argv).c_str(), SW_SHOWNORMAL);
   win16::StopHostDisplay();
@@ -147,4 +168,20 @@ int Win16HostMain(int argc, char** argv, const char* appModule) {
   if (rc == -1) return 2;
   if (rc == WIN16_EXIT_STALLED) return rc;
   return rc & 0xFF;
+}
+
+}  // namespace
+
+int Win16HostMain(int argc, char** argv, const char* appModule) {
+  try {
+    return HostMain(argc, argv, appModule);
+  } catch (...) {
+    // Memory ran out on the host thread (the screen, the settings, the
+    // fonts), before the tasks ran or between their turns: the program ends
+    // as one whose memory runs out, with a message and code 1. Tasks that
+    // may be waiting for the baton are left where they wait.
+    char text[WIN16_FAILURE_TEXT];
+    std::fprintf(stderr, "win16: %s\n", Win16DescribeFailure(text, sizeof text));
+    Win16EndProcess(1);
+  }
 }

@@ -1,4 +1,4 @@
-// The test control that makes allocations fail.
+// The test controls that make allocations and thread starts fail.
 #include "kernel/task.h"
 #include "win16/allocfail.h"
 
@@ -7,6 +7,8 @@ namespace win16 {
 namespace {
 int gSkip = 0;
 int gFail = 0;
+int gThreadSkip = 0;
+int gThreadFail = 0;
 }  // namespace
 
 bool AllocShouldFail() {
@@ -19,9 +21,21 @@ bool AllocShouldFail() {
   return true;
 }
 
+bool ThreadStartShouldFail() {
+  if (gThreadFail <= 0) return false;
+  if (gThreadSkip > 0) {
+    --gThreadSkip;
+    return false;
+  }
+  --gThreadFail;
+  return true;
+}
+
 void AllocFailReset() {
   gSkip = 0;
   gFail = 0;
+  gThreadSkip = 0;
+  gThreadFail = 0;
 }
 
 }  // namespace win16
@@ -29,4 +43,9 @@ void AllocFailReset() {
 void Win16FailAllocations(int skip, int count) {
   win16::gSkip = skip < 0 ? 0 : skip;
   win16::gFail = count < 0 ? 0 : count;
+}
+
+void Win16FailThreadStarts(int skip, int count) {
+  win16::gThreadSkip = skip < 0 ? 0 : skip;
+  win16::gThreadFail = count < 0 ? 0 : count;
 }

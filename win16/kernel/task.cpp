@@ -14,9 +14,12 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <new>
+#include <system_error>
 
 #include "kernel/handles.h"
 #include "win16/dosmount.h"
+#include "win16/exhausted.h"
 
 namespace win16 {
 
@@ -240,11 +243,16 @@ void TaskThreadMain(Task* t) {
       code = t->module->winMain(t->hInstance, t->hPrevInstance, cmd.data(), t->nCmdShow);
     } catch (const TaskUnwind&) {
       code = t->exiting ? t->exitCode : ForcedCode();
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "win16: task %s ended by an error: %s\n", t->module->name.c_str(), e.what());
-      code = 1;
     } catch (...) {
-      std::fprintf(stderr, "win16: task %s ended by an error\n", t->module->name.c_str());
+      // What escapes the program's code (memory or a system resource ran
+      // out in the environment's calls) ends the task with code 1, as
+      // AllocOrExit's end does; an exception must not leave the thread.
+      // What it held is the environment's to free, without calling its
+      // procedures again.
+      char text[WIN16_FAILURE_TEXT];
+      std::fprintf(stderr, "win16: task %s ended: %s\n", t->module->name.c_str(),
+                   Win16DescribeFailure(text, sizeof text));
+      t->forced = true;
       code = 1;
     }
   } else {
@@ -253,12 +261,23 @@ void TaskThreadMain(Task* t) {
   }
   t->ending = true;
   try {
-    EndTask(t, code);
-  } catch (const TaskUnwind&) {
-    // A procedure called while the task ended tried to wait during the end
-    // of the run; what is left is freed without it.
-    t->forced = true;
-    ReleaseTask(t, true);
+    try {
+      EndTask(t, code);
+    } catch (const TaskUnwind&) {
+      // A procedure called while the task ended tried to wait during the end
+      // of the run; what is left is freed without it.
+      t->forced = true;
+      ReleaseTask(t, true);
+    }
+    gDead.reserve(gDead.size() + 1);
+  } catch (...) {
+    // The task cannot be ended in order (memory ran out while its windows
+    // and blocks were freed): the run cannot go on, so the process ends,
+    // with what was written put on the disk first.
+    char text[WIN16_FAILURE_TEXT];
+    std::fprintf(stderr, "win16: task %s could not end: %s\n", t->module->name.c_str(),
+                 Win16DescribeFailure(text, sizeof text));
+    Win16EndProcess(1);
   }
   t->state = TaskState::Ended;
   for (std::size_t i = 0; i < gTasks.size(); ++i) {
@@ -374,35 +393,73 @@ Task* TaskCreate(Module* m, const char* cmdLine, int nCmdShow) {
   if (!ht || !hi) {
     if (ht) gTaskHandles.Free(ht);
     if (hi) gInstanceHandles.Free(hi);
+    std::fprintf(stderr, "win16: cannot start a task: no task handle is left\n");
     return nullptr;
   }
-  Task* t = new Task;
-  t->htask = ht;
-  t->hInstance = hi;
-  t->module = m;
-  t->cmdLine = cmdLine ? cmdLine : "";
-  t->nCmdShow = nCmdShow;
-  // A task started by another starts in that one's current directories.
-  if (tCurrent) {
-    t->dos = tCurrent->dos;
+  // Everything the task takes before its thread runs is given back when
+  // memory or the thread cannot be had, so a failed start leaves nothing.
+  Task* t = nullptr;
+  std::size_t layersDone = 0;
+  bool listed = false;
+  bool counted = false;
+  const char* what = "no memory for it is left";
+  char reason[WIN16_FAILURE_TEXT] = "";
+  try {
+    t = new Task;
+    t->htask = ht;
+    t->hInstance = hi;
+    t->module = m;
+    t->cmdLine = cmdLine ? cmdLine : "";
+    t->nCmdShow = nCmdShow;
+    // A task started by another starts in that one's current directories.
+    if (tCurrent) {
+      t->dos = tCurrent->dos;
+    } else {
+      DosCurrentInit(&t->dos);
+    }
+    // hPrevInstance: the most recent copy of the same module that still runs.
+    for (Task* o : gTasks) {
+      if (o->module == m) t->hPrevInstance = o->hInstance;
+    }
+    if (m->instances++ == 0) {
+      static WORD nextModule = 0x0200;
+      m->hModule = nextModule;
+      nextModule = WORD(nextModule >= 0x03F8 ? 0x0200 : nextModule + 8);
+    }
+    counted = true;
+    for (const LayerHooks& layer : gLayers) {
+      if (layer.taskCreated) layer.taskCreated(t);
+      ++layersDone;
+    }
+    gTasks.push_back(t);
+    listed = true;
+    what = "no thread could be made";
+    if (ThreadStartShouldFail()) {
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    }
+    t->thread = std::thread(TaskThreadMain, t);
+    return t;
+  } catch (const std::system_error& e) {
+    std::snprintf(reason, sizeof reason, "%s", e.what());
+  } catch (const std::bad_alloc&) {
+    what = "no memory for it is left";
+  }
+  if (listed) gTasks.pop_back();
+  if (t) {
+    for (std::size_t i = 0; i < layersDone; ++i) {
+      if (gLayers[i].taskFreed) gLayers[i].taskFreed(t);
+    }
+    if (counted && --m->instances == 0) m->hModule = 0;
+    delete t;
+  }
+  gTaskHandles.Free(ht);
+  gInstanceHandles.Free(hi);
+  if (reason[0]) {
+    std::fprintf(stderr, "win16: cannot start a task: %s (%s)\n", what, reason);
   } else {
-    DosCurrentInit(&t->dos);
+    std::fprintf(stderr, "win16: cannot start a task: %s\n", what);
   }
-  // hPrevInstance: the most recent copy of the same module that still runs.
-  for (Task* o : gTasks) {
-    if (o->module == m) t->hPrevInstance = o->hInstance;
-  }
-  if (m->instances++ == 0) {
-    static WORD nextModule = 0x0200;
-    m->hModule = nextModule;
-    nextModule = WORD(nextModule >= 0x03F8 ? 0x0200 : nextModule + 8);
-  }
-  for (const LayerHooks& layer : gLayers) {
-    if (layer.taskCreated) layer.taskCreated(t);
-  }
-  gTasks.push_back(t);
-  t->thread = std::thread(TaskThreadMain, t);
-  return t;
+  return nullptr;
 }
 
 void Account(Task* t, Win16Resource kind, int delta) {
@@ -428,17 +485,23 @@ void Win16ExitTask(int exitCode) {
   Task* self = tCurrent;
   if (!self) {
     // The host thread (before, after or between the tasks' turns) ends the
-    // process; the DOS layer's handles are closed first so that what was
-    // written, staged bytes included, is on the disk.
+    // process.
     std::fprintf(stderr, "win16: Win16ExitTask called outside a task\n");
-    std::fflush(stdout);
-    std::fflush(stderr);
-    DosReset();
-    std::_Exit(exitCode & 0xFF);
+    Win16EndProcess(exitCode);
   }
   self->exiting = true;
   self->exitCode = exitCode;
   throw TaskUnwind{};
+}
+
+void Win16EndProcess(int exitCode) {
+  // The DOS layer's handles are closed first so that what was written,
+  // staged bytes included, is on the disk; the other threads stay where they
+  // wait for the baton.
+  std::fflush(stdout);
+  std::fflush(stderr);
+  DosReset();
+  std::_Exit(exitCode & 0xFF);
 }
 
 void Win16StopRun(int code) {
@@ -599,8 +662,10 @@ int Win16Run(const char* moduleName, const char* cmdLine, int nCmdShow) {
   gAppExit = 0;
   gAppTask = TaskCreate(m, cmdLine, nCmdShow);
   if (!gAppTask) {
+    // TaskCreate said why; nothing ran. The program ends as when its
+    // memory runs out.
     gInRun = false;
-    return -1;
+    return 1;
   }
 
   for (;;) {
@@ -626,7 +691,20 @@ int Win16Run(const char* moduleName, const char* cmdLine, int nCmdShow) {
       continue;
     }
     Task* next = PickReady();
-    if (!next && !(next = IdleTurn())) continue;
+    if (!next) {
+      try {
+        next = IdleTurn();
+      } catch (...) {
+        // The host's own turn (the script, a screenshot) ran out of memory:
+        // the run stops as a program that runs out of memory does, every
+        // task ended in order.
+        char text[WIN16_FAILURE_TEXT];
+        std::fprintf(stderr, "win16: the run stops: %s\n", Win16DescribeFailure(text, sizeof text));
+        AskStop(1);
+        next = nullptr;
+      }
+      if (!next) continue;
+    }
     NoteRunning(next);
     PassBaton(next);
   }

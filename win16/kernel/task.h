@@ -101,7 +101,8 @@ bool TaskPoll();
 void TaskHandTo(Task* t);
 
 // Creates a task for a module (state New); it first runs when scheduled.
-// Returns nullptr when no handle is left.
+// Returns nullptr, having said why on stderr and taken nothing, when no
+// handle, no memory for its record or no host thread is to be had.
 Task* TaskCreate(Module* m, const char* cmdLine, int nCmdShow);
 
 // Accounting.
@@ -155,6 +156,8 @@ void AllocFailReset();
 
 // True when the next allocation is to fail (test control).
 bool AllocShouldFail();
+// Whether the next task's thread is to fail to start (Win16FailThreadStarts).
+bool ThreadStartShouldFail();
 
 // The first task started by the current run; 0 when none.
 Task* AppTask();

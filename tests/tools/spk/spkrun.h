@@ -4,13 +4,17 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -19,12 +23,16 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 extern char** environ;
 
 struct RunResult {
   int status = -1;  // the exit status, or -1 when the child did not exit
+  int signal = 0;   // the signal that ended the child, or 0
+  bool killed = false;  // the harness ended a child that ran past its limit
   std::string out;
   std::string err;
 };
@@ -86,6 +94,101 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = ReadWhole(outPath);
+  r.err = ReadWhole(errPath);
+  std::filesystem::remove(outPath);
+  std::filesystem::remove(errPath);
+  return r;
+}
+
+// What a child runs under: resource limits set in the child before it
+// starts the program (so the test process keeps its own), an unprivileged
+// user to become first (-1: stay), and how long the harness lets it run
+// before it ends it (a guard against a hang, not a measure).
+struct ChildLimits {
+  std::vector<std::pair<int, rlim_t>> limits;  // RLIMIT_AS, RLIMIT_NOFILE, ...
+  long uid = -1;
+  long gid = -1;
+  int guardSeconds = 120;
+};
+
+// Runs program as RunProgram does, under limits. The child is made with
+// fork, and between fork and exec it makes only async-signal-safe calls.
+inline RunResult RunLimited(const std::string& program, const std::vector<std::string>& args,
+                            const std::filesystem::path& scratch,
+                            const std::map<std::string, std::optional<std::string>>& env,
+                            const ChildLimits& lim) {
+  std::vector<std::string> envStrings;
+  for (char** e = environ; *e != nullptr; ++e) {
+    std::string entry = *e;
+    std::string name = entry.substr(0, entry.find('='));
+    if (env.count(name) == 0) envStrings.push_back(entry);
+  }
+  for (const auto& [name, value] : env)
+    if (value) envStrings.push_back(name + "=" + *value);
+  std::vector<char*> envp;
+  for (auto& s : envStrings) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> argStrings = {program};
+  argStrings.insert(argStrings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& s : argStrings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  std::string outPath = (scratch / ".run-out").string();
+  std::string errPath = (scratch / ".run-err").string();
+  int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  RunResult r;
+  if (out < 0 || err < 0 || in < 0) {
+    if (out >= 0) close(out);
+    if (err >= 0) close(err);
+    if (in >= 0) close(in);
+    r.err = "cannot open the output files";
+    return r;
+  }
+  // Whoever the child becomes must be able to write them.
+  if (lim.uid >= 0 && (fchown(out, uid_t(lim.uid), gid_t(lim.gid)) != 0 ||
+                       fchown(err, uid_t(lim.uid), gid_t(lim.gid)) != 0)) {
+    r.err = std::string("cannot hand the output files over: ") + std::strerror(errno);
+  }
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    // Only the standard streams go with it: a descriptor the test inherited
+    // (from ctest) must not count against a descriptor limit.
+    close_range(3, ~0U, 0);
+    if (lim.gid >= 0 && (setgroups(0, nullptr) != 0 || setgid(gid_t(lim.gid)) != 0)) _exit(126);
+    if (lim.uid >= 0 && setuid(uid_t(lim.uid)) != 0) _exit(126);
+    for (const auto& [resource, value] : lim.limits) {
+      struct rlimit rl = {value, value};
+      if (setrlimit(resource, &rl) != 0) _exit(126);
+    }
+    execve(program.c_str(), argv.data(), envp.data());
+    _exit(127);
+  }
+  close(in);
+  close(out);
+  close(err);
+  if (pid < 0) {
+    r.err = std::string("fork failed: ") + std::strerror(errno);
+    return r;
+  }
+  int status = 0;
+  for (long waited = 0;; ++waited) {
+    pid_t got = waitpid(pid, &status, WNOHANG);
+    if (got == pid) break;
+    if (got < 0 && errno != EINTR) break;
+    if (waited == long(lim.guardSeconds) * 100) {
+      kill(pid, SIGKILL);
+      r.killed = true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.signal = WIFSIGNALED(status) && !r.killed ? WTERMSIG(status) : 0;
   r.out = ReadWhole(outPath);
   r.err = ReadWhole(errPath);
   std::filesystem::remove(outPath);

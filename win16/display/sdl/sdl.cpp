@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <dlfcn.h>
 
+#include <strings.h>
+
 #include <cstdio>
 
 #include "display/backend.h"
@@ -19,7 +21,8 @@ namespace {
 // for, so that a headless run neither maps nor starts them.
 #define WIN16_SDL_CALLS(X)                                                                      \
   X(CreateRenderer) X(CreateTexture) X(CreateWindow) X(DestroyRenderer) X(DestroyTexture)       \
-  X(DestroyWindow) X(GetError) X(GetRendererOutputSize) X(InitSubSystem) X(PollEvent) X(Quit)   \
+  X(DestroyWindow) X(GetCurrentVideoDriver) X(GetError) X(GetRendererOutputSize) X(InitSubSystem) \
+  X(PollEvent) X(Quit) X(QuitSubSystem)                                                          \
   X(RenderClear) X(RenderCopy) X(RenderPresent) X(RenderReadPixels) X(RenderSetLogicalSize)     \
   X(SetWindowTitle) X(ShowCursor) X(UpdateTexture)
 
@@ -157,6 +160,17 @@ bool SdlOpen(int width, int height, char* error, int errorSize) {
     std::snprintf(error, static_cast<std::size_t>(errorSize), "%s", gSdl.GetError());
     return false;
   }
+  // Without a desktop SDL falls back to a driver that draws into memory
+  // only: a window nobody can see, that no input reaches. That is no window.
+  const char* driver = gSdl.GetCurrentVideoDriver();
+  if (!driver || SdlDriverShowsNoWindow(driver)) {
+    std::snprintf(error, static_cast<std::size_t>(errorSize),
+                  "no desktop answers (SDL's video driver is \"%s\", which shows nothing)",
+                  driver ? driver : "none");
+    gSdl.QuitSubSystem(SDL_INIT_VIDEO);
+    gSdl.Quit();
+    return false;
+  }
   w.window = gSdl.CreateWindow("win16", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                               SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
   // The software renderer is enough for a 16-colour-era screen and needs no
@@ -241,6 +255,13 @@ void SdlPoll(void (*deliver)(const InputEvent&)) {
 }
 
 }  // namespace
+
+bool SdlDriverShowsNoWindow(const char* driver) {
+  static const char* const kInvisible[] = {"offscreen", "dummy", "evdev"};
+  for (const char* name : kInvisible)
+    if (strcasecmp(driver, name) == 0) return true;
+  return false;
+}
 
 bool SdlReadBack(std::vector<std::uint32_t>* pixels, int* width, int* height) {
   Window& w = W();

@@ -32,7 +32,9 @@ DosCurrent* DosSwapCurrent(DosCurrent* current);
 // does not exist. Handles already open stay open.
 // Symbolic links inside the folder are followed while they stay inside it;
 // one that leads out of it, or nowhere, cannot be opened, entered, replaced
-// or deleted through the drive.
+// or deleted through the drive. A folder that another program swaps for a
+// link while a call works in it is not followed either: the call fails
+// (path not found or access denied) and nothing outside is touched.
 bool DosMount(char letter, const std::string& hostFolder);
 // Makes the drive a missing drive. Handles open on it stay open.
 void DosUnmount(char letter);
@@ -65,3 +67,8 @@ int DosOpenHandleCount();
 // Makes the next write on any handle fail after count more bytes, as on a
 // full disk; a negative count turns this off. For tests.
 void DosSimulateDiskFull(long count);
+// On (the default), paths are resolved by the kernel where it can keep a
+// resolution beneath a drive's folder and free of links (openat2); off, the
+// layer walks each path itself a folder at a time, as on a kernel without
+// that. For tests.
+void DosUseKernelResolution(bool on);

@@ -36,8 +36,15 @@ void Win16Startup();
 // module is not registered or the environment was not started, the code
 // given to Win16StopRun, or
 // WIN16_EXIT_STALLED after a stall, which is reported on standard error
-// naming the window each task waits at.
+// naming the window each task waits at. A task whose thread cannot be made
+// (or memory for it had) does not run: Win16Run says so on stderr and
+// returns 1, the code of a program that runs out of memory; memory that
+// runs out in the host's own turn (the idle hook) stops the run with 1.
 int Win16Run(const char* moduleName, const char* cmdLine, int nCmdShow);
+// Ends the process at once with the code, from any thread: what was
+// written through the DOS layer is put on the disk first. For a failure
+// after which the run cannot go on in order.
+[[noreturn]] void Win16EndProcess(int exitCode);
 // A session shell that outlives the program, as Program Manager outlives
 // the programs of a Windows session: when the program's task ends while a
 // task of this module runs, the run goes on as long as that task runs and
@@ -57,7 +64,8 @@ void Win16SetSessionShell(const char* moduleName, std::function<bool()> stays);
 // the run ends with. Outside a run it does nothing but say so.
 void Win16StopRun(int code);
 // Starts a further module before or during a run (as WinExec does, without
-// waiting). Returns the instance, or 0.
+// waiting). Returns the instance, or 0 (for a task that cannot be started,
+// after saying why on stderr).
 HINSTANCE Win16StartModule(const char* moduleName, const char* cmdLine, int nCmdShow);
 // The message of the last stall, "" when the last run did not stall.
 const std::string& Win16StallMessage();
