@@ -139,6 +139,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     dos_close(h);
   }
   CheckResolved(DosResolve(p), a, c);
+  // A file of the layer's own given the path's name, and back.
+  h = dos_creat("C:\\FUZZREP.TMP");
+  if (h >= 0) dos_close(h);
+  dos_replace("C:\\FUZZREP.TMP", p);
+  dos_replace(p, "C:\\FUZZREP.TMP");
+  dos_unlink("C:\\FUZZREP.TMP");
   dos_unlink(p);
   if (dos_chdir(p) == 0) {
     CheckCurrent(letter);

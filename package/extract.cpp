@@ -63,10 +63,30 @@ int ExtractPackage(int handle, const char* productId, char* packagePath, const c
   return ExtractEntries(&reader, handle, packagePath, prefix, progress, user, nullptr);
 }
 
-// Decides what becomes of the current entry and creates its output file
-// when it gets one; returns the handle, or -1 with the reason in the report.
+// The file an extraction writes each entry to until it is complete, in the
+// destination folder (see PACKAGE_PART_NAME).
+struct PartFile {
+  char path[DOS_MAX_PATH];
+  bool fits = false;    // the prefix and the part name fit the path
+  bool usable = false;  // ... and the name is neither the package nor the program
+};
+
+// Names the part file and removes one that a killed run left there. A file
+// of that name that is the package being read or the running program stays,
+// and no entry is then created.
+static void PreparePartFile(PartFile* part, const char* prefix, int packageHandle) {
+  part->fits = std::snprintf(part->path, sizeof part->path, "%s%s", prefix, PACKAGE_PART_NAME) <
+               static_cast<int>(sizeof part->path);
+  part->usable = part->fits && !OutputIsPackageOrProgram(part->path, packageHandle);
+  if (part->usable) dos_unlink(part->path);
+}
+
+// Decides what becomes of the current entry and creates its part file when
+// it gets one; returns the handle, or -1 with the reason in the report. The
+// entry's own path is left in outputPath.
 static int OpenOutput(PackageReader* r, int packageHandle, const char* prefix,
-                      EntryNameSet* seen, const ExtractOptions& opt, ExtractEntryReport* report) {
+                      const PartFile& part, EntryNameSet* seen, const ExtractOptions& opt,
+                      char (&outputPath)[DOS_MAX_PATH], ExtractEntryReport* report) {
   // Only names that stand as they are become files, and each one once.
   if (!PackageEntryNameIsExtractable(r->name)) {
     report->outcome = ENTRY_BAD_NAME;
@@ -76,13 +96,20 @@ static int OpenOutput(PackageReader* r, int packageHandle, const char* prefix,
     report->outcome = ENTRY_DUPLICATE;
     return -1;
   }
-  char outputPath[DOS_MAX_PATH];
   if (std::snprintf(outputPath, sizeof outputPath, "%s%s", prefix, r->name) >=
-      static_cast<int>(sizeof outputPath)) {
+          static_cast<int>(sizeof outputPath) ||
+      !part.fits) {
     report->outcome = ENTRY_PATH_TOO_LONG;
     return -1;
   }
-  if (OutputIsPackageOrProgram(outputPath, packageHandle)) {
+  // What stands under the name decides before anything is written: the
+  // package and the program are never replaced, a read-only file is kept,
+  // and a directory, a link that leads nowhere or a missing folder cannot be
+  // replaced. (A name its folder does not hold is none of them: the common
+  // case costs one lookup.)
+  unsigned attributes = 0;
+  unsigned code = dos_getfileattr(outputPath, &attributes);
+  if (code != DOSERR_FILE_NOT_FOUND && OutputIsPackageOrProgram(outputPath, packageHandle)) {
     report->outcome = ENTRY_IS_PACKAGE;
     return -1;
   }
@@ -90,25 +117,59 @@ static int OpenOutput(PackageReader* r, int packageHandle, const char* prefix,
     report->outcome = ENTRY_REFUSED;
     return -1;
   }
-  int out = dos_creat(outputPath);
+  if (code == 0 && (attributes & DOS_ATTR_DIRECTORY) != 0) code = DOSERR_ACCESS_DENIED;
+  if (code == 0 && (attributes & DOS_ATTR_READONLY) != 0) {
+    report->createError = DOSERR_ACCESS_DENIED;
+    report->outcome = ENTRY_READ_ONLY;
+    return -1;
+  }
+  if (!part.usable && (code == 0 || code == DOSERR_FILE_NOT_FOUND)) code = DOSERR_ACCESS_DENIED;
+  if (code != 0 && code != DOSERR_FILE_NOT_FOUND) {
+    report->createError = static_cast<int>(code);
+    report->outcome = ENTRY_NOT_CREATED;
+    return -1;
+  }
+  int out = dos_creat(part.path);
   if (out >= 0) {
     report->outcome = ENTRY_WRITTEN;
   } else {
     report->createError = dos_lasterror();
-    report->outcome = OutputIsReadOnlyFile(outputPath) ? ENTRY_READ_ONLY : ENTRY_NOT_CREATED;
+    report->outcome = ENTRY_NOT_CREATED;
   }
   return out;
 }
 
-// Gives the written file its date and closes it; false when the close
-// fails.
-static bool FinishOutput(int out, const PackageEntryHeader& entry, bool complete) {
+// Gives the complete part file its date, closes it and gives it the entry's
+// name, replacing an earlier file; a file that is not complete is closed and
+// removed, and an earlier file stays. On return the part name is free again
+// (unless another program took it meanwhile, which is then left alone).
+static void FinishOutput(int out, const PartFile& part, const char* outputPath,
+                         const PackageEntryHeader& entry, ExtractEntryReport* report) {
   // The date is set after the last write and before the close, so the file
-  // keeps it; a file that could not be completed keeps none.
-  if (complete) dos_setftime(out, entry.date, entry.time);
+  // keeps it.
+  if (report->copy == COPY_DONE) dos_setftime(out, entry.date, entry.time);
+  DosFileId written;
+  bool known = dos_handle_file_id(out, &written) == 0;
   // The file layer may hand the last bytes to the host only now, so a close
   // that fails is a write that failed.
-  return dos_close(out) == 0;
+  if (dos_close(out) != 0 && report->copy == COPY_DONE) report->copy = COPY_WRITEFAIL;
+  // Another extraction into the folder may have removed or taken the name:
+  // what stands under it now is not this file.
+  DosFileId named;
+  if (!known || dos_file_id(part.path, &named) != 0 || !dos_same_file_id(written, named)) {
+    if (report->copy == COPY_DONE) report->copy = COPY_WRITEFAIL;
+    return;
+  }
+  if (report->copy != COPY_DONE) {
+    dos_unlink(part.path);
+    return;
+  }
+  if (dos_replace(part.path, outputPath) == 0) return;
+  // A name that changed since it was looked at (made read-only, or taken by
+  // a directory) is kept as it now is.
+  report->createError = dos_lasterror();
+  dos_unlink(part.path);
+  report->outcome = OutputIsReadOnlyFile(outputPath) ? ENTRY_READ_ONLY : ENTRY_NOT_CREATED;
 }
 
 namespace {
@@ -134,6 +195,9 @@ int ExtractEntries(PackageReader* r, int packageHandle, const char* packagePath,
   std::uint16_t index = 0;
   SeenNames seen;
 
+  PartFile part;
+  PreparePartFile(&part, prefix, packageHandle);
+
   // A failure ends the loop before the next header is read.
   while (result == PKG_OK && PackageNextEntry(r)) {
     ExtractEntryReport report = {};
@@ -154,11 +218,13 @@ int ExtractEntries(PackageReader* r, int packageHandle, const char* packagePath,
 
     // An entry that gets no file is read through all the same, so its CRC
     // is checked and the reader reaches the next header.
-    int out = OpenOutput(r, packageHandle, prefix, &seen.set, opt, &report);
+    char outputPath[DOS_MAX_PATH];
+    int out = OpenOutput(r, packageHandle, prefix, part, &seen.set, opt, outputPath, &report);
     std::uint32_t reg = CRC32_INITIAL;
     report.copy = CopyWithCrcReporting(out, r, reg, opt);
     report.computedCrc = reg;
     report.crcMatches = report.copy != COPY_SHORT && reg == r->entry.crc;
+    if (out >= 0) FinishOutput(out, part, outputPath, r->entry, &report);
 
     if (report.copy == COPY_SHORT) {
       result = PKG_SHORT;
@@ -170,11 +236,6 @@ int ExtractEntries(PackageReader* r, int packageHandle, const char* packagePath,
     } else if (reg != r->entry.crc) {
       badCrcSeen = true;
       if (!opt.continueAfterBadCrc) result = PKG_BADCRC;
-    }
-    if (out >= 0 && !FinishOutput(out, r->entry, report.copy == COPY_DONE) &&
-        report.copy == COPY_DONE) {
-      report.copy = COPY_WRITEFAIL;
-      result = PKG_WRITEERR;
     }
     if (opt.report) opt.report(&report, opt.context);
     ++index;

@@ -26,11 +26,17 @@ int FindEmbeddedPackage(HINSTANCE instance, std::uint32_t& offset);
 int ReadPackageTrailer(int handle, std::uint32_t& offset);
 
 // Extracts the package at the handle's position, whose signature must carry
-// productId: each entry is written to prefix + name, checked against its CRC
-// and given its DOS date and time. packagePath is upper-cased in place; an
-// entry of that name is passed over. So is (with a progress call, its data
-// read and checked) an entry whose name is not an 8.3 name as it stands or a
-// device's (package/outputs.h), a second entry of an earlier entry's name,
+// productId: each entry is written to prefix + PACKAGE_PART_NAME, checked
+// against its CRC, given its DOS date and time, closed and only then renamed
+// to prefix + name, replacing an earlier file of that name (the rename is the
+// DOS layer's dos_replace). A file whose data did not come through whole (the
+// package ends inside it, a write fails) is removed and an earlier file
+// stays; one whose CRC does not match is kept, dated, under its name. A part
+// file left by a killed run is removed first. packagePath is upper-cased in
+// place; an entry of that name is passed over. So is (with a progress call,
+// its data read and checked) an entry whose name is not an 8.3 name as it
+// stands, a device's or the part file's (package/outputs.h), a second entry
+// of an earlier entry's name,
 // one whose file would be the package or the running program, and one whose
 // file exists read-only. Any other entry whose file cannot be created ends
 // extraction with PKG_CREATEERR. Returns PKG_BADSIG, PKG_BADCRC, PKG_SHORT,
@@ -52,7 +58,8 @@ int CopyWithCrc(int out, PackageReader* in, std::uint32_t& reg);
 enum ExtractOutcome {
   ENTRY_WRITTEN,      // file written and checked
   ENTRY_PASSED_OVER,  // the name equals the package path
-  ENTRY_BAD_NAME,     // not an 8.3 name as it stands, or a device's (PackageEntryNameIsExtractable)
+  ENTRY_BAD_NAME,     // not an 8.3 name as it stands, a device's or the part file's
+                      // (PackageEntryNameIsExtractable)
   ENTRY_DUPLICATE,    // an earlier entry has the same name
   ENTRY_IS_PACKAGE,   // the output file is the package being read or the running program
   ENTRY_PATH_TOO_LONG,// prefix and name do not fit the output path

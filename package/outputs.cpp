@@ -9,8 +9,19 @@
 static bool g_programKnown = false;
 static DosFileId g_program = {};
 
+bool PackageEntryNameIsPartName(const char* name) {
+  const char* part = PACKAGE_PART_NAME;
+  for (; *name != '\0' && *part != '\0'; ++name, ++part) {
+    char c = *name;
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != *part) return false;
+  }
+  return *name == *part;
+}
+
 bool PackageEntryNameIsExtractable(const char* name) {
-  return PackageEntryNameIsPlain(name) && dos_valid_name(name) && !dos_is_device_name(name);
+  return PackageEntryNameIsPlain(name) && dos_valid_name(name) && !dos_is_device_name(name) &&
+         !PackageEntryNameIsPartName(name);
 }
 
 bool PackageEntryRepeatsName(EntryNameSet* seen, const char* name) {

@@ -2,10 +2,21 @@
 // installer's and the package tool's alike.
 #pragma once
 
+// The name under which extraction writes each file in the file's own folder
+// until the file is complete and dated; only then does it take the entry's
+// name, replacing an earlier file of that name. A file left under it by a
+// run that was killed is removed by the next extraction into that folder.
+#define PACKAGE_PART_NAME "~INSPART.TMP"
+
+// True when a name is PACKAGE_PART_NAME, compared as DOS compares names. No
+// entry of that name is extracted: the next run would remove its file.
+bool PackageEntryNameIsPartName(const char* name);
+
 // True when a stored entry name may become a file as it stands: a valid DOS
 // 8.3 name that DOS would neither cut nor change (no blanks, no dot without
-// an extension, no drive or directory part) and that names no device
-// (CON, NUL, LPT1, ... with any extension). Any other name is passed over.
+// an extension, no drive or directory part), that names no device (CON,
+// NUL, LPT1, ... with any extension) and that is not PACKAGE_PART_NAME. Any
+// other name is passed over.
 bool PackageEntryNameIsExtractable(const char* name);
 
 struct EntryNameSet;

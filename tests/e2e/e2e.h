@@ -30,12 +30,7 @@ class InstallerRun : public SpkFixture {
   // Runs the installer placed as SETUP with the script. The environment's
   // accounting must find nothing left behind by the installer.
   RunResult Run(const std::string& script, std::map<std::string, std::optional<std::string>> env = {}) {
-    WriteWhole(root_ / "run.script", script);
-    env.emplace("WIN16_DISPLAY", "headless");
-    env.emplace("WIN16_DRIVE_C", (root_ / "c").string());
-    env.emplace("WIN16_SCRIPT", (root_ / "run.script").string());
-    env.emplace("WIN16_SHELL", "progman");
-    env.emplace("WIN16_SCREEN", std::nullopt);
+    env = Environment(script, env);
     // A file size limit stands for a full disk: the run's writes beyond it
     // fail (the signal they would raise is ignored, as the run inherits).
     struct rlimit saved {};
@@ -54,6 +49,19 @@ class InstallerRun : public SpkFixture {
     }
     EXPECT_EQ(r.err.find("ended leaving"), std::string::npos) << r.err;
     return r;
+  }
+
+  // The environment of a run of the script: headless, drive C: in the
+  // test's folder, Program Manager running; env adds to it or changes it.
+  std::map<std::string, std::optional<std::string>> Environment(
+      const std::string& script, std::map<std::string, std::optional<std::string>> env = {}) {
+    WriteWhole(root_ / "run.script", script);
+    env.emplace("WIN16_DISPLAY", "headless");
+    env.emplace("WIN16_DRIVE_C", (root_ / "c").string());
+    env.emplace("WIN16_SCRIPT", (root_ / "run.script").string());
+    env.emplace("WIN16_SHELL", "progman");
+    env.emplace("WIN16_SCREEN", std::nullopt);
+    return env;
   }
 
   std::filesystem::path C(const std::string& rel) const { return root_ / "c" / rel; }

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,15 @@ class ExtractTest : public DosFixture {
     int r = ExtractPackage(h, productId_, path_.data(), "", RecordProgress, 0xC0FFEEu);
     dos_close(h);
     return r;
+  }
+
+  // The names in C:\\DEST, sorted.
+  std::vector<std::string> DestNames() const {
+    std::vector<std::string> names;
+    for (auto& p : std::filesystem::directory_iterator(Host("c/DEST")))
+      names.push_back(p.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   std::vector<ProgressCall> calls_;
@@ -232,7 +242,9 @@ TEST_F(ExtractTest, CrcMismatchStopsAfterThatEntry) {
   }
   entries[2].fixCrc = false;
   entries[2].crc = TestCrc(entries[2].data) ^ 1u;
+  WriteHost("c/DEST/FILE3.DAT", TestBytes(10, 99));  // replaced all the same
   ASSERT_EQ(Extract(BuildPackage(entries)), PKG_BADCRC);
+  EXPECT_EQ(DestNames(), (std::vector<std::string>{"FILE1.DAT", "FILE2.DAT", "FILE3.DAT"}));
   for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadHost("c/DEST/" + entries[i].name), entries[i].data);
   EXPECT_FALSE(HostExists("c/DEST/FILE4.DAT"));
   EXPECT_FALSE(HostExists("c/DEST/FILE5.DAT"));
@@ -278,6 +290,7 @@ TEST_F(ExtractTest, ExistingFilesAreOverwrittenButReadOnlyOnesAreKept) {
   EXPECT_EQ(ReadHost("c/DEST/LOCKED.TXT"), (std::vector<unsigned char>{'k', 'e', 'e', 'p'}));
   EXPECT_EQ(ReadHost("c/DEST/AFTER.TXT"), entries[2].data);
   EXPECT_EQ(calls_.size(), 3u);
+  EXPECT_EQ(DestNames(), (std::vector<std::string>{"AFTER.TXT", "LOCKED.TXT", "OLD.TXT"}));
 }
 
 TEST_F(ExtractTest, NamesWithPathPartsCreateNothing) {
@@ -340,10 +353,11 @@ TEST_F(ExtractTest, NamesThatDosWouldCutOrChangeOrRepeatArePassedOver) {
 }
 
 // DOS devices are no files: an entry of a device's name is passed over.
-TEST_F(ExtractTest, DeviceNamesArePassedOver) {
+// So is one named like the part file, which the next run would remove.
+TEST_F(ExtractTest, DeviceNamesAndThePartNameArePassedOver) {
   std::vector<TestEntry> entries;
   for (const char* n : {"CON", "nul", "Aux.TXT", "PRN.DAT", "COM1", "COM4.X", "LPT1", "LPT3.",
-                        "CLOCK$", "clock$.sys", "LAST.TXT"}) {
+                        "CLOCK$", "clock$.sys", "~INSPART.TMP", "~inspart.tmp", "LAST.TXT"}) {
     TestEntry e;
     e.name = n;
     e.data = TestBytes(8, static_cast<unsigned>(entries.size()));
@@ -448,8 +462,13 @@ TEST_F(ExtractTest, TruncatedEntryIsAFailureEvenWhenThePartialCrcMatches) {
   entries[1].name = "CUT.TXT";
   entries[1].data = TestBytes(500, 2);
   entries[1].lengthOverride = 1000;  // the package ends 500 bytes early
+  std::vector<unsigned char> earlier = TestBytes(2000, 3);
+  WriteHost("c/DEST/CUT.TXT", earlier);
   EXPECT_EQ(Extract(BuildPackage(entries)), PKG_SHORT);
   EXPECT_EQ(ReadHost("c/DEST/WHOLE.TXT"), entries[0].data);
+  // The cut file does not replace the earlier one, and leaves no part.
+  EXPECT_EQ(ReadHost("c/DEST/CUT.TXT"), earlier);
+  EXPECT_EQ(DestNames(), (std::vector<std::string>{"CUT.TXT", "WHOLE.TXT"}));
 
   entries[1].fixCrc = false;
   entries[1].crc = TestCrc(entries[1].data);  // the CRC of what is there
@@ -462,21 +481,24 @@ TEST_F(ExtractTest, FullDiskIsNotReportedAsSuccess) {
     entries[i].name = "PART" + std::to_string(i) + ".DAT";
     entries[i].data = TestBytes(40000, i);
   }
+  std::vector<unsigned char> earlier = TestBytes(500, 7);
+  WriteHost("c/DEST/PART1.DAT", earlier);
   DosSimulateDiskFull(50000);
   int r = Extract(BuildPackage(entries));
   DosSimulateDiskFull(-1);
   EXPECT_EQ(r, PKG_WRITEERR);
   EXPECT_EQ(ReadHost("c/DEST/PART0.DAT"), entries[0].data);
   EXPECT_EQ(calls_.size(), 2u);
-  EXPECT_FALSE(HostExists("c/DEST/PART2.DAT"));
+  // The file the disk could not take leaves the earlier one and no part.
+  EXPECT_EQ(ReadHost("c/DEST/PART1.DAT"), earlier);
+  EXPECT_EQ(DestNames(), (std::vector<std::string>{"PART0.DAT", "PART1.DAT"}));
 }
 
-// The host refuses bytes (here through a file size limit) possibly only when
-// the file layer hands them over at the close; the result must still show it.
 // The host refuses bytes beyond a file size limit: while the file is still
 // written (a large entry), or only when its last bytes go out as it is dated
-// and closed (a small one). Either way the file is not complete, so it gets
-// no date, and extraction stops.
+// and closed (a small one). Either way the file is not complete: it does not
+// replace the earlier file of its name, its part file is removed, and
+// extraction stops.
 TEST_F(ExtractTest, BytesTheHostRefusesAreNotReportedAsSuccess) {
   struct Row {
     std::size_t size;
@@ -490,6 +512,8 @@ TEST_F(ExtractTest, BytesTheHostRefusesAreNotReportedAsSuccess) {
     entries[1].name = "NEXT.DAT";
     entries[1].data = TestBytes(10, 2);
     WriteHost("a/SETUP.PKG", BuildPackage(entries));
+    std::vector<unsigned char> earlier = TestBytes(300, 9);
+    WriteHost("c/DEST/BIG.DAT", earlier);
     struct rlimit saved {};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     void (*old)(int) = signal(SIGXFSZ, SIG_IGN);
@@ -505,11 +529,74 @@ TEST_F(ExtractTest, BytesTheHostRefusesAreNotReportedAsSuccess) {
     signal(SIGXFSZ, old);
     EXPECT_EQ(r, PKG_WRITEERR);
     EXPECT_FALSE(HostExists("c/DEST/NEXT.DAT"));
-    struct stat st {};
-    ASSERT_EQ(stat(Host("c/DEST/BIG.DAT").c_str(), &st), 0);
-    EXPECT_GT(st.st_mtime, time_t(1100000000)) << "the cut file has the stored date of 2002";
-    std::filesystem::remove(Host("c/DEST/BIG.DAT"));
+    EXPECT_EQ(ReadHost("c/DEST/BIG.DAT"), earlier);
+    EXPECT_EQ(DestNames(), (std::vector<std::string>{"BIG.DAT"}));
   }
+}
+
+// A part file that a killed run left in the destination goes with the next
+// extraction into it; files of other names, and one in another folder, stay.
+TEST_F(ExtractTest, APartFileLeftByAKilledRunIsRemovedByTheNext) {
+  for (const char* name : {"~INSPART.TMP", "~INSPART.TXT", "~INSPAR1.TMP", "INSPART.TMP"})
+    WriteHost(std::string("c/DEST/") + name, TestBytes(20, 1));
+  WriteHost("c/~INSPART.TMP", TestBytes(20, 2));
+  std::vector<TestEntry> entries(1);
+  entries[0].name = "A.TXT";
+  entries[0].data = TestBytes(10, 3);
+  ASSERT_EQ(Extract(BuildPackage(entries)), PKG_OK);
+  EXPECT_EQ(DestNames(),
+            (std::vector<std::string>{"A.TXT", "INSPART.TMP", "~INSPAR1.TMP", "~INSPART.TXT"}));
+  EXPECT_TRUE(HostExists("c/~INSPART.TMP"));
+}
+
+// A package that goes by the part name in the destination is neither removed
+// nor written over: no entry is created there.
+TEST_F(ExtractTest, APackageUnderThePartNameStays) {
+  std::vector<TestEntry> entries(2);
+  entries[0].name = "A.TXT";
+  entries[1].name = "B.TXT";
+  std::vector<unsigned char> bytes = BuildPackage(entries);
+  WriteHost("c/DEST/~INSPART.TMP", bytes);
+  int h = dos_open_read("C:\\DEST\\~INSPART.TMP");
+  ASSERT_GE(h, 0);
+  char path[] = "C:\\DEST\\~INSPART.TMP";
+  EXPECT_EQ(ExtractPackage(h, "VANTROQ4826", path, "", RecordProgress, 0), PKG_CREATEERR);
+  dos_close(h);
+  EXPECT_EQ(ReadHost("c/DEST/~INSPART.TMP"), bytes);
+  EXPECT_EQ(DestNames(), std::vector<std::string>{"~INSPART.TMP"});
+}
+
+// Another extraction into the same folder that takes the part name while a
+// file is written (it removes the name as a killed run's part, and writes its
+// own file there): the file is not complete under that name, so nothing is
+// renamed, the other run's part stays, and extraction stops with a failure.
+TEST_F(ExtractTest, APartNameTakenMeanwhileIsAFailureNotAPartialFile) {
+  std::vector<TestEntry> entries(2);
+  entries[0].name = "BIG.DAT";
+  entries[0].data = TestBytes(90000, 1);
+  entries[1].name = "NEXT.DAT";
+  std::vector<unsigned char> bytes = BuildPackage(entries);
+  std::vector<unsigned char> earlier = TestBytes(100, 2);
+  WriteHost("c/DEST/BIG.DAT", earlier);
+  MemorySource source;
+  MemorySourceInit(&source, bytes.data(), static_cast<long>(bytes.size()));
+  PackageReader reader;
+  PackageReaderInit(&reader, &source.source);
+  ASSERT_EQ(PackageReadHeader(&reader, "VANTROQ4826"), PKG_OK);
+  std::filesystem::path part = Host("c/DEST/~INSPART.TMP");
+  ExtractOptions options = {};
+  options.context = &part;
+  options.copied = [](const char*, std::uint32_t bytesSoFar, void* context) {
+    if (bytesSoFar != 30000) return;
+    const auto& path = *static_cast<std::filesystem::path*>(context);
+    std::filesystem::remove(path);
+    std::ofstream(path, std::ios::binary) << "other";
+  };
+  EXPECT_EQ(ExtractEntries(&reader, -1, "A:\\SETUP.PKG", "", nullptr, 0, &options),
+            PKG_WRITEERR);
+  EXPECT_EQ(ReadHost("c/DEST/BIG.DAT"), earlier);
+  EXPECT_EQ(ReadHost("c/DEST/~INSPART.TMP"), (std::vector<unsigned char>{'o', 't', 'h', 'e', 'r'}));
+  EXPECT_FALSE(HostExists("c/DEST/NEXT.DAT"));
 }
 
 TEST_F(ExtractTest, OutputPathThatDoesNotFitIsNotCreated) {

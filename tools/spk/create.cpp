@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "package/format.h"
+#include "package/outputs.h"
 #include "tools/spk/cli.h"
 #include "tools/spk/dosdate.h"
 #include "tools/spk/modes.h"
@@ -152,6 +153,8 @@ bool CheckInputs(std::vector<InputEntry>* inputs) {
     InputEntry& in = (*inputs)[i];
     const char* arg = in.arg.c_str();
     std::string problem = DosFileNameProblem(in.name, true);
+    if (problem.empty() && PackageEntryNameIsPartName(in.name.c_str()))
+      problem = "extraction writes its unfinished files under this name";
     if (!problem.empty()) {
       std::string cut = CutTo83(in.name);
       if (!cut.empty())

@@ -13,12 +13,14 @@
 #include <filesystem>
 #include <vector>
 
+#include "package/outputs.h"
 #include "tools/spk/cli.h"
 #include "tools/spk/dosdate.h"
 #include "tools/spk/members.h"
 #include "tools/spk/modes.h"
 #include "tools/spk/pkgreader.h"
 #include "tools/spk/progress.h"
+#include "tools/spk/tempfile.h"
 #include "win16/dosmount.h"
 
 static const char kExtractHelp[] =
@@ -39,8 +41,10 @@ static const char kExtractHelp[] =
     "\n"
     "An entry whose name is not a DOS 8.3 name as it stands (or names a device),\n"
     "a second entry of an earlier name, and an entry that would overwrite the\n"
-    "package itself are not created and are named on stderr; an existing file is\n"
-    "replaced, never written through a link; nothing is ever written outside DIR.\n"
+    "package itself are not created and are named on stderr. Each file is written\n"
+    "as ~INSPART.TMP and takes its name only once complete: an existing file is\n"
+    "replaced then, never written through a link, and kept when the new one does\n"
+    "not come through whole. Nothing is ever written outside DIR.\n"
     "A file that cannot be created stops the extraction.\n"
     "Exit status: 0 all extracted, 1 damaged or foreign package, 2 usage or I/O\n"
     "error (1 wins when both occur).\n";
@@ -151,7 +155,7 @@ void ReportCopy(ExtractWalk* walk, const ExtractEntryReport* r, const std::strin
     SpkError("%s: %s: truncated: the package ends inside its %" PRIu32
              " bytes; extraction stops%s",
              file, name.c_str(), r->header->length,
-             r->outcome == ENTRY_WRITTEN ? " (the partial file stays, without its date)" : "");
+             r->outcome == ENTRY_WRITTEN ? " (no file is left under its name; an earlier one stays)" : "");
     ++walk->damaged;
   } else if (r->copy == COPY_WRITEFAIL) {
     SpkError("%s: %s: write failed (disk full?); extraction stops", file, name.c_str());
@@ -248,7 +252,12 @@ int RunExtract(int argc, char** argv) {
   options.report = ReportEntry;
   options.copied = OnCopied;
   options.context = &walk;
+  // Each file is written under the part name and renamed when complete; a
+  // run ended by a signal takes its unfinished file with it. (One ended by
+  // SIGKILL leaves it, and the next extraction into DIR removes it.)
+  TempOutputWatch(folder + "/" + PACKAGE_PART_NAME);
   int result = ExtractEntries(&pkg.reader, pkg.handle, pkg.dosPath, "", nullptr, 0, &options);
+  TempOutputWatch("");
   bar.Finish();
 
   bool whole = result == PKG_OK || (walk.keepGoing && result == PKG_BADCRC);

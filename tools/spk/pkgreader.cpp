@@ -270,6 +270,8 @@ std::string EntryNameProblem(const char* name) {
     return "not a valid DOS file name as it stands (DOS would cut or change it): nothing is "
            "extracted for it";
   if (dos_is_device_name(name)) return "it names a DOS device: nothing is extracted for it";
+  if (PackageEntryNameIsPartName(name))
+    return "extraction writes its unfinished files under this name: nothing is extracted for it";
   return "";
 }
 

@@ -133,6 +133,11 @@ void TempOutputDiscard(TempOutput* out) {
   SetPending("");
 }
 
+void TempOutputWatch(const std::string& path) {
+  WatchSignals();
+  SetPending(path);
+}
+
 bool WriteAll(int fd, const void* data, std::size_t n) {
   const char* p = static_cast<const char*>(data);
   while (n > 0) {

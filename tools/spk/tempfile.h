@@ -26,6 +26,11 @@ void TempOutputRemovePending();
 // Closes and deletes the temporary file; harmless when nothing is open.
 void TempOutputDiscard(TempOutput* out);
 
+// Deletes the file at path when SIGINT, SIGTERM or SIGHUP ends the run,
+// until the next call ("" for none): for a temporary file that another part
+// of the program makes and renames, such as extraction's part file.
+void TempOutputWatch(const std::string& path);
+
 // Writes all n bytes at the file's position. False with errno set.
 bool WriteAll(int fd, const void* data, std::size_t n);
 // Reads until n bytes have arrived or the file ends; the count, or -1.

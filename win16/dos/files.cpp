@@ -509,6 +509,39 @@ int dos_rename(const char* from, const char* to) {
   }
 }
 
+// One rename over the old name: the name leads to the old file until the
+// kernel switches it to the new one. An existing entry is replaced under its
+// own host name (an alias keeps its host spelling), and a link there is
+// replaced itself, never its target.
+int dos_replace(const char* from, const char* to) {
+  try {
+    RenameEnds ends;
+    int err = ResolveRename(from, to, ends);
+    if (err != 0) return Fail(err);
+    const Target& t = ends.to;
+    if (t.exists) {
+      if (t.blocked || t.type == DT_DIR) return Fail(DOSERR_ACCESS_DENIED);
+      struct stat target {};
+      if (StatEntryTarget(t, ends.toFolder, &target) != 0) {
+        return Fail(errno == ENOENT ? DOSERR_FILE_NOT_FOUND : ErrorOfErrno(errno));
+      }
+      // The read-only attribute is the owner's write bit, checked here: the
+      // kernel renames over any file its folder lets go.
+      if (!S_ISREG(target.st_mode) || (target.st_mode & S_IWUSR) == 0) {
+        return Fail(DOSERR_ACCESS_DENIED);
+      }
+    }
+    if (RenameResolved(ends, 0) != 0) {
+      int e = errno;
+      if (e == ENOENT) FolderCacheClear();  // the source went meanwhile
+      return Fail(e == ENOENT ? DOSERR_FILE_NOT_FOUND : ErrorOfErrno(e));
+    }
+    return 0;
+  } catch (...) {
+    return Fail(DOSERR_OUT_OF_MEMORY);
+  }
+}
+
 int DosOpenHandleCount() { return g_openCount; }
 
 void DosSimulateDiskFull(long count) { g_diskBudget = count < 0 ? -1 : count; }

@@ -220,3 +220,24 @@ int dos_unlink(const char* path) {
   if (!DeleteFileA(resolved.c_str())) return dosport::Fail(dosport::FromWindowsError(GetLastError()));
   return 0;
 }
+
+// A rename over the old name on one volume (no copy: another drive is
+// refused), so the name leads to the old file or to the new one throughout.
+// A read-only file or a directory in the way is refused before the move.
+int dos_replace(const char* from, const char* to) {
+  std::string source;
+  std::string target;
+  if (!dosport::Resolve(from, &source) || !dosport::Resolve(to, &target)) return -1;
+  if (dos_is_device_name(LastName(target))) return dosport::Fail(DOSERR_ACCESS_DENIED);
+  DWORD attributes = GetFileAttributesA(source.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES)
+    return dosport::Fail(dosport::FromWindowsError(GetLastError()));
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return dosport::Fail(DOSERR_ACCESS_DENIED);
+  attributes = GetFileAttributesA(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+    return dosport::Fail(DOSERR_ACCESS_DENIED);
+  if (!MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING))
+    return dosport::Fail(dosport::FromWindowsError(GetLastError()));
+  return 0;
+}

@@ -30,6 +30,9 @@ TEST_F(Create, RefusalsLeaveNothingBehind) {
       {"name outside ASCII", Nothing, {"caf\xC3\xA9.txt"}, {}, "outside ASCII"},
       {"device name", Nothing, {"nul.txt"}, {}, "nul.txt: 'NUL.TXT' cannot name an entry: it names "
                                                 "the DOS device NUL"},
+      {"extraction's part name", Nothing, {"~inspart.tmp"}, {},
+       "~inspart.tmp: '~INSPART.TMP' cannot name an entry: extraction writes its unfinished "
+       "files under this name"},
       {"two files with one entry name", Nothing, {"a.txt", "sub/A.TXT"}, {},
        "sub/A.TXT: entry A.TXT is already taken by a.txt"},
       {"a file that is not a regular file", Nothing, {"a.txt", "/dev/null"}, {},
@@ -73,6 +76,7 @@ TEST_F(Create, RefusalsLeaveNothingBehind) {
     WriteWhole(P("in/long-name.text"), "x");
     WriteWhole(P("in/caf\xC3\xA9.txt"), "x");
     WriteWhole(P("in/nul.txt"), "x");
+    WriteWhole(P("in/~inspart.tmp"), "x");
     WriteWhole(P("in/sub/A.TXT"), "x");
     WriteWhole(P("out/OLD.PKG"), "the old package");
     if (!c.prepare(*this)) {

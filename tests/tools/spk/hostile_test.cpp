@@ -40,8 +40,9 @@ std::vector<HostileCase> Cases() {
 
   TestEntry longB = b;
   longB.lengthOverride = 5000;
+  // The cut entry's part leaves no file under its name.
   cases.push_back({"truncated entry", Str(BuildPackage({a, longB})), 1, 1, 1,
-                   {"P.PKG: B.TXT: truncated"}, {"A.TXT", "B.TXT"}});
+                   {"P.PKG: B.TXT: truncated"}, {"A.TXT"}});
 
   TestEntry badB = b;
   badB.fixCrc = false;
@@ -83,6 +84,12 @@ std::vector<HostileCase> Cases() {
                    {"P.PKG: CON: it names a DOS device", "P.PKG: nul.txt: it names a DOS device",
                     "P.PKG: CLOCK$: it names a DOS device"},
                    {"GOOD.TXT"}});
+  // The name extraction writes unfinished files under: the next run into
+  // the folder would remove such a file.
+  cases.push_back({"an entry named like extraction's part file",
+                   Str(BuildPackage({{"~INSPART.TMP", Text("part")}, a})), 1, 1, 1,
+                   {"P.PKG: ~INSPART.TMP: extraction writes its unfinished files under this name"},
+                   {"A.TXT"}});
   // An entry named as the DOS layer shows the package itself: extraction
   // passes it over unread, test reads and checks it like any other.
   cases.push_back({"an entry named like the package's DOS path",

@@ -1,5 +1,6 @@
 // File handles: numbers, reading, writing, seeking, creating over existing
-// and read-only files, deleting, the handle limit and the full disk.
+// and read-only files, deleting, renaming and replacing, the handle limit
+// and the full disk.
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -289,6 +290,88 @@ TEST_F(DosFiles, RenamesAFileOnlyToANameNotTaken) {
   ASSERT_TRUE(ReadDos("C:\\OLD.TXT", content));
   EXPECT_EQ(content, "new");
   EXPECT_FALSE(ReadDos("C:\\NEW.$$$", content));
+}
+
+// Replacing gives the new file the name in one rename: what the name led
+// to before (a file under another host spelling, a link, nothing) is gone,
+// other names of the old file keep it, and the layer's own record of the
+// folders shows the change at once (a link's record left in place would make
+// the new file unreadable, a host spelling taken from the DOS name would
+// lead nowhere).
+TEST_F(DosFiles, ReplacesAFileOrANameInOneStep) {
+  WriteHost(InC("target.txt"), "target");
+  ASSERT_EQ(symlink("target.txt", InC("SOFT.TXT").c_str()), 0);
+  WriteHost(InC("old.txt"), "old");
+  ASSERT_EQ(link(InC("old.txt").c_str(), Outside("oldlink.txt").c_str()), 0);
+  ASSERT_EQ(mkdir(InC("SUB").c_str(), 0755), 0);
+  struct Row {
+    const char* to;
+    const char* hostAfter;  // the host file that holds the new content
+  } const rows[] = {
+      {"C:\\OLD.TXT", "old.txt"},
+      {"C:\\SOFT.TXT", "SOFT.TXT"},
+      {"C:\\FRESH.TXT", "FRESH.TXT"},
+      {"C:\\SUB\\MOVED.TXT", "SUB/MOVED.TXT"},
+      {"c:\\new.$$$", "NEW.$$$"},  // its own name
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.to);
+    ASSERT_TRUE(WriteDos("C:\\NEW.$$$", "new"));
+    std::string content;
+    ReadDos(row.to, content);  // the layer has looked into the folders before
+    ASSERT_EQ(dos_replace("C:\\NEW.$$$", row.to), 0);
+    ASSERT_TRUE(ReadDos(row.to, content)) << dos_lasterror();
+    EXPECT_EQ(content, "new");
+    EXPECT_EQ(ReadHost(InC(row.hostAfter)), "new");
+    unsigned a = 0;
+    EXPECT_EQ(dos_getfileattr(row.to, &a), 0u);
+    EXPECT_EQ(a, unsigned(DOS_ATTR_ARCHIVE));
+    if (std::string(row.hostAfter) != "NEW.$$$") {
+      EXPECT_FALSE(ReadDos("C:\\NEW.$$$", content));
+      EXPECT_EQ(dos_lasterror(), DOSERR_FILE_NOT_FOUND);
+      EXPECT_FALSE(HostExists(InC("NEW.$$$")));
+    }
+  }
+  EXPECT_EQ(ReadHost(Outside("oldlink.txt")), "old");
+  EXPECT_EQ(ReadHost(InC("target.txt")), "target");
+  EXPECT_FALSE(HostExists(InC("OLD.TXT"))) << "the old host spelling stays";
+  struct stat st {};
+  ASSERT_EQ(lstat(InC("SOFT.TXT").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+}
+
+TEST_F(DosFiles, ReplacingRefusesAReadOnlyFileAndWhatIsNoFile) {
+  WriteHost(InC("RO.TXT"), "keep me");
+  ASSERT_EQ(chmod(InC("RO.TXT").c_str(), 0444), 0);
+  ASSERT_EQ(mkdir(InC("DIR").c_str(), 0755), 0);
+  ASSERT_EQ(symlink(Outside("victim").c_str(), InC("OUT.TXT").c_str()), 0);
+  ASSERT_TRUE(WriteDos("C:\\NEW.$$$", "new"));
+  struct Row {
+    const char* from;
+    const char* to;
+    int error;
+  } const refused[] = {
+      {"C:\\NEW.$$$", "C:\\RO.TXT", DOSERR_ACCESS_DENIED},  // read-only: it stays
+      {"C:\\NEW.$$$", "C:\\DIR", DOSERR_ACCESS_DENIED},
+      {"C:\\NEW.$$$", "C:\\OUT.TXT", DOSERR_ACCESS_DENIED},  // a link that leaves the drive
+      {"C:\\NEW.$$$", "C:\\NUL.TXT", DOSERR_ACCESS_DENIED},
+      {"C:\\NEW.$$$", "C:\\A.B.C", DOSERR_INVALID_NAME},
+      {"C:\\NEW.$$$", "C:\\NODIR\\X", DOSERR_PATH_NOT_FOUND},
+      {"C:\\NEW.$$$", "A:\\NEW.TXT", DOSERR_ACCESS_DENIED},  // another drive
+      {"C:\\GONE.TXT", "C:\\X.TXT", DOSERR_FILE_NOT_FOUND},
+      {"C:\\DIR", "C:\\X.TXT", DOSERR_ACCESS_DENIED},
+  };
+  for (const Row& row : refused) {
+    SCOPED_TRACE(std::string(row.from) + " -> " + row.to);
+    EXPECT_EQ(dos_replace(row.from, row.to), -1);
+    EXPECT_EQ(dos_lasterror(), row.error);
+  }
+  EXPECT_EQ(ReadHost(InC("RO.TXT")), "keep me");
+  EXPECT_EQ(ReadHost(InC("NEW.$$$")), "new");
+  EXPECT_TRUE(std::filesystem::is_directory(InC("DIR")));
+  EXPECT_FALSE(HostExists(Outside("victim")));
+  EXPECT_FALSE(HostExists(InC("X.TXT")));
+  EXPECT_FALSE(HostExists(InA("NEW.TXT")));
 }
 
 TEST_F(DosFiles, Holds255HandlesAtOnce) {

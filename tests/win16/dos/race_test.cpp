@@ -116,6 +116,28 @@ const RaceCall kCalls[] = {
        return true;
      },
      true},
+    {"replace",
+     [](const Inside& in) {
+       in.Write("PART.TXT", "INSIDE");
+       MarkFolderChanged(in.aFd);  // so that the layer sees the new file
+       if (dos_replace("C:\\A\\PART.TXT", "C:\\A\\FILE.TXT") != 0) {
+         unlinkat(in.aFd, "PART.TXT", 0);
+         return false;
+       }
+       EXPECT_EQ(in.Read("PART.TXT"), "<missing>") << "replaced, but not from C:\\A";
+       EXPECT_EQ(in.Read("FILE.TXT"), "INSIDE") << "replaced, but not in C:\\A";
+       if (in.Read("FILE.TXT") == "<missing>") in.Write("FILE.TXT", "INSIDE");
+       unlinkat(in.aFd, "PART.TXT", 0);
+       return true;
+     },
+     true},
+    {"replace_into",
+     [](const Inside& in) {
+       if (dos_replace("C:\\ROOT.TXT", "C:\\A\\ROOT.TXT") != 0) return false;
+       EXPECT_EQ(renameat(in.aFd, "ROOT.TXT", in.cFd, "ROOT.TXT"), 0) << "moved, but not into C:\\A";
+       return true;
+     },
+     true},
     {"creat_new",
      [](const Inside& in) {
        if (!CreateWith("C:\\A\\NEW.TXT", "NEW")) return false;

@@ -94,6 +94,14 @@ int dos_unlink(const char* path);
 // Gives a file a new name on the same drive, as DOS does: the new name must
 // not exist yet. 0 or -1.
 int dos_rename(const char* from, const char* to);
+// Gives file `from` the name `to` on the same drive, replacing a file of
+// that name if there is one, in one step where the system allows it: the
+// name `to` leads either to the old file or to the new one, never to none.
+// Nothing is written through the old file (another name of it, a link, keeps
+// its content). Fails (-1) when `from` is missing or no file, when `to` is a
+// read-only file (it stays), a directory or a device's name, or names
+// another drive.
+int dos_replace(const char* from, const char* to);
 
 // File attributes, as dos_getfileattr reports them.
 #define DOS_ATTR_READONLY 0x01

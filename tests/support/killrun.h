@@ -1,0 +1,116 @@
+// Runs a program (spk, an installer) as a child process and kills it with a
+// real signal at a chosen point of writing one file: the killpoint library
+// (killpoint.cpp, preloaded) holds the program still there and tells the
+// test, which then sends the signal from outside.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+struct KillPoint {
+  std::string name;  // the file's last path component, as the host spells it
+  int nth = 1;       // which file of that name, 1 for the first written
+  long long at = 0;  // stop before the write that takes it beyond this many bytes
+};
+
+struct KillResult {
+  bool reached = false;  // the program stopped at the point and was killed there
+  int signal = 0;        // the signal that ended it, 0 when it exited
+  std::string problem;   // what went wrong otherwise
+};
+
+// Runs program with args (env as for RunProgram: nullopt removes a name),
+// stdout and stderr to /dev/null, and kills it with sig at the point.
+inline KillResult RunAndKillAt(const std::string& program, const std::vector<std::string>& args,
+                               std::map<std::string, std::optional<std::string>> env,
+                               const KillPoint& point, int sig) {
+  KillResult result;
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+    result.problem = std::strerror(errno);
+    return result;
+  }
+  constexpr int kChildFd = 50;
+  std::string asan;
+  for (char** e = environ; *e != nullptr; ++e)
+    if (std::strncmp(*e, "ASAN_OPTIONS=", 13) == 0) asan = std::string(*e + 13) + ":";
+  env["LD_PRELOAD"] = KILLPOINT_LIBRARY;
+  // The preloaded library comes before the sanitizer's run-time.
+  env["ASAN_OPTIONS"] = asan + "verify_asan_link_order=0";
+  env["KILLPOINT_NAME"] = point.name;
+  env["KILLPOINT_NTH"] = std::to_string(point.nth);
+  env["KILLPOINT_AT"] = std::to_string(point.at);
+  env["KILLPOINT_FD"] = std::to_string(kChildFd);
+  std::vector<std::string> envStrings;
+  for (char** e = environ; *e != nullptr; ++e) {
+    std::string entry = *e;
+    if (env.count(entry.substr(0, entry.find('='))) == 0) envStrings.push_back(entry);
+  }
+  for (const auto& [name, value] : env)
+    if (value) envStrings.push_back(name + "=" + *value);
+  std::vector<char*> envp;
+  for (auto& s : envStrings) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> argStrings = {program};
+  argStrings.insert(argStrings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& s : argStrings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], kChildFd);
+  // The signals the test sends end the child as they would end it anywhere.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none, defaults;
+  sigemptyset(&none);
+  sigemptyset(&defaults);
+  for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&defaults, s);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  pid_t pid;
+  int rc = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  close(pipeFds[1]);
+  if (rc != 0) {
+    close(pipeFds[0]);
+    result.problem = std::string("spawn failed: ") + std::strerror(rc);
+    return result;
+  }
+  // The child writes one byte when it stops at the point; the pipe ends
+  // without one when it finishes first. (A minute's guard, not a measure.)
+  struct pollfd p = {pipeFds[0], POLLIN, 0};
+  char stopped = 0;
+  bool reached = poll(&p, 1, 60000) == 1 && read(pipeFds[0], &stopped, 1) == 1;
+  close(pipeFds[0]);
+  kill(pid, reached ? sig : SIGKILL);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  result.reached = reached;
+  if (!reached) result.problem = "the program did not reach the point";
+  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  if (reached && result.signal != sig)
+    result.problem = WIFEXITED(status) ? "the program exited with " + std::to_string(WEXITSTATUS(status))
+                                       : "the program ended by signal " + std::to_string(result.signal);
+  return result;
+}
