@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# scripts/setup against stand-ins for dpkg-query, id, apt-get and sudo: what
+# it runs, or tells the user, as root, as a user with sudo and as one without.
+#
+#   setup_test.sh SETUP
+set -uo pipefail
+setup=${1:?usage: setup_test.sh SETUP}
+bash=$(command -v bash)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The stand-ins: dpkg-query reports every package installed but those in
+# $MISSING; id -u prints $UID_IS; apt-get and sudo write their arguments
+# to $LOG (sudo then runs the rest).
+mkdir "$work/bin"
+for tool in grep env; do ln -s "$(command -v "$tool")" "$work/bin/$tool"; done
+cat > "$work/bin/dpkg-query" <<'TOOL'
+#!/bin/sh
+for p; do :; done
+case " $MISSING " in
+  *" $p "*) exit 1 ;;
+esac
+printf 'install ok installed'
+TOOL
+cat > "$work/bin/id" <<'TOOL'
+#!/bin/sh
+echo "$UID_IS"
+TOOL
+cat > "$work/bin/apt-get" <<'TOOL'
+#!/bin/sh
+echo "apt-get DEBIAN_FRONTEND=$DEBIAN_FRONTEND $*" >> "$LOG"
+TOOL
+cat > "$work/bin/sudo" <<'TOOL'
+#!/bin/sh
+echo "sudo $1" >> "$LOG"
+exec "$@"
+TOOL
+chmod +x "$work/bin/"*
+mkdir "$work/nosudo"
+for f in "$work/bin/"*; do
+  [ "$(basename "$f")" = sudo ] || ln -s "$f" "$work/nosudo/"
+done
+
+failures=0
+# name | path | uid | missing packages | exit status | what the log holds (a
+# regular expression, one line of it per |-separated part, in order; "-" for
+# an empty log) | what standard error must hold
+cases=(
+  "nothing missing|bin|1000||0|-|^$"
+  "root installs only what is missing|nosudo|0|zip fonts-dejavu-extra|0|^apt-get DEBIAN_FRONTEND=noninteractive -o DPkg::Lock::Timeout=600 update -q\$|^apt-get DEBIAN_FRONTEND=noninteractive .* install -y -q --no-install-recommends fonts-dejavu-extra zip\$|setup: installing fonts-dejavu-extra zip"
+  "a user with sudo goes through it|bin|1000|unzip|0|^sudo env\$|^apt-get DEBIAN_FRONTEND=noninteractive .* update -q\$|^sudo env\$|^apt-get .* install .* unzip\$|setup: installing unzip"
+  "a user without sudo is told what to do|nosudo|1000|wine xvfb|1|-|setup: these packages are missing: xvfb wine.*run this script as root, or install them as root with:.*apt-get install --no-install-recommends xvfb wine"
+)
+for c in "${cases[@]}"; do
+  IFS='|' read -r -a f <<< "$c"
+  name=${f[0]} dir=${f[1]} uid=${f[2]} missing=${f[3]} want_rc=${f[4]}
+  want_err=${f[${#f[@]}-1]}
+  want_log=("${f[@]:5:${#f[@]}-6}")
+  log="$work/log"
+  : > "$log"
+  err=$(env -i PATH="$work/$dir" MISSING="$missing" UID_IS="$uid" LOG="$log" "$bash" "$setup" 2>&1 >/dev/null)
+  rc=$?
+  bad=()
+  [ "$rc" -eq "$want_rc" ] || bad+=("exit status $rc, not $want_rc")
+  if [ "${want_log[0]}" = - ]; then
+    [ ! -s "$log" ] || bad+=("ran: $(cat "$log")")
+  else
+    mapfile -t got < "$log"
+    if [ ${#got[@]} -ne ${#want_log[@]} ]; then
+      bad+=("ran ${#got[@]} commands, not ${#want_log[@]}: $(cat "$log")")
+    else
+      for i in "${!got[@]}"; do
+        [[ ${got[$i]} =~ ${want_log[$i]} ]] || bad+=("command $((i + 1)) is '${got[$i]}', not /${want_log[$i]}/")
+      done
+    fi
+  fi
+  [[ ${err//$'\n'/ } =~ $want_err ]] || bad+=("standard error is '$err', not /$want_err/")
+  if [ ${#bad[@]} -eq 0 ]; then
+    echo "ok: $name"
+  else
+    failures=$((failures + 1))
+    echo "FAILED: $name"
+    printf '  %s\n' "${bad[@]}"
+  fi
+done
+[ "$failures" -eq 0 ]
