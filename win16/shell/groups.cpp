@@ -73,9 +73,8 @@ bool WriteFile(const std::string& path, const std::string& text, std::string* er
     *error = "cannot write " + path;
     return false;
   }
-  unsigned attributes = 0;
-  if ((dos_getfileattr(path.c_str(), &attributes) == 0 && dos_unlink(path.c_str()) != 0) ||
-      dos_rename(temp.c_str(), path.c_str()) != 0) {
+  // One step, so that a kill leaves the old file or the new one under the name.
+  if (dos_replace(temp.c_str(), path.c_str()) != 0) {
     dos_unlink(temp.c_str());
     *error = "cannot create " + path;
     return false;
