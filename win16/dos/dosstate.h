@@ -106,8 +106,32 @@ void FolderAdded(int dirFd, const std::string& rel, const std::string& key,
 // Records that the layer removed the entry with this DOS name.
 void FolderRemoved(int dirFd, const std::string& rel, const std::string& key,
                    const std::string& dosName);
+// Records that the layer renamed the entry fromDos of the folder fromKey to
+// the name toDos of the folder toKey (host name toHost, of type type; what
+// that name held before is gone), as FolderRemoved and FolderAdded together
+// would, but looks at the new time of each folder once. fromFd and toFd are
+// the folders the rename acted on, opened (FolderFd).
+void FolderRenamed(int fromFd, const std::string& fromKey, const std::string& fromDos, int toFd,
+                   const std::string& toKey, const std::string& toDos, const std::string& toHost,
+                   unsigned char type);
 // Forgets every cached folder.
 void FolderCacheClear();
+
+// While one of these lives (they nest), a folder whose state FolderGet has
+// checked, or whose record the layer has just brought up to date, is trusted
+// without looking at it again: for a call that resolves several paths in the
+// same folder (both ends of a rename), one look serves them all. It is meant
+// for the span of one call. The cache only gives names; what keeps a call
+// inside the drive is that it opens its folders beneath the drive with no
+// link followed and acts there by the final names (FolderFd), and that is
+// done afresh whatever the cache says.
+class FolderCheckOnce {
+ public:
+  FolderCheckOnce();
+  ~FolderCheckOnce();
+  FolderCheckOnce(const FolderCheckOnce&) = delete;
+  FolderCheckOnce& operator=(const FolderCheckOnce&) = delete;
+};
 
 // ---- handles (files.cpp) ----
 

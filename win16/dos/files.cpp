@@ -215,6 +215,7 @@ struct RenameEnds {
 // opens their folders: 0, or the DOS error. Whether `to` may exist
 // (to.exists) is the caller's to decide.
 int ResolveRename(const char* from, const char* to, RenameEnds& ends) {
+  FolderCheckOnce once;  // both ends are mostly in one folder: one look at it
   int err = ResolveExistingFile(from, ends.from);
   if (err != 0) return err;
   if (ends.from.blocked || ends.from.type != DT_REG) return DOSERR_ACCESS_DENIED;
@@ -247,10 +248,61 @@ int RenameResolved(const RenameEnds& ends, unsigned flags) {
                 flags) != 0) {
     return -1;
   }
-  FolderRemoved(ends.fromFolder.get(), "", HostPathOf(drive, f.folderRel), f.name);
+  FolderRenamed(ends.fromFolder.get(), HostPathOf(drive, f.folderRel), f.name, ends.toFolder.get(),
+                HostPathOf(drive, t.folderRel), t.name, toHost, f.viaLink ? DT_LNK : DT_REG);
+  return 0;
+}
+
+// The result of ExchangeResolved when the kernel or the file system cannot
+// exchange, or the file to replace went meanwhile: the caller renames.
+constexpr int kNoExchange = 1;
+
+// Replaces the existing regular file `to` names (no link) with the file
+// `from` names in two steps: the two names are exchanged in one step of the
+// kernel (renameat2 with RENAME_EXCHANGE), so the name `to` holds the
+// complete old file and then the complete new one, and the old file, now
+// under the name `from`, is removed. A plain rename over an existing file
+// makes some file systems (ext4) write the new file's data out first, which
+// an exchange does not. A kill between the two steps leaves the new file
+// under its name and the old one under the name `from`; for an extraction
+// that is its part file, which the next run removes before it starts. Other
+// names of the old file (hard links) keep it, as with a rename. 0, -1 with
+// errno, the cache untouched, or kNoExchange.
+int ExchangeResolved(const RenameEnds& ends) {
+  const Target& f = ends.from;
+  const Target& t = ends.to;
+  const Drive& drive = DriveAt(f.drive);
+  int fromFd = ends.fromFolder.get();
+  const char* fromHost = f.entryHost.c_str();
+  if (renameat2(fromFd, fromHost, ends.toFolder.get(), t.entryHost.c_str(), RENAME_EXCHANGE) != 0) {
+    // EINVAL: the file system exchanges no names; ENOSYS: nor does the
+    // kernel; ENOENT: the old file (or the new) went meanwhile.
+    if (errno == EINVAL || errno == ENOSYS || errno == ENOENT) return kNoExchange;
+    return -1;
+  }
+  std::string fromKey = HostPathOf(drive, f.folderRel);
   std::string toKey = HostPathOf(drive, t.folderRel);
-  if (t.exists) FolderRemoved(ends.toFolder.get(), "", toKey, t.name);
-  FolderAdded(ends.toFolder.get(), "", toKey, t.name, toHost, f.viaLink ? DT_LNK : DT_REG);
+  if (unlinkat(fromFd, fromHost, 0) != 0 && errno != ENOENT) {
+    int e = errno;
+    if (e == EISDIR) {
+      // A directory took the old file's name between its look and the
+      // exchange: it goes back, as a rename over it would have failed.
+      if (renameat2(fromFd, fromHost, ends.toFolder.get(), t.entryHost.c_str(), RENAME_EXCHANGE) == 0) {
+        errno = e;
+        return -1;
+      }
+      FolderCacheClear();
+      return 0;
+    }
+    // The new file has its name; the old one stays under the name `from`
+    // (removed by the next extraction as its part file).
+    FolderRenamed(fromFd, fromKey, f.name, ends.toFolder.get(), toKey, t.name, t.entryHost,
+                  f.viaLink ? DT_LNK : DT_REG);
+    FolderAdded(fromFd, "", fromKey, f.name, f.entryHost, DT_REG);
+    return 0;
+  }
+  FolderRenamed(fromFd, fromKey, f.name, ends.toFolder.get(), toKey, t.name, t.entryHost,
+                f.viaLink ? DT_LNK : DT_REG);
   return 0;
 }
 
@@ -509,16 +561,19 @@ int dos_rename(const char* from, const char* to) {
   }
 }
 
-// One rename over the old name: the name leads to the old file until the
-// kernel switches it to the new one. An existing entry is replaced under its
-// own host name (an alias keeps its host spelling), and a link there is
-// replaced itself, never its target.
+// One rename over the old name, or for a regular file an exchange of the
+// two names and the old file's removal (ExchangeResolved): the name leads to
+// the complete old file until the kernel switches it to the complete new
+// one. An existing entry is replaced under its own host name (an alias keeps
+// its host spelling), and a link there is replaced itself, never its target.
 int dos_replace(const char* from, const char* to) {
   try {
     RenameEnds ends;
     int err = ResolveRename(from, to, ends);
     if (err != 0) return Fail(err);
+    const Target& f = ends.from;
     const Target& t = ends.to;
+    bool exchange = false;
     if (t.exists) {
       if (t.blocked || t.type == DT_DIR) return Fail(DOSERR_ACCESS_DENIED);
       struct stat target {};
@@ -530,6 +585,15 @@ int dos_replace(const char* from, const char* to) {
       if (!S_ISREG(target.st_mode) || (target.st_mode & S_IWUSR) == 0) {
         return Fail(DOSERR_ACCESS_DENIED);
       }
+      // Exchanged only with a file that is no link and not the entry `from`
+      // itself (whose exchange would change nothing, and the removal then
+      // take the file).
+      exchange = !t.viaLink && !(f.folderRel == t.folderRel && f.entryHost == t.entryHost);
+    }
+    if (exchange) {
+      int done = ExchangeResolved(ends);
+      if (done == 0) return 0;
+      if (done < 0) return Fail(ErrorOfErrno(errno));
     }
     if (RenameResolved(ends, 0) != 0) {
       int e = errno;

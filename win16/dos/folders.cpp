@@ -13,6 +13,8 @@
 // change to a folder leaves the folder's time where the layer recorded it, so
 // it goes unseen until something other than the layer changes the folder
 // again (kernels with fine-grained timestamps move the time anyway).
+// Within one call that resolves several paths (FolderCheckOnce) a folder's
+// state is looked at once.
 //
 // DOS names: a host name whose upper-case spelling is a valid 8.3 name shows
 // under that spelling; when several host names share it, the one spelled
@@ -49,11 +51,16 @@ constexpr long long kUnsettledFineNanos = 50'000'000LL;
 struct CachedFolder {
   Folder folder;
   bool unsettled = false;
+  unsigned long long checkedIn = 0;  // the FolderCheckOnce scope that last saw its state
 };
 
 std::unordered_map<std::string, std::unique_ptr<CachedFolder>> g_folders;
 std::size_t g_entries = 0;
 unsigned long long g_clock = 0;
+// The FolderCheckOnce scope open now (0: none), and the last number given.
+unsigned long long g_scope = 0;
+unsigned long long g_lastScope = 0;
+int g_scopeDepth = 0;
 
 unsigned char TypeOfMode(mode_t mode) {
   if (S_ISDIR(mode)) return DT_DIR;
@@ -221,20 +228,59 @@ void UpdateCachedFolder(int dirFd, const std::string& rel, const std::string& ke
   }
   TakeState(it->second->folder, st);
   it->second->unsettled = false;
+  it->second->checkedIn = g_scope;
+}
+
+// Takes the entry dosName out of a folder's record, if it holds it.
+void EraseEntry(Folder& folder, const std::string& dosName) {
+  auto entry = folder.byDos.find(dosName);
+  if (entry == folder.byDos.end()) return;
+  folder.dosOfHost.erase(entry->second.host);
+  folder.byDos.erase(entry);
+  --g_entries;
+}
+
+// Puts an entry into a folder's record, in place of one of the same DOS
+// name; false when memory ran out half way.
+bool PutEntry(Folder& folder, const std::string& dosName, const std::string& hostName,
+              unsigned char type) {
+  try {
+    EraseEntry(folder, dosName);
+    folder.byDos.emplace(dosName, FolderEntry{hostName, type});
+    ++g_entries;
+    folder.dosOfHost[hostName] = dosName;
+  } catch (...) {
+    return false;  // half recorded: read the folder afresh next time
+  }
+  return true;
 }
 
 }  // namespace
 
+FolderCheckOnce::FolderCheckOnce() {
+  if (g_scopeDepth++ == 0) g_scope = ++g_lastScope;
+}
+
+FolderCheckOnce::~FolderCheckOnce() {
+  if (--g_scopeDepth == 0) g_scope = 0;
+}
+
 Folder* FolderGet(int dirFd, const std::string& rel, const std::string& key) {
+  auto it = g_folders.find(key);
+  // Seen current already within this call (FolderCheckOnce).
+  if (it != g_folders.end() && g_scope != 0 && it->second->checkedIn == g_scope) {
+    it->second->folder.lastUse = ++g_clock;
+    return &it->second->folder;
+  }
   struct stat st {};
   if (StatFolder(dirFd, rel, &st) != 0) return nullptr;
   if (!S_ISDIR(st.st_mode)) {
     errno = ENOTDIR;
     return nullptr;
   }
-  auto it = g_folders.find(key);
   if (it != g_folders.end() && !it->second->unsettled && SameState(it->second->folder, st)) {
     it->second->folder.lastUse = ++g_clock;
+    it->second->checkedIn = g_scope;
     return &it->second->folder;
   }
   // Read into a fresh record, so that a failure leaves no half-named folder.
@@ -254,6 +300,7 @@ Folder* FolderGet(int dirFd, const std::string& rel, const std::string& key) {
   it->second = std::move(fresh);
   g_entries += it->second->folder.byDos.size();
   it->second->folder.lastUse = ++g_clock;
+  it->second->checkedIn = g_scope;
   Folder* folder = &it->second->folder;
   Evict(key);
   return folder;
@@ -275,14 +322,28 @@ void FolderAdded(int dirFd, const std::string& rel, const std::string& key,
 void FolderRemoved(int dirFd, const std::string& rel, const std::string& key,
                    const std::string& dosName) {
   UpdateCachedFolder(dirFd, rel, key, [&](Folder& folder) {
-    auto entry = folder.byDos.find(dosName);
-    if (entry != folder.byDos.end()) {
-      folder.dosOfHost.erase(entry->second.host);
-      folder.byDos.erase(entry);
-      --g_entries;
-    }
+    EraseEntry(folder, dosName);
     return true;
   });
+}
+
+void FolderRenamed(int fromFd, const std::string& fromKey, const std::string& fromDos, int toFd,
+                   const std::string& toKey, const std::string& toDos, const std::string& toHost,
+                   unsigned char type) {
+  auto put = [&](Folder& folder) { return PutEntry(folder, toDos, toHost, type); };
+  if (fromKey == toKey) {
+    // One folder: both edits, then one look at its new time.
+    UpdateCachedFolder(toFd, "", toKey, [&](Folder& folder) {
+      EraseEntry(folder, fromDos);
+      return put(folder);
+    });
+    return;
+  }
+  UpdateCachedFolder(fromFd, "", fromKey, [&](Folder& folder) {
+    EraseEntry(folder, fromDos);
+    return true;
+  });
+  UpdateCachedFolder(toFd, "", toKey, put);
 }
 
 void FolderCacheClear() {

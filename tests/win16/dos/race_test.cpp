@@ -35,8 +35,14 @@ struct Inside {
     return n < 0 ? "<unreadable>" : std::string(buf, static_cast<std::size_t>(n));
   }
 
-  void Write(const char* name, const char* content) const {
-    int fd = openat(aFd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  void Write(const char* name, const char* content) const { WriteIn(aFd, name, content); }
+
+  bool InDrive(const char* name) const {
+    return faccessat(cFd, name, F_OK, AT_SYMLINK_NOFOLLOW) == 0;
+  }
+
+  static void WriteIn(int dirFd, const char* name, const char* content) {
+    int fd = openat(dirFd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     ASSERT_GE(fd, 0) << name;
     ASSERT_EQ(write(fd, content, std::strlen(content)), static_cast<ssize_t>(std::strlen(content)));
     close(fd);
@@ -135,6 +141,28 @@ const RaceCall kCalls[] = {
      [](const Inside& in) {
        if (dos_replace("C:\\ROOT.TXT", "C:\\A\\ROOT.TXT") != 0) return false;
        EXPECT_EQ(renameat(in.aFd, "ROOT.TXT", in.cFd, "ROOT.TXT"), 0) << "moved, but not into C:\\A";
+       return true;
+     },
+     true},
+    // An existing file replaced from another folder: the names are
+    // exchanged across the two folders and the old file removed from the
+    // folder the new one came from.
+    {"replace_existing_into",
+     [](const Inside& in) {
+       if (dos_replace("C:\\ROOT.TXT", "C:\\A\\FILE.TXT") != 0) return false;
+       EXPECT_FALSE(in.InDrive("ROOT.TXT")) << "the old file stays, or not moved from C:\\";
+       EXPECT_EQ(in.Read("FILE.TXT"), "ROOT") << "replaced, but not in C:\\A";
+       EXPECT_EQ(renameat(in.aFd, "FILE.TXT", in.cFd, "ROOT.TXT"), 0);
+       in.Write("FILE.TXT", "INSIDE");
+       return true;
+     },
+     true},
+    {"replace_existing_out_of",
+     [](const Inside& in) {
+       if (dos_replace("C:\\A\\FILE.TXT", "C:\\ROOT.TXT") != 0) return false;
+       EXPECT_EQ(in.Read("FILE.TXT"), "<missing>") << "the old file stays, or not moved from C:\\A";
+       EXPECT_EQ(renameat(in.cFd, "ROOT.TXT", in.aFd, "FILE.TXT"), 0) << "replaced, but not in C:\\";
+       Inside::WriteIn(in.cFd, "ROOT.TXT", "ROOT");
        return true;
      },
      true},
