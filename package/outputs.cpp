@@ -7,7 +7,7 @@
 #include "win16/dos.h"
 
 static bool g_programKnown = false;
-static DosFileId g_program = {};
+static DosFileId g_program;
 
 bool PackageEntryNameIsExtractable(const char* name) {
   return PackageEntryNameIsPlain(name) && dos_valid_name(name) && !dos_is_device_name(name);
