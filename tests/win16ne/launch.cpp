@@ -1,11 +1,30 @@
 // A 16-bit test program: starts the program its command line names twice
 // with WinExec, so that both copies run in one Windows session and the
-// second is given the first as its previous instance. Exit code 0 when both
-// were started.
+// second is given the first as its previous instance. The second is started
+// once the first has made its main window, as Windows 3.1 orders them
+// (WinExec returns when the new task first yields); Wine runs a started task
+// beside its starter at once, and a second copy could otherwise look for
+// the first one's classes before they exist. Exit code 0 when both were
+// started.
 #include <windows.h>
 
+// The installer's main window class, and how long the first copy may take
+// to make its window.
+#define MAIN_CLASS "zelInsw10WCClass"
+#define WAIT_MS 30000UL
+
 int PASCAL WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
-  UINT first = WinExec(commandLine, SW_SHOWNORMAL);
-  UINT second = WinExec(commandLine, SW_SHOWNORMAL);
-  return first > 32 && second > 32 ? 0 : 1;
+  if (WinExec(commandLine, SW_SHOWNORMAL) <= 32) return 1;
+  DWORD start = GetTickCount();
+  while (!FindWindow(MAIN_CLASS, 0)) {
+    if (GetTickCount() - start > WAIT_MS) return 1;
+    MSG msg;
+    if (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    } else {
+      Yield();
+    }
+  }
+  return WinExec(commandLine, SW_SHOWNORMAL) > 32 ? 0 : 1;
 }

@@ -541,13 +541,13 @@ def case_twocopies(s):
         if time.time() > deadline:
             raise Failure("the two copies did not both end")
         time.sleep(0.2)
+    # Wine's 16-bit session ends with the last of its tasks; it hands on no
+    # task's exit code.
     try:
-        status = launcher.wait(timeout=WAIT)
+        launcher.wait(timeout=WAIT)
     except subprocess.TimeoutExpired:
         launcher.kill()
         raise Failure("the launcher's session did not end")
-    if status != 0:
-        raise Failure(f"the launcher ended with status {status}")
     check_installed(s.drive_c / "APPS/SECOND", s.cfg["INS_SAMPLE_FILES"])
     check_installed(s.drive_c / "APPS/FIRST", s.cfg["INS_SAMPLE_FILES"])
     check_group(s, "C:\\APPS\\FIRST")
