@@ -150,6 +150,7 @@ def run(args, env, timeout=60, check=True):
 class Window:
     def __init__(self, fields):
         self.kind = fields[0]
+        self.handle = fields[1]
         self.cls = fields[2]
         self.text = fields[3].replace("\\n", "\n").replace("\\r", "\r").replace("\\t", "\t")
         self.visible = fields[4] == "1"
@@ -218,13 +219,16 @@ class Session:
                 not any(c.cls.lower() == "edit" for c in d.children)
         return self.wait_for(f"the message '{text}'", shows)
 
-    def close_group_window(self):
+    def close_group_window(self, required=True):
         """The shell shows a new group in a folder window, which may open
         after the completion message and cover it: waits for it and closes
-        it, as the user would to reach the message."""
-        deadline = time.time() + WAIT
+        it, as the user would to reach the message. Unless required, a
+        window that does not show within a few seconds is not waited for."""
+        deadline = time.time() + (WAIT if required else 3.0)
         while not any(w.text == GROUP and w.visible for w in self.windows()):
             if time.time() > deadline:
+                if not required:
+                    return
                 raise Failure(f"the shell showed no window for the group '{GROUP}'")
             time.sleep(0.2)
         run(["wine", self.cfg["INS_WIN_PROBE"], "close", GROUP], self.env)
@@ -524,23 +528,30 @@ def case_twocopies(s):
     s.keys("Return")
     wait_count("the second copy's completion message", 1, done_messages)
     s.close_group_window()
-    # The first copy's prompt waits behind; a click in its edit field, left
-    # of the message in front, brings it forward.
+    # The first copy's prompt waits behind the second copy's backdrop and
+    # its message; Wine's 16-bit session gives it no keys while the message
+    # is up, so the probe answers it.
     first = wait_count("the first copy's prompt", 1, prompts)[0]
-    edit = next(c for c in first.children if c.cls.lower() == "edit")
-    run(["xdotool", "mousemove", str(first.client[0] + edit.rect[0] + 8),
-         str(first.client[1] + (edit.rect[1] + edit.rect[3]) // 2), "click", "1"], s.env)
-    run(["xdotool", "mousemove", "799", "599"], s.env)
-    time.sleep(0.3)
-    s.enter("C:\\APPS\\FIRST")
-    s.keys("Return")
-    for message in wait_count("both completion messages", 2, done_messages):
-        s.click(message, "OK")
-    deadline = time.time() + WAIT
-    while any(w.text == TITLE for w in s.windows()):
-        if time.time() > deadline:
-            raise Failure("the two copies did not both end")
-        time.sleep(0.2)
+    run(["wine", s.cfg["INS_WIN_PROBE"], "answer", first.handle, "C:\\APPS\\FIRST"], s.env)
+    # Both are done before either ends: a copy that ends unregisters the
+    # meter and DDE client classes, which belong to the module, not to the
+    # copy. They end one after the other, with the pointer off Wine's
+    # desktop: while a task ends, Wine's 16-bit session deadlocks when
+    # another task's DefWindowProc loads a cursor for WM_SETCURSOR.
+    wait_count("both completion messages", 2, done_messages)
+    s.close_group_window(required=False)
+    run(["xdotool", "mousemove", "1000", "740"], s.env)
+
+    def main_windows():
+        return [w for w in s.windows() if w.cls == "zelInsw10WCClass"]
+
+    for left in (1, 0):
+        run(["wine", s.cfg["INS_WIN_PROBE"], "press", done_messages()[0].handle], s.env)
+        deadline = time.time() + WAIT
+        while len(main_windows()) > left:
+            if time.time() > deadline:
+                raise Failure("a copy did not end after its completion message")
+            time.sleep(0.2)
     # Wine's 16-bit session ends with the last of its tasks; it hands on no
     # task's exit code.
     try:
