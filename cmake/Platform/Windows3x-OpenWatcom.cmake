@@ -13,6 +13,12 @@ set(_ins_tools_env ${CMAKE_COMMAND} -E env "WATCOM=${INS_WATCOM_ROOT}"
 macro(__windows3x_open_watcom lang)
   string(APPEND CMAKE_${lang}_FLAGS_INIT
     " -bt=windows -ml -zw -i=${INS_WATCOM_ROOT}/h -i=${INS_WATCOM_ROOT}/h/win")
+  # Every build type keeps the stack checks (-s would remove them): a
+  # function that finds less stack than it needs ends the program with a
+  # message instead of writing over the data segment below the stack.
+  foreach(type RELEASE RELWITHDEBINFO MINSIZEREL)
+    string(REPLACE " -s " " " CMAKE_${lang}_FLAGS_${type}_INIT "${CMAKE_${lang}_FLAGS_${type}_INIT} ")
+  endforeach()
   set(CMAKE_${lang}_COMPILER_LAUNCHER ${_ins_tools_env})
   set(CMAKE_${lang}_LINKER_LAUNCHER ${_ins_tools_env})
 endmacro()
