@@ -7,7 +7,8 @@ enable_testing()
 # The tests the 16-bit build runs (tests/win16ne); without the toolchain
 # each one reports itself skipped.
 set(INS_WIN16NE_TESTS win16.nehdr win16.spk win16.prefix win16.install win16.separate
-    win16.nopackage win16.damaged win16.baddest win16.compare win16.twocopies win16.cleanup)
+    win16.nopackage win16.damaged win16.baddest win16.compare win16.ownfiles win16.twocopies
+    win16.cleanup)
 
 if(INS_WIN16NE_MISSING)
   message(STATUS "The 16-bit build is skipped: ${INS_WIN16NE_MISSING}. "

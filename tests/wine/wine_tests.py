@@ -59,7 +59,7 @@ def config():
     keys = ["INS_WIN_INSTALLER", "INS_WIN_PROGRAM", "INS_WIN_PACKAGE", "INS_WIN_PROBE",
             "INS_WIN_TEMPLATE_TEST", "INS_WIN_LAUNCH",
             "INS_WIN_DOSRULES_TEST",
-            "INS_SAMPLE_FILES", "INS_HOST_INSTALLER", "INS_HOST_LAYOUT"]
+            "INS_SAMPLE_FILES", "INS_HOST_INSTALLER", "INS_HOST_LAYOUT", "INS_HOST_SPK"]
     return {k: os.environ.get(k, "") for k in keys}
 
 
@@ -494,6 +494,40 @@ def case_baddest(s):
         raise Failure("nothing should be installed")
 
 
+def case_ownfiles(s):
+    """Installing into the installer's own folder from a separate package
+    that holds entries named like the running program and like the package
+    itself: both are passed over (the program is known by its identity,
+    which the 16-bit DOS layer takes from the fully qualified name), and
+    every other entry is written."""
+    folder = s.place("SETUP8", s.cfg["INS_WIN_PROGRAM"])
+    program = (folder / "SAMPLE.EXE").read_bytes()
+    with tempfile.TemporaryDirectory(prefix="ins-ownfiles-") as work:
+        files = Path(work)
+        (files / "SAMPLE.EXE").write_bytes(b"not the installer\r\n")
+        (files / "MARLN.PKG").write_bytes(b"not the package\r\n")
+        (files / "NOTES.TXT").write_bytes(b"written\r\n")
+        run([s.cfg["INS_HOST_SPK"], "create", "--id", "VANTROQ4826", "--date",
+             "1993-06-01T12:00:00", str(folder / "MARLN.PKG"), str(files / "SAMPLE.EXE"),
+             str(files / "MARLN.PKG"), str(files / "NOTES.TXT")], s.env)
+    package = (folder / "MARLN.PKG").read_bytes()
+    s.forget_group()
+    s.start("SETUP8")
+    s.wait_prompt()
+    s.enter("C:\\SETUP8")
+    s.keys("Return")
+    done = s.wait_message("The installation finished.")
+    s.close_group_window()
+    s.click(done, "OK")
+    s.finish()
+    if (folder / "SAMPLE.EXE").read_bytes() != program:
+        raise Failure("the running installer was overwritten by an entry of its name")
+    if (folder / "MARLN.PKG").read_bytes() != package:
+        raise Failure("the package was overwritten by an entry of its name")
+    if (folder / "NOTES.TXT").read_bytes() != b"written\r\n":
+        raise Failure("the other entry was not written")
+
+
 def case_twocopies(s):
     """Two copies of the 16-bit installer at once in one Windows session (a
     16-bit launcher starts both with WinExec): the second has the first as
@@ -707,6 +741,7 @@ CASES = {
     "baddest": case_baddest,
     "compare": case_compare,
     "twocopies": case_twocopies,
+    "ownfiles": case_ownfiles,
 }
 
 
