@@ -1,10 +1,10 @@
 // A 16-bit test program: starts the program its command line names twice
 // with WinExec, so that both copies run in one Windows session and the
 // second is given the first as its previous instance. The second is started
-// once the first has made its main window, as Windows 3.1 orders them
-// (WinExec returns when the new task first yields); Wine runs a started task
-// beside its starter at once, and a second copy could otherwise look for
-// the first one's classes before they exist. The launcher then stays until
+// once the first has made its main window: Windows 3.x runs one task at a
+// time and switches only where a task yields, but Wine runs a started task
+// on a thread beside its starter, and a second copy could otherwise look
+// for the first one's classes before they exist. The launcher then stays until
 // both copies have closed their main windows: a task that ends while
 // another starts up can deadlock Wine's 16-bit session. Exit code 0 when
 // both were started.
