@@ -89,7 +89,7 @@ void BannerFont(INT16 left, INT16 top, INT16 right, INT16 bottom, LPCSTR FAR* li
                 BYTE italic, LOGFONT* out) {
   InnerBox(&left, &top, &right, &bottom);
   INT16 widest = INT16(LongestLine(lines, count) + 4);
-  LOGFONT lf = {};
+  LOGFONT lf = LOGFONT();
   lf.lfHeight = INT16((bottom - top) / count);
   lf.lfWidth = INT16((right - left) / widest);
   lf.lfEscapement = 0;

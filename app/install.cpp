@@ -38,7 +38,7 @@ const PROGMANITEMENTRY ProgmanItemTable[PROGMAN_MAX_ITEMS + 1] = {
 static INSTANCE_DATA char CurrentEntry[PACKAGE_NAME_FIELD + 1];
 
 INT16 AskDestination(HINSTANCE instance, HWND owner, LPSTR buffer) {
-  INPUTDIALOGPARAMS params = {};
+  INPUTDIALOGPARAMS params = INPUTDIALOGPARAMS();
   params.caption = InstallSettings.title;
   params.prompt = SETUP_STRING(S_PROMPT);
   params.labels = SETUP_STRING(S_BUTTONS);
@@ -124,7 +124,7 @@ INT16 InstallSequence(HWND hwnd) {
 }
 
 INT16 RunExtraction(HWND owner) {
-  GAUGEDIALOGPARAMS params = {};
+  GAUGEDIALOGPARAMS params = GAUGEDIALOGPARAMS();
   params.caption = InstallSettings.title;
   params.buttonLabel = SETUP_STRING(S_PROGRESS_BUTTON);
   params.work = ExtractWorkProc;

@@ -14,7 +14,7 @@ INSTANCE_DATA HWND MainWindow = 0;
 static INSTANCE_DATA BOOL Installing = FALSE;
 
 ATOM RegisterClasses(HINSTANCE instance) {
-  WNDCLASS wc = {};
+  WNDCLASS wc = WNDCLASS();
   wc.style = CS_HREDRAW | CS_VREDRAW;
   wc.lpfnWndProc = MAINWNDPROC;
   wc.cbClsExtra = 0;

@@ -38,4 +38,5 @@ void CreateDialogBrush();
 void DestroyDialogBrush();
 
 // The exported window procedure of the main class.
-LRESULT CALLBACK MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// C linkage: the module exports it under this very name.
+extern "C" LRESULT CALLBACK MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -11,6 +11,10 @@
 void* AllocOrExit(std::uint16_t size);
 // The same for a block larger than 64 KB less one byte (a host-side table).
 void* AllocLargeOrExit(std::size_t size);
+// The same for count elements of size bytes; a total that std::size_t
+// cannot count (past 64 KB in a 16-bit program) is memory that cannot be
+// had, and ends the program the same way.
+void* AllocArrayOrExit(std::size_t count, std::size_t size);
 
 // Copies at most max characters of src (fewer at its NUL) into dst, writes a
 // NUL behind them and returns their number. dst holds max + 1 bytes.

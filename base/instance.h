@@ -15,4 +15,10 @@
 // start-up). In the general-dynamic form the address comes back from a call
 // and the sanitizer tests the register itself; relaxed for an executable,
 // the access costs what the initial-exec one does.
+#if defined(__WATCOMC__)
+// A 16-bit Windows program: every copy that runs gets a data segment of its
+// own from the system, so the program's static data is already per copy.
+#define INSTANCE_DATA
+#else
 #define INSTANCE_DATA thread_local __attribute__((tls_model("global-dynamic")))
+#endif

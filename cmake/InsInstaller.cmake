@@ -162,6 +162,11 @@ function(ins_add_installer name)
   set(table ${work}/setup_strings.cpp)
   set(package ${I_OUTPUT_DIR}/${packageName})
   set(installer ${I_OUTPUT_DIR}/${name}${CMAKE_EXECUTABLE_SUFFIX})
+  if(INS_WIN16NE)
+    # A DOS file name, spelt as DOS spells it.
+    string(TOUPPER "${name}${CMAKE_EXECUTABLE_SUFFIX}" dosName)
+    set(installer ${I_OUTPUT_DIR}/${dosName})
+  endif()
   file(MAKE_DIRECTORY ${work} ${I_OUTPUT_DIR})
 
   add_custom_command(OUTPUT ${table}
@@ -232,6 +237,18 @@ endfunction()
 # that is attached: the stripped one, or the program itself when the
 # toolchain has no objcopy.
 function(_ins_strip_program target stripped debug out)
+  if(INS_WIN16NE)
+    # The 16-bit program carries no debug information. Its linker writes the
+    # module description in upper case; nehdr gives it its spelling.
+    add_custom_command(OUTPUT ${stripped}.exe
+      COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${stripped}.exe
+      COMMAND nehdr set-description ${stripped}.exe "Windows Application"
+      DEPENDS ${target} nehdr
+      COMMENT "Module description of ${target}"
+      VERBATIM)
+    set(${out} ${stripped}.exe PARENT_SCOPE)
+    return()
+  endif()
   if(NOT CMAKE_OBJCOPY)
     message(STATUS "ins_add_installer: no objcopy; ${target} is attached unstripped")
     set(${out} $<TARGET_FILE:${target}> PARENT_SCOPE)

@@ -35,7 +35,8 @@ void SetHelpFileName(LPCSTR name);
 // The exported hook procedure. code is the hook code, lParam the address of
 // the MSG being filtered. Non-zero when the message has been handled and
 // must go no further.
-LRESULT CALLBACK ZWINHLPDEFFILTER(int code, WPARAM wParam, LPARAM lParam);
+// C linkage: the module exports it under this very name.
+extern "C" LRESULT CALLBACK ZWINHLPDEFFILTER(int code, WPARAM wParam, LPARAM lParam);
 
 // Help commands of ShowHelp: 1 the index, 2 help on help, any other value
 // the topic of that context number.

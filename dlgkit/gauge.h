@@ -40,7 +40,8 @@ extern INSTANCE_DATA BOOL GaugeFirstPaint;
 INT16 GaugeDialog(HINSTANCE instance, HWND owner, GAUGEDIALOGPARAMS FAR* params);
 
 // The exported dialog procedure.
-DLGRESULT CALLBACK ZWINGAUGEDLGPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// C linkage: the module exports it under this very name.
+extern "C" DLGRESULT CALLBACK ZWINGAUGEDLGPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // For the work procedure: the upper and lower text lines (at most 50
 // characters each), the meter (total first, then position), and handling

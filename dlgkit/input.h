@@ -37,7 +37,8 @@ extern INSTANCE_DATA INPUTDIALOGPARAMS FAR* CurrentInputDialog;
 INT16 InputDialog(HINSTANCE instance, HWND owner, INPUTDIALOGPARAMS FAR* params, LPSTR buffer);
 
 // The exported dialog procedure.
-DLGRESULT CALLBACK ZWININPUTDLGPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// C linkage: the module exports it under this very name.
+extern "C" DLGRESULT CALLBACK ZWININPUTDLGPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Copies line number index (from 0) of a newline-separated string into dst,
 // without its newline and cut to max characters, and NUL-terminates it

@@ -5,7 +5,7 @@
 #include "dlgkit/helpers.h"
 
 ATOM RegisterMeterClass(HINSTANCE instance) {
-  WNDCLASS wc = {};
+  WNDCLASS wc = WNDCLASS();
   wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
   wc.lpfnWndProc = METERWNDPROC;
   wc.cbClsExtra = 0;

@@ -36,4 +36,5 @@ ATOM RegisterMeterClass(HINSTANCE instance);
 BOOL UnregisterMeterClass(HINSTANCE instance);
 
 // The exported window procedure of the class.
-LRESULT CALLBACK METERWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// C linkage: the module exports it under this very name.
+extern "C" LRESULT CALLBACK METERWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

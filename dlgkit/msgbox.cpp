@@ -30,7 +30,7 @@ struct MessageText {
 
 int MessageBoxPrintf(LPCSTR caption, LPCSTR format, ...) {
   MessageText message = {static_cast<char*>(AllocOrExit(MESSAGE_BUFFER_SIZE))};
-  va_list args;
+  std::va_list args;
   va_start(args, format);
   std::vsnprintf(message.text, MESSAGE_BUFFER_SIZE, format, args);
   va_end(args);

@@ -12,7 +12,8 @@
 
 // The table for 0xEDB88320. It is derived in code when the program is
 // built and lies in read-only storage: there is nothing to build at start-up
-// and nothing can change it afterwards.
+// and nothing can change it afterwards. The 16-bit build, whose compiler
+// cannot compute it, makes it once as the program starts (crc32small.cpp).
 extern const std::uint32_t (&Crc32Table)[256];
 
 // Fills a 256-entry table for the reflected 32-bit polynomial given.
@@ -38,6 +39,7 @@ std::uint32_t Crc32Bytewise(const std::uint32_t* table, std::uint32_t reg,
 #define CRC32_LOOP_FOLD256 2  // the same on 256-bit registers
 
 // The best loop for the standard table on this CPU (checked at run time).
+// The 16-bit build has the byte-wise loop alone (crc32small.cpp).
 std::uint32_t Crc32Fast(std::uint32_t reg, const void* data, std::size_t length);
 // The loop Crc32Fast runs here: the highest CRC32_LOOP_ value the CPU has.
 int Crc32BestLoop();

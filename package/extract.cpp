@@ -42,7 +42,7 @@ static int CopyWithCrcReporting(int out, PackageReader* in, std::uint32_t& reg,
 }
 
 int CopyWithCrc(int out, PackageReader* in, std::uint32_t& reg) {
-  static const ExtractOptions kNone = {};
+  static const ExtractOptions kNone = ExtractOptions();
   return CopyWithCrcReporting(out, in, reg, kNone);
 }
 
@@ -188,7 +188,7 @@ struct SeenNames {
 int ExtractEntries(PackageReader* r, int packageHandle, const char* packagePath,
                    const char* prefix, ProgressProc progress, std::uint32_t user,
                    const ExtractOptions* options) {
-  static const ExtractOptions kNone = {};
+  static const ExtractOptions kNone = ExtractOptions();
   const ExtractOptions& opt = options ? *options : kNone;
   int result = PKG_OK;
   bool badCrcSeen = false;
@@ -200,7 +200,7 @@ int ExtractEntries(PackageReader* r, int packageHandle, const char* packagePath,
 
   // A failure ends the loop before the next header is read.
   while (result == PKG_OK && PackageNextEntry(r)) {
-    ExtractEntryReport report = {};
+    ExtractEntryReport report = ExtractEntryReport();
     report.name = r->name;
     report.header = &r->entry;
 

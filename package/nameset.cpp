@@ -1,5 +1,6 @@
 #include "package/nameset.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,20 +11,21 @@
 
 static char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
-// FNV-1a over the upper-cased name.
+// 32-bit FNV-1a over the upper-cased name, in 32-bit arithmetic whatever
+// the width of std::size_t (16 bits in the 16-bit build).
 static std::size_t HashName(const char* name) {
-  std::size_t h = 2166136261u;
+  std::uint32_t h = 2166136261u;
   for (; *name != '\0'; ++name) {
     h ^= static_cast<unsigned char>(UpperChar(*name));
     h *= 16777619u;
   }
-  return h;
+  return static_cast<std::size_t>(h);
 }
 
 // A table that may be larger than one AllocOrExit block, with the same
 // ending when the heap is exhausted.
 static char (*TakeSlots(std::size_t capacity))[NAME_SLOT] {
-  void* block = AllocLargeOrExit(capacity * NAME_SLOT);
+  void* block = AllocArrayOrExit(capacity, NAME_SLOT);
   std::memset(block, 0, capacity * NAME_SLOT);
   return static_cast<char (*)[NAME_SLOT]>(block);
 }

@@ -7,7 +7,7 @@
 #include "win16/dos.h"
 
 static bool g_programKnown = false;
-static DosFileId g_program = {};
+static DosFileId g_program;
 
 bool PackageEntryNameIsPartName(const char* name) {
   const char* part = PACKAGE_PART_NAME;

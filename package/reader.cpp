@@ -43,7 +43,7 @@ void PackageReaderInit(PackageReader* r, ByteSource* source) {
 }
 
 int PackageReadHeader(PackageReader* r, const char* productId) {
-  unsigned char bytes[PACKAGE_HEADER_SIZE] = {};
+  unsigned char bytes[PACKAGE_HEADER_SIZE] = {0};
   r->headerBytes = ReadFully(r, bytes, PACKAGE_SIGNATURE_SIZE);
   if (r->headerBytes == PACKAGE_SIGNATURE_SIZE)
     r->headerBytes += ReadFully(r, bytes + PACKAGE_SIGNATURE_SIZE, 2);

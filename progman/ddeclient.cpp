@@ -12,7 +12,7 @@
 static INSTANCE_DATA HWND Initiating = 0;
 
 ATOM RegisterDdeClientClass(HINSTANCE instance) {
-  WNDCLASS wc = {};
+  WNDCLASS wc = WNDCLASS();
   wc.style = 0;
   wc.lpfnWndProc = INSPMWNDPROC;
   wc.cbClsExtra = 0;

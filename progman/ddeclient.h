@@ -28,4 +28,5 @@ HWND OpenDdeConversation(HINSTANCE instance, ATOM application, ATOM topic);
 // MAKELONG(0, block of the command text, GMEM_MOVEABLE | GMEM_DDESHARE)) it
 // returns 1 when the server acknowledged the command positively, 0 when it
 // refused it, did not answer in time or the conversation is over.
-LRESULT CALLBACK INSPMWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// C linkage: the module exports it under this very name.
+extern "C" LRESULT CALLBACK INSPMWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -31,7 +31,7 @@ BOOL QuoteProgmanArgument(LPSTR out, int size, LPCSTR text) {
 
 BOOL ProgmanExecute(HWND client, LPCSTR format, ...) {
   char command[PROGMAN_COMMAND_SIZE];
-  va_list args;
+  std::va_list args;
   va_start(args, format);
   int length = std::vsnprintf(command, sizeof command, format, args);
   va_end(args);

@@ -35,30 +35,42 @@ cat > "$work/bin/sudo" <<'TOOL'
 echo "sudo $1" >> "$LOG"
 exec "$@"
 TOOL
-chmod +x "$work/bin/"*
+cat > "$work/bin/dpkg" <<'TOOL'
+#!/bin/sh
+# No foreign architecture yet; --add-architecture is logged.
+[ "$1" = --print-foreign-architectures ] && exit 0
+echo "dpkg $*" >> "$LOG"
+TOOL
+# A stand-in for the 16-bit build's toolchain, found through WATCOM.
+mkdir -p "$work/watcom/binl64"
+printf '#!/bin/sh\n' > "$work/watcom/binl64/wcl"
+chmod +x "$work/bin/"* "$work/watcom/binl64/wcl"
 mkdir "$work/nosudo"
 for f in "$work/bin/"*; do
   [ "$(basename "$f")" = sudo ] || ln -s "$f" "$work/nosudo/"
 done
 
 failures=0
-# name | path | uid | missing packages | exit status | what the log holds (a
+# name | path | uid | WATCOM (yes: the stand-in toolchain) | missing packages | exit status | what the log holds (a
 # regular expression, one line of it per |-separated part, in order; "-" for
 # an empty log) | what standard error must hold
 cases=(
-  "nothing missing|bin|1000||0|-|^$"
-  "root installs only what is missing|nosudo|0|zip fonts-dejavu-extra|0|^apt-get DEBIAN_FRONTEND=noninteractive -o DPkg::Lock::Timeout=600 update -q\$|^apt-get DEBIAN_FRONTEND=noninteractive .* install -y -q --no-install-recommends fonts-dejavu-extra zip\$|setup: installing fonts-dejavu-extra zip"
-  "a user with sudo goes through it|bin|1000|unzip|0|^sudo env\$|^apt-get DEBIAN_FRONTEND=noninteractive .* update -q\$|^sudo env\$|^apt-get .* install .* unzip\$|setup: installing unzip"
-  "a user without sudo is told what to do|nosudo|1000|wine xvfb|1|-|setup: these packages are missing: xvfb wine.*run this script as root, or install them as root with:.*apt-get install --no-install-recommends xvfb wine"
+  "nothing missing|bin|1000|no||0|-|^$"
+  "root installs only what is missing|nosudo|0|no|zip fonts-dejavu-extra|0|^apt-get DEBIAN_FRONTEND=noninteractive -o DPkg::Lock::Timeout=600 update -q\$|^apt-get DEBIAN_FRONTEND=noninteractive .* install -y -q --no-install-recommends fonts-dejavu-extra zip\$|setup: installing fonts-dejavu-extra zip"
+  "a user with sudo goes through it|bin|1000|no|unzip|0|^sudo env\$|^apt-get DEBIAN_FRONTEND=noninteractive .* update -q\$|^sudo env\$|^apt-get .* install .* unzip\$|setup: installing unzip"
+  "a user without sudo is told what to do|nosudo|1000|no|wine xvfb|1|-|setup: these packages are missing: xvfb wine.*run this script as root, or install them as root with:.*apt-get install --no-install-recommends xvfb wine"
+  "with the 16-bit toolchain, i386 and wine32 come too|nosudo|0|yes|wine32:i386|0|^dpkg --add-architecture i386\$|^apt-get .* update -q\$|^apt-get .* install .* wine32:i386\$|setup: installing wine32:i386"
+  "without sudo, the user is told of i386 too|nosudo|1000|yes|wine32:i386|1|-|missing: wine32:i386.*dpkg --add-architecture i386.*install --no-install-recommends wine32:i386"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r -a f <<< "$c"
-  name=${f[0]} dir=${f[1]} uid=${f[2]} missing=${f[3]} want_rc=${f[4]}
+  name=${f[0]} dir=${f[1]} uid=${f[2]} watcom=${f[3]} missing=${f[4]} want_rc=${f[5]}
   want_err=${f[${#f[@]}-1]}
-  want_log=("${f[@]:5:${#f[@]}-6}")
+  want_log=("${f[@]:6:${#f[@]}-7}")
+  if [ "$watcom" = yes ]; then watcom=$work/watcom; else watcom=$work/nowatcom; fi
   log="$work/log"
   : > "$log"
-  err=$(env -i PATH="$work/$dir" MISSING="$missing" UID_IS="$uid" LOG="$log" "$bash" "$setup" 2>&1 >/dev/null)
+  err=$(env -i PATH="$work/$dir" WATCOM="$watcom" MISSING="$missing" UID_IS="$uid" LOG="$log" "$bash" "$setup" 2>&1 >/dev/null)
   rc=$?
   bad=()
   [ "$rc" -eq "$want_rc" ] || bad+=("exit status $rc, not $want_rc")

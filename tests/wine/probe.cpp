@@ -7,9 +7,14 @@
 // Child rectangles are in the client coordinates of their dialog.
 //   probe close CAPTION   asks every top-level window with this caption to
 //                         close (WM_CLOSE), for windows a test leaves open
+//   probe answer HWND TEXT  puts TEXT into the edit control of the dialog
+//                         (as listed) and presses its OK button, for a
+//                         dialog that another one keeps from the keyboard
+//   probe press HWND      presses the OK button of the dialog (as listed)
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -77,6 +82,19 @@ BOOL CALLBACK CloseMatching(HWND hwnd, LPARAM lParam) {
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "close") {
     EnumWindows(CloseMatching, reinterpret_cast<LPARAM>(argv[2]));
+    return 0;
+  }
+  bool answer = argc == 4 && std::string(argv[1]) == "answer";
+  if (answer || (argc == 3 && std::string(argv[1]) == "press")) {
+    HWND dialog = reinterpret_cast<HWND>(static_cast<INT_PTR>(std::strtoll(argv[2], nullptr, 16)));
+    HWND ok = GetDlgItem(dialog, IDOK);
+    if (!ok) return 1;
+    if (answer) {
+      HWND edit = FindWindowExA(dialog, nullptr, "Edit", nullptr);
+      if (!edit) return 1;
+      SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[3]));
+    }
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(ok));
     return 0;
   }
   EnumWindows(EachTop, 0);

@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Runs the Windows sample installer under Wine as a user would.
+"""Runs the Windows sample installer under Wine as a user would: the
+Windows build's (INS_WIN_KIND=win32, the default) or the 16-bit build's
+(INS_WIN_KIND=win16, under Wine's 16-bit support in 32-bit Wine).
 
 One Wine prefix and one X server (Xvfb) serve a whole test run: `setup`
 makes them and writes their state into the state folder, each case then
@@ -28,6 +30,7 @@ import zlib
 from pathlib import Path
 
 SKIP = 77
+KIND = os.environ.get("INS_WIN_KIND", "win32")
 TITLE = "Marlin Notepad 2.1 - Installation"
 GROUP = "Marlin Notepad"
 ITEMS = {"Marlin Notepad 2.1": "MNP.EXE", "Quick Tour": "QTOUR.EXE"}
@@ -54,9 +57,9 @@ def tool(name):
 def config():
     """Paths the build hands over through the environment."""
     keys = ["INS_WIN_INSTALLER", "INS_WIN_PROGRAM", "INS_WIN_PACKAGE", "INS_WIN_PROBE",
-            "INS_WIN_TEMPLATE_TEST",
+            "INS_WIN_TEMPLATE_TEST", "INS_WIN_LAUNCH",
             "INS_WIN_DOSRULES_TEST",
-            "INS_SAMPLE_FILES", "INS_HOST_INSTALLER", "INS_HOST_LAYOUT"]
+            "INS_SAMPLE_FILES", "INS_HOST_INSTALLER", "INS_HOST_LAYOUT", "INS_HOST_SPK"]
     return {k: os.environ.get(k, "") for k in keys}
 
 
@@ -147,6 +150,7 @@ def run(args, env, timeout=60, check=True):
 class Window:
     def __init__(self, fields):
         self.kind = fields[0]
+        self.handle = fields[1]
         self.cls = fields[2]
         self.text = fields[3].replace("\\n", "\n").replace("\\r", "\r").replace("\\t", "\t")
         self.visible = fields[4] == "1"
@@ -215,13 +219,16 @@ class Session:
                 not any(c.cls.lower() == "edit" for c in d.children)
         return self.wait_for(f"the message '{text}'", shows)
 
-    def close_group_window(self):
+    def close_group_window(self, required=True):
         """The shell shows a new group in a folder window, which may open
         after the completion message and cover it: waits for it and closes
-        it, as the user would to reach the message."""
-        deadline = time.time() + WAIT
+        it, as the user would to reach the message. Unless required, a
+        window that does not show within a few seconds is not waited for."""
+        deadline = time.time() + (WAIT if required else 3.0)
         while not any(w.text == GROUP and w.visible for w in self.windows()):
             if time.time() > deadline:
+                if not required:
+                    return
                 raise Failure(f"the shell showed no window for the group '{GROUP}'")
             time.sleep(0.2)
         run(["wine", self.cfg["INS_WIN_PROBE"], "close", GROUP], self.env)
@@ -251,12 +258,22 @@ class Session:
         run(["xdotool", "type", "--delay", "40", text], self.env)
         time.sleep(0.15)
 
-    def start(self, dos_dir, exe="SAMPLE.EXE"):
+    def enter(self, text):
+        """Types a destination over the prompt's default text. Windows
+        selects the text of an edit control that a dialog gives the focus,
+        so typing replaces it; Wine's 16-bit dialogs leave it unselected
+        (typing would go in front of it), so there the text is selected
+        first, as a user would."""
+        if KIND == "win16":
+            self.keys("End", "shift+Home")
+        self.type(text)
+
+    def start(self, dos_dir, exe="SAMPLE.EXE", *args):
         if any(w.text == TITLE for w in self.windows()):
             raise Failure("an installer of an earlier case still runs")
         # The pointer rests in the desktop's corner, over nothing that reacts.
         run(["xdotool", "mousemove", "799", "599"], self.env)
-        self.process = subprocess.Popen(["wine", f"C:\\{dos_dir}\\{exe}"], env=self.env,
+        self.process = subprocess.Popen(["wine", f"C:\\{dos_dir}\\{exe}", *args], env=self.env,
                                         cwd=str(self.drive_c), stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
 
@@ -327,9 +344,18 @@ def save_screen(env, png):
                     chunk(b"IDAT", zlib.compress(bytes(rows))) + chunk(b"IEND", b""))
 
 
-def dos_date_of(path):
-    t = time.localtime(path.stat().st_mtime)
+def dos_date_of(path, utc=False):
+    stamp = path.stat().st_mtime
+    t = time.gmtime(stamp) if utc else time.localtime(stamp)
     return (t.tm_year, t.tm_mon, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec)
+
+
+def wine_date_of(path):
+    """The DOS date and time of a file the installer wrote under Wine. A DOS
+    date and time is local time (Windows 3.1 keeps it as it is given);
+    Wine's 16-bit file calls store it as if it were UTC, so for the 16-bit
+    installer the file's time is read back as UTC."""
+    return dos_date_of(path, utc=KIND == "win16")
 
 
 def check_installed(folder, files_dir):
@@ -340,8 +366,8 @@ def check_installed(folder, files_dir):
     for name in expected:
         if (folder / name).read_bytes() != (Path(files_dir) / name).read_bytes():
             raise Failure(f"{folder / name} differs from the shipped file")
-        if dos_date_of(folder / name) != SAMPLE_DATE:
-            raise Failure(f"{folder / name} is dated {dos_date_of(folder / name)}, "
+        if wine_date_of(folder / name) != SAMPLE_DATE:
+            raise Failure(f"{folder / name} is dated {wine_date_of(folder / name)}, "
                           f"expected {SAMPLE_DATE}")
 
 
@@ -376,7 +402,7 @@ def case_install(s):
     edit = next(c for c in prompt.children if c.cls.lower() == "edit")
     if edit.text != "C:\\APPS\\MARLIN":
         raise Failure(f"the prompt offers '{edit.text}'")
-    s.type("c:\\apps\\typed")
+    s.enter("c:\\apps\\typed")
     s.keys("Return")
     done = s.wait_message("The installation finished.")
     s.close_group_window()
@@ -386,26 +412,31 @@ def case_install(s):
     check_group(s, "C:\\APPS\\TYPED")
 
 
-def case_separate(s):
-    """The program without a package: the open message names the separate
-    file beside it (and the destination was made); with the file there, the
-    same program installs from it."""
-    s.place("SETUP2", s.cfg["INS_WIN_PROGRAM"])
-    s.start("SETUP2")
+def case_nopackage(s):
+    """The program without a package and no package file beside it: the
+    open message names the separate file it looked for, and the destination
+    was made and stays empty."""
+    s.place("SETUP7", s.cfg["INS_WIN_PROGRAM"])
+    s.start("SETUP7")
     s.wait_prompt()
-    s.type("C:\\APPS\\SEPARATE")
+    s.enter("C:\\APPS\\NOPKG")
     s.keys("Return")
-    s.wait_message("Setup could not open the package file\nC:\\SETUP2\\MARLN.PKG.")
+    s.wait_message("Setup could not open the package file\nC:\\SETUP7\\MARLN.PKG.")
     s.keys("Return")
     s.finish()
-    if not (s.drive_c / "APPS/SEPARATE").is_dir() or not nothing_under(s.drive_c / "APPS/SEPARATE"):
+    if not (s.drive_c / "APPS/NOPKG").is_dir() or not nothing_under(s.drive_c / "APPS/NOPKG"):
         raise Failure("the destination should exist and stay empty")
 
+
+def case_separate(s):
+    """The program without a package and the separate package file beside
+    it: it installs from the file."""
+    s.place("SETUP2", s.cfg["INS_WIN_PROGRAM"])
     shutil.copyfile(s.cfg["INS_WIN_PACKAGE"], s.drive_c / "SETUP2/MARLN.PKG")
     s.forget_group()
     s.start("SETUP2")
     s.wait_prompt()
-    s.type("C:\\APPS\\SEPARATE")
+    s.enter("C:\\APPS\\SEPARATE")
     s.keys("Return")
     done = s.wait_message("The installation finished.")
     s.close_group_window()
@@ -429,7 +460,7 @@ def case_damaged(s):
     s.forget_group()
     s.start("SETUP3")
     s.wait_prompt()
-    s.type("C:\\APPS\\DAMAGED")
+    s.enter("C:\\APPS\\DAMAGED")
     s.keys("Return")
     s.wait_message("The package C:\\SETUP3\\SAMPLE.EXE is damaged or was made for another product.")
     s.keys("Return")
@@ -449,7 +480,7 @@ def case_baddest(s):
     s.place("SETUP4", s.cfg["INS_WIN_INSTALLER"])
     s.start("SETUP4")
     s.wait_prompt()
-    s.type("Q:\\APPS\\MARLIN")
+    s.enter("Q:\\APPS\\MARLIN")
     s.keys("Return")
     s.wait_message("Could not create directory Q:\\APPS\\MARLIN")
     s.keys("Return")
@@ -461,6 +492,110 @@ def case_baddest(s):
     s.finish()
     if (s.drive_c / "APPS/MARLIN").exists():
         raise Failure("nothing should be installed")
+
+
+def case_ownfiles(s):
+    """Installing into the installer's own folder from a separate package
+    that holds entries named like the running program and like the package
+    itself: both are passed over (the program is known by its identity,
+    which the 16-bit DOS layer takes from the fully qualified name), and
+    every other entry is written."""
+    folder = s.place("SETUP8", s.cfg["INS_WIN_PROGRAM"])
+    program = (folder / "SAMPLE.EXE").read_bytes()
+    with tempfile.TemporaryDirectory(prefix="ins-ownfiles-") as work:
+        files = Path(work)
+        (files / "SAMPLE.EXE").write_bytes(b"not the installer\r\n")
+        (files / "MARLN.PKG").write_bytes(b"not the package\r\n")
+        (files / "NOTES.TXT").write_bytes(b"written\r\n")
+        run([s.cfg["INS_HOST_SPK"], "create", "--id", "VANTROQ4826", "--date",
+             "1993-06-01T12:00:00", str(folder / "MARLN.PKG"), str(files / "SAMPLE.EXE"),
+             str(files / "MARLN.PKG"), str(files / "NOTES.TXT")], s.env)
+    package = (folder / "MARLN.PKG").read_bytes()
+    s.forget_group()
+    s.start("SETUP8")
+    s.wait_prompt()
+    s.enter("C:\\SETUP8")
+    s.keys("Return")
+    done = s.wait_message("The installation finished.")
+    s.close_group_window()
+    s.click(done, "OK")
+    s.finish()
+    if (folder / "SAMPLE.EXE").read_bytes() != program:
+        raise Failure("the running installer was overwritten by an entry of its name")
+    if (folder / "MARLN.PKG").read_bytes() != package:
+        raise Failure("the package was overwritten by an entry of its name")
+    if (folder / "NOTES.TXT").read_bytes() != b"written\r\n":
+        raise Failure("the other entry was not written")
+
+
+def case_twocopies(s):
+    """Two copies of the 16-bit installer at once in one Windows session (a
+    16-bit launcher starts both with WinExec): the second has the first as
+    its previous instance and registers no window class (registering the
+    first's classes once more would fail and end it at once). Both show the
+    prompt, install into their own destinations and end."""
+    folder = s.place("SETUP6", s.cfg["INS_WIN_INSTALLER"])
+    shutil.copyfile(s.cfg["INS_WIN_LAUNCH"], folder / "LAUNCH.EXE")
+    s.forget_group()
+    s.start("SETUP6", "LAUNCH.EXE", "C:\\SETUP6\\SAMPLE.EXE")
+    launcher, s.process = s.process, None
+
+    def prompts():
+        return [d for d in s.dialogs() if any(c.cls.lower() == "edit" for c in d.children)]
+
+    def wait_count(what, count, find):
+        deadline = time.time() + WAIT
+        while len(find()) < count:
+            if time.time() > deadline:
+                raise Failure(f"timed out waiting for {what}")
+            time.sleep(0.2)
+        return find()
+
+    def done_messages():
+        return [d for d in s.dialogs()
+                if any("The installation finished." in c.text for c in d.children)]
+
+    wait_count("two destination prompts", 2, prompts)
+    time.sleep(0.5)
+    # The prompt in front has the keyboard: the second copy installs first.
+    s.enter("C:\\APPS\\SECOND")
+    s.keys("Return")
+    wait_count("the second copy's completion message", 1, done_messages)
+    s.close_group_window()
+    # The first copy's prompt waits behind the second copy's backdrop and
+    # its message; Wine's 16-bit session gives it no keys while the message
+    # is up, so the probe answers it.
+    first = wait_count("the first copy's prompt", 1, prompts)[0]
+    run(["wine", s.cfg["INS_WIN_PROBE"], "answer", first.handle, "C:\\APPS\\FIRST"], s.env)
+    # Both are done before either ends: a copy that ends unregisters the
+    # meter and DDE client classes, which belong to the module, not to the
+    # copy. They end one after the other, with the pointer off Wine's
+    # desktop: while a task ends, Wine's 16-bit session deadlocks when
+    # another task's DefWindowProc loads a cursor for WM_SETCURSOR.
+    wait_count("both completion messages", 2, done_messages)
+    s.close_group_window(required=False)
+    run(["xdotool", "mousemove", "1000", "740"], s.env)
+
+    def main_windows():
+        return [w for w in s.windows() if w.cls == "zelInsw10WCClass"]
+
+    for left in (1, 0):
+        run(["wine", s.cfg["INS_WIN_PROBE"], "press", done_messages()[0].handle], s.env)
+        deadline = time.time() + WAIT
+        while len(main_windows()) > left:
+            if time.time() > deadline:
+                raise Failure("a copy did not end after its completion message")
+            time.sleep(0.2)
+    # Wine's 16-bit session ends with the last of its tasks; it hands on no
+    # task's exit code.
+    try:
+        launcher.wait(timeout=WAIT)
+    except subprocess.TimeoutExpired:
+        launcher.kill()
+        raise Failure("the launcher's session did not end")
+    check_installed(s.drive_c / "APPS/SECOND", s.cfg["INS_SAMPLE_FILES"])
+    check_installed(s.drive_c / "APPS/FIRST", s.cfg["INS_SAMPLE_FILES"])
+    check_group(s, "C:\\APPS\\FIRST")
 
 
 def host_run(program, script, root, shell="progman"):
@@ -547,7 +682,7 @@ def case_compare(s):
     s.forget_group()
     s.start("SETUP5")
     prompt = s.wait_prompt()
-    s.type("C:\\APPS\\COMPARE")
+    s.enter("C:\\APPS\\COMPARE")
     s.keys("Return")
     done = s.wait_message("The installation finished.")
     s.close_group_window()
@@ -568,8 +703,8 @@ def case_compare(s):
         for name in names:
             if (wine_dir / name).read_bytes() != (ours_dir / name).read_bytes():
                 raise Failure(f"{name} differs")
-            if dos_date_of(wine_dir / name) != dos_date_of(ours_dir / name):
-                raise Failure(f"{name} is dated {dos_date_of(wine_dir / name)} under Wine, "
+            if wine_date_of(wine_dir / name) != dos_date_of(ours_dir / name):
+                raise Failure(f"{name} is dated {wine_date_of(wine_dir / name)} under Wine, "
                               f"{dos_date_of(ours_dir / name)} in ours")
         layout = host_run(s.cfg["INS_HOST_LAYOUT"],
                           f'wait "{TITLE}"\nkey HOME\nwait-gone "{TITLE}"\n', root / "layout",
@@ -600,11 +735,24 @@ CASES = {
     "templates": case_templates,
     "dosrules": case_dosrules,
     "install": case_install,
+    "nopackage": case_nopackage,
     "separate": case_separate,
     "damaged": case_damaged,
     "baddest": case_baddest,
     "compare": case_compare,
+    "twocopies": case_twocopies,
+    "ownfiles": case_ownfiles,
 }
+
+
+def is_16_bit(program):
+    """True for a 16-bit Windows program (an NE executable)."""
+    try:
+        data = Path(program).read_bytes()[:4096]
+        ne = struct.unpack_from("<I", data, 0x3C)[0]
+        return data[:2] == b"MZ" and data[ne:ne + 2] == b"NE"
+    except (OSError, struct.error):
+        return False
 
 
 def is_32_bit(program):
@@ -631,6 +779,10 @@ def main(argv):
     installer = config()["INS_WIN_INSTALLER"]
     if installer and is_32_bit(installer) and not Path("/usr/lib/wine/wine").exists():
         print("SKIPPED: 32-bit Wine (wine32) is not installed; this build's installers are 32-bit")
+        return SKIP
+    if installer and is_16_bit(installer) and not Path("/usr/lib/wine/wine").exists():
+        print("SKIPPED: 32-bit Wine (wine32), whose 16-bit support runs this build's installers, "
+              "is not installed (scripts/setup installs it when Open Watcom is there)")
         return SKIP
     try:
         if argv[1] == "setup":

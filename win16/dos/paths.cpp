@@ -18,13 +18,40 @@ void CopyPart(char* out, std::size_t limit, const char* begin, const char* end) 
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
+// The length of s, counting at most max characters.
+std::size_t BoundedLength(const char* s, std::size_t max) {
+  std::size_t n = 0;
+  while (n < max && s[n] != '\0') ++n;
+  return n;
+}
+
+// Writes characters into a path of size bytes, keeping room for the NUL
+// and noting when one did not fit.
+struct PathWriter {
+  char* path;
+  std::size_t size;
+  std::size_t n;
+  bool cut;
+
+  void Put(char c) {
+    if (n + 1 < size) {
+      path[n++] = c;
+    } else {
+      cut = true;
+    }
+  }
+  void PutAll(const char* s) {
+    for (; *s != '\0'; ++s) Put(*s);
+  }
+};
+
 }  // namespace
 
 void dos_splitpath(const char* path, char* drive, char* dir, char* fname, char* ext) {
   const char* empty = "";
   if (path == nullptr) path = empty;
   while (*path == ' ') ++path;
-  const char* end = path + strnlen(path, DOS_MAX_PATH);
+  const char* end = path + BoundedLength(path, DOS_MAX_PATH);
   const char* p = path;
   if (end - p >= 2 && p[1] == ':') {
     CopyPart(drive, DOS_MAX_DRIVE, p, p + 2);
@@ -53,31 +80,20 @@ void dos_splitpath(const char* path, char* drive, char* dir, char* fname, char* 
 int dos_makepath(char* path, std::size_t size, const char* drive, const char* dir,
                  const char* fname, const char* ext) {
   if (path == nullptr || size == 0) return -1;
-  std::size_t n = 0;
-  bool cut = false;
-  auto put = [&](char c) {
-    if (n + 1 < size) {
-      path[n++] = c;
-    } else {
-      cut = true;
-    }
-  };
-  auto putAll = [&](const char* s) {
-    for (; *s != '\0'; ++s) put(*s);
-  };
+  PathWriter w = {path, size, 0, false};
   if (drive != nullptr && drive[0] != '\0') {
-    put(drive[0]);
-    put(':');
+    w.Put(drive[0]);
+    w.Put(':');
   }
   if (dir != nullptr && dir[0] != '\0') {
-    putAll(dir);
-    if (!IsSeparator(dir[std::strlen(dir) - 1])) put('\\');
+    w.PutAll(dir);
+    if (!IsSeparator(dir[std::strlen(dir) - 1])) w.Put('\\');
   }
-  if (fname != nullptr) putAll(fname);
+  if (fname != nullptr) w.PutAll(fname);
   if (ext != nullptr && ext[0] != '\0') {
-    if (ext[0] != '.') put('.');
-    putAll(ext);
+    if (ext[0] != '.') w.Put('.');
+    w.PutAll(ext);
   }
-  path[n] = '\0';
-  return cut ? -1 : 0;
+  path[w.n] = '\0';
+  return w.cut ? -1 : 0;
 }
