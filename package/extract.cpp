@@ -64,11 +64,11 @@ int ExtractPackage(int handle, const char* productId, char* packagePath, const c
 }
 
 // The file an extraction writes each entry to until it is complete, in the
-// destination folder (see PACKAGE_PART_NAME).
+// destination folder (see PACKAGE_PART_NAME). PreparePartFile fills it.
 struct PartFile {
   char path[DOS_MAX_PATH];
-  bool fits = false;    // the prefix and the part name fit the path
-  bool usable = false;  // ... and the name is neither the package nor the program
+  bool fits;    // the prefix and the part name fit the path
+  bool usable;  // ... and the name is neither the package nor the program
 };
 
 // Names the part file and removes one that a killed run left there. A file
