@@ -80,6 +80,13 @@ BOOL CALLBACK CloseMatching(HWND hwnd, LPARAM lParam) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Holds the desktop for the whole run: Wine ends its virtual desktop soon
+  // after the last program that uses it, and a program started while it
+  // goes down fails to make its windows.
+  if (argc == 2 && std::string(argv[1]) == "hold") {
+    GetDesktopWindow();
+    for (;;) Sleep(INFINITE);
+  }
   if (argc == 3 && std::string(argv[1]) == "close") {
     EnumWindows(CloseMatching, reinterpret_cast<LPARAM>(argv[2]));
     return 0;

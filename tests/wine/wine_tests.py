@@ -111,6 +111,14 @@ def setup(state_dir):
     subprocess.Popen(["wineserver", "-p"], env=env, stdout=subprocess.DEVNULL,
                      stderr=subprocess.DEVNULL, start_new_session=True).wait(timeout=30)
     run(["wine", "cmd", "/c", "exit"], env, timeout=120)
+    # Wine ends its virtual desktop about a second after the last program
+    # that used it, and a case's program started meanwhile cannot make its
+    # windows (BadWindow): the probe holds the desktop until cleanup.
+    holder = subprocess.Popen(["wine", config()["INS_WIN_PROBE"], "hold"], env=env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                              start_new_session=True)
+    state["holder"] = holder.pid
+    (state_dir / "state.json").write_text(json.dumps(state))
     print(f"prefix {prefix} on display :{n}")
 
 
@@ -121,10 +129,12 @@ def cleanup(state_dir):
     state = json.loads(path.read_text())
     subprocess.run(["wineserver", "-k"], env=wine_env(state), stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL, timeout=30)
-    try:
-        os.kill(state["xvfb"], signal.SIGTERM)
-    except ProcessLookupError:
-        pass
+    for pid in (state.get("holder"), state["xvfb"]):
+        try:
+            if pid:
+                os.kill(pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
     path.unlink()
 
 
