@@ -135,11 +135,11 @@ static bool TakeShortOptions(const char* mode, int argc, char** argv, int* i,
     for (const OptionSpec& s : specs)
       if (s.shortName != 0 && letter == s.shortName) spec = &s;
     if (spec == nullptr) {
+      std::string shown = Printable(std::string(1, letter));
       if (group.size() > 2)
-        UsageError(mode, "unknown option '-%s' (in '%s')", Printable(std::string(1, letter)).c_str(),
-                   Printable(group).c_str());
+        UsageError(mode, "unknown option '-%s' (in '%s')", shown.c_str(), Printable(group).c_str());
       else
-        UsageError(mode, "unknown option '-%s'", Printable(std::string(1, letter)).c_str());
+        UsageError(mode, "unknown option '-%s'", shown.c_str());
       return false;
     }
     if (!spec->takesValue) {

@@ -401,8 +401,8 @@ int RunCreate(int argc, char** argv) {
   const std::string label = toStdout ? "(standard output)" : packagePath;
   PackageWriter writer;
   std::string error;
-  bool opened = toStdout ? PackageWriterOpenStream(&writer, 1, id.c_str(),
-                                                   static_cast<std::uint16_t>(inputs.size()), &error)
+  auto count = static_cast<std::uint16_t>(inputs.size());
+  bool opened = toStdout ? PackageWriterOpenStream(&writer, 1, id.c_str(), count, &error)
                          : PackageWriterOpen(&writer, packagePath, id.c_str(), &error);
   if (!opened) {
     SpkError("create: %s: %s", label.c_str(), error.c_str());

@@ -318,8 +318,9 @@ void ExtractToStdout(ReadablePackage* pkg, MemberSelection* members, bool keepGo
     if (!PackageDataIntact(r)) {
       SpkError("%s: %s: CRC mismatch: stored %08" PRIX32 ", computed %08" PRIX32 "%s%s", file,
                name.c_str(), r->entry.crc, r->crc,
-               write ? " (its bytes went out as the package holds them)"
-                     : " (not asked for: nothing went out)",
+               write      ? " (its bytes went out as the package holds them)"
+               : selected ? " (passed over for its name: nothing went out)"
+                          : " (not asked for: nothing went out)",
                keepGoing ? "" : "; extraction stops");
       ++walk->damaged;
       if (!keepGoing) {
@@ -358,9 +359,10 @@ int RunExtractToStdout(const ParsedArgs& args, ReadablePackage* pkg, MemberSelec
   bool whole = true;
   ExtractToStdout(pkg, members, keepGoing, args.Has("v"), &bar, &walk, &tally, &whole);
   bar.Finish();
-  bool seenAll = whole && !walk.failed && walk.stoppedAt.empty();
+  bool readThrough = whole && !walk.failed && walk.stoppedAt.empty();
+  bool seenAll = readThrough;
   if (!walk.stoppedAt.empty()) seenAll = NameWhatWasNotReached(pkg, members, walk.stoppedAt, true);
-  int shape = whole && !walk.failed && walk.stoppedAt.empty() ? ReportShapeProblems(*pkg, tally) : 0;
+  int shape = readThrough ? ReportShapeProblems(*pkg, tally) : 0;
   if (keepGoing) SummariseKeptGoing(*pkg, walk.damagedNames);
   int unmatched = seenAll ? members->ReportUnmatched(pkg->file) : 0;
   if (walk.damaged > 0 || walk.passedOver > 0 || shape > 0) return SPK_EXIT_DAMAGED;

@@ -43,8 +43,9 @@ bool PackageWriterOpenStream(PackageWriter* w, int fd, const char* productId,
 // whose data are the next length bytes of the open file in. The file must
 // give exactly length bytes: fewer, or more, mean it changed while it was
 // read, which is an error. For a stream the file is read from its start
-// twice and must seek; bytes that differ the second time are an error too. False with a description; the package is then
-// unusable and must be abandoned.
+// twice and must seek; bytes that differ the second time are an error too.
+// False with a description; the package is then unusable and must be
+// abandoned.
 bool PackageWriterAdd(PackageWriter* w, const char* name, DosStamp stamp, int in,
                       std::uint64_t length, WriterProgress progress, void* context,
                       std::string* error);
