@@ -24,7 +24,8 @@
 #include "win16/dosmount.h"
 
 static const char kExtractHelp[] =
-    "Usage: spk extract [-d DIR] [-k] [--keep-going] [-p] [-q|-v] [--id ID] FILE [NAME...]\n"
+    "Usage: spk extract [-d DIR] [-k] [--keep-going] [-p] [-q|-v] [--id ID]\n"
+    "                   FILE [NAME...]\n"
     "Extract a package (or an installer's package) into DIR, as the installer\n"
     "does: every file is checked against its CRC and gets its stored DOS date\n"
     "and time; extraction stops at the first damaged entry. NAME... extracts\n"
@@ -50,8 +51,8 @@ static const char kExtractHelp[] =
     "as ~INSPART.TMP and takes its name only once complete: an existing file is\n"
     "replaced then, never written through a link, and kept when the new one does\n"
     "not come through whole. Nothing is ever written outside DIR.\n"
-    "A file that cannot be created stops the extraction; the entries asked for\n"
-    "that it did not reach are named.\n"
+    "A file that cannot be created stops the extraction too; the entries asked\n"
+    "for that a stopped extraction did not reach are named.\n"
     "Exit status: 0 all extracted, 1 damaged or foreign package (or an entry\n"
     "passed over for its name), 2 usage or I/O error (1 wins when both occur).\n";
 
@@ -254,7 +255,7 @@ bool OutputFolderOf(const ParsedArgs& args, std::string* folder) {
   for (const auto& o : args.options) {
     if (o.first != "d" && o.first != "C") continue;
     if (!folder->empty() && *folder != o.second) {
-      UsageError("extract", "-d and -C name the output folder twice: '%s' and '%s'",
+      UsageError("extract", "the output folder is named twice (-d, -C): '%s' and '%s'",
                  folder->c_str(), o.second.c_str());
       return false;
     }

@@ -209,7 +209,7 @@ TEST_F(Users, ExtractToStandardOutputOrIntoTheFolderThatMinusCNames) {
   } refusals[] = {
       {{"-p", "-d", P("c")}, "-p writes to standard output: -d, -C and -k have no folder"},
       {{"-pk"}, "-p writes to standard output"},
-      {{"-C", P("c"), "-d", P("d")}, "-d and -C name the output folder twice"},
+      {{"-C", P("c"), "-d", P("d")}, "the output folder is named twice (-d, -C)"},
   };
   for (const Refusal& c : refusals) {
     SCOPED_TRACE(c.err);
