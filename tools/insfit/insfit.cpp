@@ -517,7 +517,9 @@ static int InsfitMain(int argc, char** argv) {
     return 2;
   }
   static Product product;
-  if (!LoadProduct(file, &product)) return 2;
+  ProductReporter reporter;
+  reporter.program = "insfit";
+  if (!LoadProduct(file, &product, reporter)) return 2;
   gProduct = &product;
   if (!scripts.empty() && !WriteScripts(product, scripts)) return 2;
   {

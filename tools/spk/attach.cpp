@@ -21,10 +21,10 @@ static const char kAttachHelp[] =
     "Write STUB, then PACKAGE, then a trailer giving the package's offset, to OUT:\n"
     "a self-extracting installer. OUT keeps STUB's permission bits.\n"
     "\n"
-    "  -o OUT      the installer to write\n"
-    "  --replace   STUB may already carry a package: drop it first\n"
-    "  -q          print nothing but errors (the default)\n"
-    "  -v          say where the package and the trailer went\n"
+    "  -o OUT         the installer to write\n"
+    "  --replace      STUB may already carry a package: drop it first\n"
+    "  -q, --quiet    print nothing but errors (the default)\n"
+    "  -v, --verbose  say where the package and the trailer went\n"
     "\n"
     "Exit status: 0 written, 2 usage, I/O or validation error.\n";
 
@@ -169,7 +169,7 @@ int WriteInstaller(const InputFile& stub, const InputFile& package, const std::s
 int RunAttach(int argc, char** argv) {
   ParsedArgs args;
   if (!ParseArgs("attach", argc, argv,
-                 {{'o', "", true}, {0, "replace", false}, {'q', "", false}, {'v', "", false}},
+                 {{'o', "", true}, {0, "replace", false}, kQuietOption, kVerboseOption},
                  &args))
     return SPK_EXIT_ERROR;
   if (args.help) {

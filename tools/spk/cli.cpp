@@ -71,10 +71,94 @@ std::string ParsedArgs::Value(const std::string& name, const std::string& fallba
   return v;
 }
 
-// The name an option is looked up by: its long name, else its letter.
+std::vector<std::string> ParsedArgs::Values(const std::string& name) const {
+  std::vector<std::string> values;
+  for (const auto& o : options)
+    if (o.first == name) values.push_back(o.second);
+  return values;
+}
+
+// The name an option is looked up by: its letter when it has one (so "-q"
+// and "--quiet" are one option), else its long name.
 static std::string KeyOf(const OptionSpec& s) {
-  if (s.longName[0] != '\0') return s.longName;
-  return std::string(1, s.shortName);
+  if (s.shortName != 0) return std::string(1, s.shortName);
+  return s.longName;
+}
+
+// Takes one long option ("--name" or "--name=value"), its value from the
+// next argument when it needs one. False after a message.
+static bool TakeLongOption(const char* mode, int argc, char** argv, int* i,
+                           const std::vector<OptionSpec>& specs, ParsedArgs* out) {
+  std::string name = std::string(argv[*i]).substr(2);
+  std::string value;
+  std::size_t eq = name.find('=');
+  bool haveValue = eq != std::string::npos;
+  if (haveValue) {
+    value = name.substr(eq + 1);
+    name = name.substr(0, eq);
+  }
+  const OptionSpec* spec = nullptr;
+  for (const OptionSpec& s : specs)
+    if (s.longName[0] != '\0' && name == s.longName) spec = &s;
+  if (spec == nullptr) {
+    UsageError(mode, "unknown option '--%s'", name.c_str());
+    return false;
+  }
+  if (haveValue && !spec->takesValue) {
+    UsageError(mode, "option '--%s' takes no value", name.c_str());
+    return false;
+  }
+  if (spec->takesValue && !haveValue) {
+    if (*i + 1 >= argc) {
+      UsageError(mode, "option '--%s' needs a value", name.c_str());
+      return false;
+    }
+    value = argv[++*i];
+  }
+  out->options.emplace_back(KeyOf(*spec), value);
+  return true;
+}
+
+// Takes a group of short options, as getopt does: "-qk" is "-q -k", and an
+// option that takes a value takes the rest of the group ("-dout") or else
+// the next argument ("-kd out"). False after a message.
+static bool TakeShortOptions(const char* mode, int argc, char** argv, int* i,
+                             const std::vector<OptionSpec>& specs, ParsedArgs* out) {
+  std::string group = argv[*i];
+  for (std::size_t k = 1; k < group.size(); ++k) {
+    char letter = group[k];
+    if (letter == 'h') {
+      out->help = true;
+      continue;
+    }
+    const OptionSpec* spec = nullptr;
+    for (const OptionSpec& s : specs)
+      if (s.shortName != 0 && letter == s.shortName) spec = &s;
+    if (spec == nullptr) {
+      std::string shown = Printable(std::string(1, letter));
+      if (group.size() > 2)
+        UsageError(mode, "unknown option '-%s' (in '%s')", shown.c_str(), Printable(group).c_str());
+      else
+        UsageError(mode, "unknown option '-%s'", shown.c_str());
+      return false;
+    }
+    if (!spec->takesValue) {
+      out->options.emplace_back(KeyOf(*spec), "");
+      continue;
+    }
+    std::string value;
+    if (k + 1 < group.size()) {
+      value = group.substr(k + 1);
+    } else if (*i + 1 < argc) {
+      value = argv[++*i];
+    } else {
+      UsageError(mode, "option '-%c' needs a value", letter);
+      return false;
+    }
+    out->options.emplace_back(KeyOf(*spec), value);
+    return true;
+  }
+  return true;
 }
 
 bool ParseArgs(const char* mode, int argc, char** argv, const std::vector<OptionSpec>& specs,
@@ -90,55 +174,13 @@ bool ParseArgs(const char* mode, int argc, char** argv, const std::vector<Option
       optionsEnded = true;
       continue;
     }
-    if (a == "-h" || a == "--help") {
+    if (a == "--help") {
       out->help = true;
       continue;
     }
-    const OptionSpec* spec = nullptr;
-    std::string value;
-    bool haveValue = false;
-    if (a[1] == '-') {
-      std::string name = a.substr(2);
-      std::size_t eq = name.find('=');
-      if (eq != std::string::npos) {
-        value = name.substr(eq + 1);
-        name = name.substr(0, eq);
-        haveValue = true;
-      }
-      for (const OptionSpec& s : specs)
-        if (name == s.longName) spec = &s;
-      if (spec == nullptr) {
-        UsageError(mode, "unknown option '--%s'", name.c_str());
-        return false;
-      }
-      if (haveValue && !spec->takesValue) {
-        UsageError(mode, "option '--%s' takes no value", name.c_str());
-        return false;
-      }
-    } else {
-      for (const OptionSpec& s : specs)
-        if (a[1] == s.shortName && s.shortName != 0) spec = &s;
-      if (spec == nullptr) {
-        UsageError(mode, "unknown option '-%c'", a[1]);
-        return false;
-      }
-      if (a.size() > 2) {
-        if (!spec->takesValue) {
-          UsageError(mode, "option '-%c' takes no value", a[1]);
-          return false;
-        }
-        value = a.substr(2);
-        haveValue = true;
-      }
-    }
-    if (spec->takesValue && !haveValue) {
-      if (i + 1 >= argc) {
-        UsageError(mode, "option '%s' needs a value", a.c_str());
-        return false;
-      }
-      value = argv[++i];
-    }
-    out->options.emplace_back(KeyOf(*spec), value);
+    bool ok = a[1] == '-' ? TakeLongOption(mode, argc, argv, &i, specs, out)
+                          : TakeShortOptions(mode, argc, argv, &i, specs, out);
+    if (!ok) return false;
   }
   return true;
 }

@@ -1,6 +1,7 @@
 // What every mode of spk shares: exit codes, messages on stderr, printable
 // names, and a small option parser in the manner of getopt_long (options may
-// come before, between or after the operands; "--" ends them).
+// come before, between or after the operands, short ones grouped as in
+// "-qk"; "--" ends them).
 #pragma once
 
 #include <string>
@@ -36,10 +37,15 @@ struct OptionSpec {
   bool takesValue;
 };
 
+// -q/--quiet and -v/--verbose, which every mode takes (-v given twice, as
+// in -vv, is -v: there is one level of detail).
+inline constexpr OptionSpec kQuietOption = {'q', "quiet", false};
+inline constexpr OptionSpec kVerboseOption = {'v', "verbose", false};
+
 // The parsed command line of one mode.
 struct ParsedArgs {
   std::vector<std::string> operands;
-  // Options in the order given, each as its long name (or its short letter
+  // Options in the order given, each as its short letter (or its long name
   // when it has none) and its value.
   std::vector<std::pair<std::string, std::string>> options;
   bool help = false;
@@ -47,9 +53,12 @@ struct ParsedArgs {
   bool Has(const std::string& name) const;
   // The last value given for the option, or fallback.
   std::string Value(const std::string& name, const std::string& fallback = "") const;
+  // Every value given for the option, in order.
+  std::vector<std::string> Values(const std::string& name) const;
 };
 
-// Parses argv[1..argc-1] of a mode. -h and --help set help. Returns false
+// Parses argv[1..argc-1] of a mode. -h and --help set help. An option with
+// both a letter and a long name is looked up by its letter. Returns false
 // (after a message naming the mode) for an unknown option or a missing value.
 bool ParseArgs(const char* mode, int argc, char** argv, const std::vector<OptionSpec>& specs,
                ParsedArgs* out);

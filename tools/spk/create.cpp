@@ -17,27 +17,38 @@
 #include "package/outputs.h"
 #include "tools/spk/cli.h"
 #include "tools/spk/dosdate.h"
+#include "tools/spk/members.h"
 #include "tools/spk/modes.h"
 #include "tools/spk/names.h"
 #include "tools/spk/pkgwriter.h"
 #include "tools/spk/progress.h"
 
 static const char kCreateHelp[] =
-    "Usage: spk create [-C DIR] [--id ID] [--date YYYY-MM-DDTHH:MM:SS] [-q|-v] PACKAGE FILE|DIR...\n"
+    "Usage: spk create [-C DIR] [--id ID] [--date YYYY-MM-DDTHH:MM:SS]\n"
+    "                  [--exclude PATTERN]... [-q|-v] PACKAGE FILE|DIR...\n"
     "Write a separate package holding FILE... in the order given. Each entry is\n"
     "named by its file's base name in upper case, which must be a DOS 8.3 name.\n"
     "A DIR stands for the files it holds, in name order: a package is one flat\n"
-    "folder, so a subfolder in it is an error that names it.\n"
+    "folder, so a subfolder in it is an error that names it. PACKAGE '-' writes\n"
+    "the package to standard output (a file or a pipe, not a terminal).\n"
     "\n"
-    "  -C DIR     take relative FILE names from DIR (PACKAGE stays where it is)\n"
-    "  --id ID    the 11-character product identifier (default VANTROQ4826)\n"
-    "  --date D   store this date and time (YYYY-MM-DDTHH:MM:SS) for every file\n"
-    "  -q         print nothing but errors (no warnings on dates)\n"
-    "  -v         print each entry as it is added: name, size, file\n"
+    "  -C DIR             take relative FILE names from DIR (PACKAGE stays where\n"
+    "                     it is)\n"
+    "  --id ID            the 11-character product identifier (default VANTROQ4826)\n"
+    "  --date D           store this date and time (YYYY-MM-DDTHH:MM:SS) for every\n"
+    "                     file\n"
+    "  --exclude PATTERN  leave out every file, or subfolder of a DIR, whose base\n"
+    "                     name matches PATTERN: a name or DOS wildcards (* and ?),\n"
+    "                     without regard to case; may be given again\n"
+    "  -q, --quiet        print nothing but errors (no warnings on dates)\n"
+    "  -v, --verbose      print each entry as it is added: name, size, file (on\n"
+    "                     stderr when the package goes to standard output)\n"
     "\n"
     "Dates: --date if given, else SOURCE_DATE_EPOCH (seconds since 1970, taken\n"
     "in UTC) when set, else each file's modification time in local time.\n"
     "The package appears only when it is complete: on an error nothing is left.\n"
+    "On standard output it goes out as it is written: each file is read twice,\n"
+    "for its CRC and then for its data, and an error cuts the package short.\n"
     "Exit status: 0 written, 2 usage, I/O or validation error.\n";
 
 namespace {
@@ -57,6 +68,7 @@ struct CreateProgress {
   std::uint64_t before;
   const std::string* name;
   int verbosity;  // -1 quiet, 1 verbose
+  std::FILE* listing;  // where -v lists the entries
 };
 
 // Moves the bar on within the file being added.
@@ -100,9 +112,24 @@ std::string CutTo83(const std::string& name) {
   return cut;
 }
 
-// Puts the files of a DIR operand in its place, in name order. A subfolder
-// is an error that names it: a package is one flat folder.
-bool ExpandFolders(std::vector<InputEntry>* inputs) {
+// Whether --exclude leaves out the file or folder of this base name.
+bool Excluded(const std::vector<std::string>& patterns, const std::string& base) {
+  for (const std::string& p : patterns)
+    if (DosWildcardMatch(p, base)) return true;
+  return false;
+}
+
+// The last part of a path as named ("docs/" gives "docs").
+std::string BaseOf(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Puts the files of a DIR operand in its place, in name order, less those
+// --exclude leaves out. A subfolder is an error that names it: a package is
+// one flat folder.
+bool ExpandFolders(std::vector<InputEntry>* inputs, const std::vector<std::string>& excludes) {
   bool ok = true;
   std::vector<InputEntry> out;
   for (InputEntry& in : *inputs) {
@@ -126,6 +153,7 @@ bool ExpandFolders(std::vector<InputEntry>* inputs) {
     std::sort(names.begin(), names.end());
     std::string sep = !in.arg.empty() && in.arg.back() == '/' ? "" : "/";
     for (const std::string& n : names) {
+      if (Excluded(excludes, n)) continue;
       InputEntry file;
       file.arg = in.arg + sep + n;
       file.path = in.path + "/" + n;
@@ -152,6 +180,13 @@ bool CheckInputs(std::vector<InputEntry>* inputs) {
   for (std::size_t i = 0; i < inputs->size(); ++i) {
     InputEntry& in = (*inputs)[i];
     const char* arg = in.arg.c_str();
+    // What is not there is said first: its name is the user's typing.
+    if (stat(in.path.c_str(), &in.st) != 0) {
+      SpkError("create: %s: %s", arg,
+               errno == ENOENT ? "no such file or folder" : std::strerror(errno));
+      ok = false;
+      continue;
+    }
     std::string problem = DosFileNameProblem(in.name, true);
     if (problem.empty() && PackageEntryNameIsPartName(in.name.c_str()))
       problem = "extraction writes its unfinished files under this name";
@@ -173,11 +208,6 @@ bool CheckInputs(std::vector<InputEntry>* inputs) {
                  (*inputs)[j].arg.c_str());
         ok = false;
       }
-    }
-    if (stat(in.path.c_str(), &in.st) != 0) {
-      SpkError("create: %s: %s", arg, std::strerror(errno));
-      ok = false;
-      continue;
     }
     if (!S_ISREG(in.st.st_mode)) {
       SpkError("create: %s: not a regular file", arg);
@@ -257,9 +287,9 @@ bool AddInput(PackageWriter* writer, const InputEntry& in, DateSource source, Do
     SpkError("create: %s: %s", arg, error.c_str());
   } else if (progress->verbosity > 0) {
     progress->bar->Clear();
-    std::printf("%-12s  %10lld  %s\n", in.name.c_str(), static_cast<long long>(before.st_size),
-                Printable(in.arg).c_str());
-    std::fflush(stdout);
+    std::fprintf(progress->listing, "%-12s  %10lld  %s\n", in.name.c_str(),
+                 static_cast<long long>(before.st_size), Printable(in.arg).c_str());
+    std::fflush(progress->listing);
   }
   progress->before += static_cast<std::uint64_t>(before.st_size);
   return ok;
@@ -283,11 +313,13 @@ int ChooseDates(const ParsedArgs& args, DateSource* source, DosStamp* fixed, std
 }
 
 // The FILE operands, each found in -C's folder when given and named by its
-// base name.
+// base name, less those --exclude leaves out.
 std::vector<InputEntry> InputsOf(const ParsedArgs& args) {
   std::string dir = args.Value("C");
+  std::vector<std::string> excludes = args.Values("exclude");
   std::vector<InputEntry> inputs;
   for (std::size_t i = 1; i < args.operands.size(); ++i) {
+    if (Excluded(excludes, BaseOf(args.operands[i]))) continue;
     InputEntry in;
     in.arg = args.operands[i];
     in.path = !dir.empty() && in.arg[0] != '/' ? dir + "/" + in.arg : in.arg;
@@ -303,7 +335,9 @@ std::vector<InputEntry> InputsOf(const ParsedArgs& args) {
 // as the package would be replaced by it.
 bool PackageIsAnInput(const std::string& packagePath, const std::vector<InputEntry>& inputs) {
   struct stat existing;
-  if (stat(packagePath.c_str(), &existing) != 0) return false;
+  // Standard output may be redirected into one of the files.
+  if ((packagePath == "-" ? fstat(1, &existing) : stat(packagePath.c_str(), &existing)) != 0)
+    return false;
   bool found = false;
   for (const InputEntry& in : inputs) {
     if (in.st.st_dev == existing.st_dev && in.st.st_ino == existing.st_ino) {
@@ -322,8 +356,8 @@ bool PackageIsAnInput(const std::string& packagePath, const std::vector<InputEnt
 int RunCreate(int argc, char** argv) {
   ParsedArgs args;
   if (!ParseArgs("create", argc, argv,
-                 {{'C', "", true}, {0, "id", true}, {0, "date", true}, {'q', "", false},
-                  {'v', "", false}},
+                 {{'C', "", true}, {0, "id", true}, {0, "date", true}, {0, "exclude", true},
+                  kQuietOption, kVerboseOption},
                  &args))
     return SPK_EXIT_ERROR;
   if (args.help) {
@@ -346,32 +380,49 @@ int RunCreate(int argc, char** argv) {
   int rc = ChooseDates(args, &source, &fixed, &epoch);
   if (rc != SPK_EXIT_OK) return rc;
 
-  std::vector<InputEntry> inputs = InputsOf(args);
-  if (!ExpandFolders(&inputs) || !CheckInputs(&inputs)) return SPK_EXIT_ERROR;
-  if (inputs.empty()) return UsageError("create", "no files to add: the folders are empty");
-
+  // "-" is standard output, as for tar; a file named "-" is "./-". A
+  // package is no text for a terminal.
   const std::string& packagePath = args.operands[0];
+  bool toStdout = packagePath == "-";
+  if (toStdout && isatty(1))
+    return UsageError("create", "standard output is a terminal: send the package to a file or "
+                                "a pipe, or name a PACKAGE");
+
+  std::vector<InputEntry> inputs = InputsOf(args);
+  if (!ExpandFolders(&inputs, args.Values("exclude")) || !CheckInputs(&inputs))
+    return SPK_EXIT_ERROR;
+  if (inputs.empty())
+    return UsageError("create", args.Has("exclude")
+                                    ? "no files to add: the folders are empty or --exclude "
+                                      "leaves every file out"
+                                    : "no files to add: the folders are empty");
+
   if (PackageIsAnInput(packagePath, inputs)) return SPK_EXIT_ERROR;
+  const std::string label = toStdout ? "(standard output)" : packagePath;
   PackageWriter writer;
   std::string error;
-  if (!PackageWriterOpen(&writer, packagePath, id.c_str(), &error)) {
-    SpkError("create: %s: %s", packagePath.c_str(), error.c_str());
+  auto count = static_cast<std::uint16_t>(inputs.size());
+  bool opened = toStdout ? PackageWriterOpenStream(&writer, 1, id.c_str(), count, &error)
+                         : PackageWriterOpen(&writer, packagePath, id.c_str(), &error);
+  if (!opened) {
+    SpkError("create: %s: %s", label.c_str(), error.c_str());
     return SPK_EXIT_ERROR;
   }
   std::uint64_t total = 0;
   for (const InputEntry& in : inputs) total += static_cast<std::uint64_t>(in.st.st_size);
   ProgressBar bar("adding", total);
-  CreateProgress progress = {&bar, 0, nullptr,
-                             args.Has("q") ? -1 : args.Has("v") ? 1 : 0};
+  CreateProgress progress = {&bar, 0, nullptr, args.Has("q") ? -1 : args.Has("v") ? 1 : 0,
+                             toStdout ? stderr : stdout};
   for (const InputEntry& in : inputs) {
     if (!AddInput(&writer, in, source, fixed, epoch, &progress)) {
       PackageWriterAbandon(&writer);
+      if (toStdout) SpkError("create: %s: the package is cut short", label.c_str());
       return SPK_EXIT_ERROR;
     }
   }
   bar.Finish();
   if (!PackageWriterFinish(&writer, &error)) {
-    SpkError("create: %s: %s", packagePath.c_str(), error.c_str());
+    SpkError("create: %s: %s", label.c_str(), error.c_str());
     return SPK_EXIT_ERROR;
   }
   return SPK_EXIT_OK;

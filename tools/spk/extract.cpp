@@ -24,20 +24,26 @@
 #include "win16/dosmount.h"
 
 static const char kExtractHelp[] =
-    "Usage: spk extract [-d DIR] [-k] [--keep-going] [-q|-v] [--id ID] FILE [NAME...]\n"
+    "Usage: spk extract [-d DIR] [-k] [--keep-going] [-p] [-q|-v] [--id ID]\n"
+    "                   FILE [NAME...]\n"
     "Extract a package (or an installer's package) into DIR, as the installer\n"
     "does: every file is checked against its CRC and gets its stored DOS date\n"
     "and time; extraction stops at the first damaged entry. NAME... extracts\n"
     "only the entries that match: names or DOS wildcards (* and ?), without\n"
     "regard to case.\n"
     "\n"
-    "  -d DIR        extract into DIR (made when missing; default: the current directory)\n"
-    "  -k            keep existing files: an entry whose file exists is an error\n"
-    "  --keep-going  go on past an entry whose CRC does not match, extract every\n"
-    "                intact one and name the damaged ones at the end\n"
-    "  -q            quiet: do not list the files extracted\n"
-    "  -v            list each file with its size, date and time\n"
-    "  --id ID       the package must carry this product identifier\n"
+    "  -d DIR, -C DIR     extract into DIR (made when missing; default: the\n"
+    "                     current directory)\n"
+    "  -k                 keep existing files: an entry whose file exists is an error\n"
+    "  --keep-going       go on past an entry whose CRC does not match, extract every\n"
+    "                     intact one and name the damaged ones at the end\n"
+    "  -p, -O, --to-stdout\n"
+    "                     write the entries' data to standard output, one after\n"
+    "                     another, instead of files (no DIR, no -k)\n"
+    "  -q, --quiet        do not list the files extracted\n"
+    "  -v, --verbose      list each file with its size, date and time (on stderr\n"
+    "                     with -p)\n"
+    "  --id ID            the package must carry this product identifier\n"
     "\n"
     "An entry whose name is not a DOS 8.3 name as it stands (or names a device),\n"
     "a second entry of an earlier name, and an entry that would overwrite the\n"
@@ -45,9 +51,10 @@ static const char kExtractHelp[] =
     "as ~INSPART.TMP and takes its name only once complete: an existing file is\n"
     "replaced then, never written through a link, and kept when the new one does\n"
     "not come through whole. Nothing is ever written outside DIR.\n"
-    "A file that cannot be created stops the extraction.\n"
-    "Exit status: 0 all extracted, 1 damaged or foreign package, 2 usage or I/O\n"
-    "error (1 wins when both occur).\n";
+    "A file that cannot be created stops the extraction too; the entries asked\n"
+    "for that a stopped extraction did not reach are named.\n"
+    "Exit status: 0 all extracted, 1 damaged or foreign package (or an entry\n"
+    "passed over for its name), 2 usage or I/O error (1 wins when both occur).\n";
 
 namespace {
 
@@ -92,14 +99,17 @@ void OnCopied(const char* name, std::uint32_t bytes, void* context) {
   walk->bar->Update(walk->tally.end - walk->pkg->offset + PACKAGE_ENTRY_SIZE + bytes, name);
 }
 
-// An entry not asked for: only damage that stops the extraction is told.
+// An entry not asked for: only its damage is told. Without --keep-going
+// that damage stops the extraction; with it, the entry is among the damaged
+// ones named at the end.
 void ReportUnselected(ExtractWalk* walk, const ExtractEntryReport* r, const std::string& name) {
   const char* file = walk->pkg->file.c_str();
-  if (r->copy == COPY_DONE && !r->crcMatches && !walk->keepGoing) {
-    SpkError("%s: %s: CRC mismatch: stored %08" PRIX32 ", computed %08" PRIX32
-             "; extraction stops",
-             file, name.c_str(), r->header->crc, r->computedCrc);
+  if (r->copy == COPY_DONE && !r->crcMatches) {
+    SpkError("%s: %s: CRC mismatch: stored %08" PRIX32 ", computed %08" PRIX32 "%s", file,
+             name.c_str(), r->header->crc, r->computedCrc,
+             walk->keepGoing ? " (not asked for: no file is made)" : "; extraction stops");
     ++walk->damaged;
+    if (walk->keepGoing) walk->damagedNames.push_back(name);
   } else if (r->copy == COPY_SHORT) {
     SpkError("%s: %s: truncated: the package ends inside its %" PRIu32 " bytes", file,
              name.c_str(), r->header->length);
@@ -211,41 +221,179 @@ bool PrepareFolder(const std::string& dir, std::string* real) {
   return true;
 }
 
-}  // namespace
+// Once extraction has stopped at an entry, the entries behind it that the
+// run asked for are read (their headers only) and named, so that a run
+// asked for C.DAT does not end with a word on B.DAT alone; for a CRC
+// mismatch, --keep-going is pointed at. True when the rest of the package
+// was read to its end.
+bool NameWhatWasNotReached(ReadablePackage* pkg, MemberSelection* members,
+                           const std::string& stoppedAt, bool damage) {
+  std::vector<std::string> left;
+  bool whole = true;
+  while (whole && PackageNextEntry(&pkg->reader)) {
+    const char* name = pkg->reader.name;
+    if (members->Selects(name) && EntryNameProblem(name).empty()) left.push_back(EntryLabel(name));
+    whole = PackageSkipData(&pkg->reader) == 1;
+  }
+  if (!left.empty()) {
+    const std::size_t shown = 10;
+    std::string list;
+    for (std::size_t i = 0; i < left.size() && i < shown; ++i)
+      list += (i ? ", " : "") + left[i];
+    if (left.size() > shown) list += " and " + std::to_string(left.size() - shown) + " more";
+    SpkError("%s: not extracted, as extraction stopped at %s: %s%s", pkg->file.c_str(),
+             stoppedAt.c_str(), list.c_str(),
+             damage ? " (--keep-going goes on past a damaged entry)" : "");
+  }
+  return whole;
+}
 
-// Extracts the package named by the first operand (or the entries the
-// others choose) into -d's folder, as the installer extracts it.
-int RunExtract(int argc, char** argv) {
-  ParsedArgs args;
-  ReadablePackage pkg;
-  int rc;
-  if (!StartReadingMode("extract", kExtractHelp, argc, argv,
-                        {{'d', "", true}, {'k', "", false}, {0, "keep-going", false},
-                         {'q', "", false}, {'v', "", false}, {0, "id", true}},
-                        &args, &pkg, &rc))
-    return rc;
+// The folder -d or -C names ("." for none); false after a message when the
+// two name different folders.
+bool OutputFolderOf(const ParsedArgs& args, std::string* folder) {
+  *folder = "";
+  for (const auto& o : args.options) {
+    if (o.first != "d" && o.first != "C") continue;
+    if (!folder->empty() && *folder != o.second) {
+      UsageError("extract", "the output folder is named twice (-d, -C): '%s' and '%s'",
+                 folder->c_str(), o.second.c_str());
+      return false;
+    }
+    *folder = o.second;
+  }
+  if (folder->empty()) *folder = ".";
+  return true;
+}
+
+// What extraction to standard output has seen.
+struct StdoutWalk {
+  std::uint32_t damaged = 0;   // truncated or a CRC mismatch
+  std::uint32_t passedOver = 0;
+  bool failed = false;         // standard output would not take the data
+  std::vector<std::string> damagedNames;
+  std::string stoppedAt;       // the damaged entry that stopped the run
+};
+
+// Writes the data of every entry asked for to standard output, one after
+// another, and checks each against its CRC, as extraction into files does:
+// the same entries are passed over for their names, and a damaged entry
+// stops the run unless --keep-going. The data has gone out by the time its
+// CRC is known, so a damaged entry is named on stderr after its bytes.
+void ExtractToStdout(ReadablePackage* pkg, MemberSelection* members, bool keepGoing,
+                     bool verbose, ProgressBar* bar, StdoutWalk* walk, EntryTally* tally,
+                     bool* whole) {
+  const char* file = pkg->file.c_str();
+  PackageReader* r = &pkg->reader;
+  EntryNameSet seen;
+  EntryNameSetInit(&seen);
+  std::vector<unsigned char> buffer(30000);
+  *whole = true;
+  while (PackageNextEntry(r)) {
+    bool duplicate = PackageEntryRepeatsName(&seen, r->name);
+    std::string name = EntryLabel(r->name);
+    std::string problem = EntryNameProblem(r->name);
+    if (problem.empty() && duplicate) problem = kDuplicateProblem;
+    bool selected = members->Selects(r->name);
+    bool write = selected && problem.empty();
+    std::uint64_t before = tally->end - pkg->offset;
+    long n;
+    while ((n = PackageReadData(r, buffer.data(), static_cast<unsigned>(buffer.size()))) > 0) {
+      if (write && !walk->failed && !WriteAll(1, buffer.data(), static_cast<std::size_t>(n))) {
+        bar->Clear();
+        SpkError("%s: %s: cannot write to standard output: %s", file, name.c_str(),
+                 std::strerror(errno));
+        walk->failed = true;
+      }
+      bar->Update(before + PACKAGE_ENTRY_SIZE + r->dataRead, r->name);
+    }
+    TallyEntry(tally, r->name, r->entry);
+    bar->Clear();
+    if (walk->failed) break;
+    if (n < 0) {
+      SpkError("%s: %s: truncated: the package ends inside its %" PRIu32 " bytes%s", file,
+               name.c_str(), r->entry.length, write ? " (its bytes so far went out)" : "");
+      ++walk->damaged;
+      *whole = false;
+      break;
+    }
+    if (!PackageDataIntact(r)) {
+      SpkError("%s: %s: CRC mismatch: stored %08" PRIX32 ", computed %08" PRIX32 "%s%s", file,
+               name.c_str(), r->entry.crc, r->crc,
+               write      ? " (its bytes went out as the package holds them)"
+               : selected ? " (passed over for its name: nothing went out)"
+                          : " (not asked for: nothing went out)",
+               keepGoing ? "" : "; extraction stops");
+      ++walk->damaged;
+      if (!keepGoing) {
+        walk->stoppedAt = name;
+        break;
+      }
+      walk->damagedNames.push_back(name);
+    } else if (selected && !problem.empty()) {
+      SpkError("%s: %s: %s", file, name.c_str(), problem.c_str());
+      ++walk->passedOver;
+    } else if (write && verbose) {
+      std::fprintf(stderr, "%-12s  %10" PRIu32 "  %s  %s\n", name.c_str(), r->entry.length,
+                   FormatDosDate(r->entry.date).c_str(), FormatDosTime(r->entry.time).c_str());
+    }
+    bar->Update(tally->end - pkg->offset, r->name);
+  }
+  EntryNameSetFree(&seen);
+}
+
+// Names the damaged entries --keep-going went past, in one line.
+void SummariseKeptGoing(const ReadablePackage& pkg, const std::vector<std::string>& names) {
+  if (names.empty()) return;
+  std::string list;
+  for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
+  SpkError("%s: %zu %s damaged, the others extracted: %s", pkg.file.c_str(), names.size(),
+           names.size() == 1 ? "entry" : "entries", list.c_str());
+}
+
+// spk extract -p: the entries' data to standard output.
+int RunExtractToStdout(const ParsedArgs& args, ReadablePackage* pkg, MemberSelection* members) {
+  bool keepGoing = args.Has("keep-going");
+  ProgressBar bar("extracting", static_cast<std::uint64_t>(pkg->fileSize) - pkg->offset);
+  StdoutWalk walk;
+  EntryTally tally;
+  TallyStart(*pkg, &tally);
+  bool whole = true;
+  ExtractToStdout(pkg, members, keepGoing, args.Has("v"), &bar, &walk, &tally, &whole);
+  bar.Finish();
+  bool readThrough = whole && !walk.failed && walk.stoppedAt.empty();
+  bool seenAll = readThrough;
+  if (!walk.stoppedAt.empty()) seenAll = NameWhatWasNotReached(pkg, members, walk.stoppedAt, true);
+  int shape = readThrough ? ReportShapeProblems(*pkg, tally) : 0;
+  if (keepGoing) SummariseKeptGoing(*pkg, walk.damagedNames);
+  int unmatched = seenAll ? members->ReportUnmatched(pkg->file) : 0;
+  if (walk.damaged > 0 || walk.passedOver > 0 || shape > 0) return SPK_EXIT_DAMAGED;
+  if (walk.failed || unmatched > 0) return SPK_EXIT_ERROR;
+  return SPK_EXIT_OK;
+}
+
+// spk extract into a folder, through the installer's extraction loop.
+int RunExtractToFolder(const ParsedArgs& args, const std::string& dir, ReadablePackage* pkg,
+                       MemberSelection* members) {
   std::string folder;
   errno = 0;
-  if (!PrepareFolder(args.Value("d", "."), &folder) || !DosMount('C', folder) ||
-      dos_chdrive(3) != 0 || dos_chdir("C:\\") != 0) {
+  if (!PrepareFolder(dir, &folder) || !DosMount('C', folder) || dos_chdrive(3) != 0 ||
+      dos_chdir("C:\\") != 0) {
     int err = errno;
     if (!folder.empty())
-      SpkError("%s: cannot mount as a drive%s", args.Value("d", ".").c_str(),
+      SpkError("%s: cannot mount as a drive%s", dir.c_str(),
                DescriptorsExhausted(err) ? ": " SPK_TOO_MANY_OPEN : "");
-    ClosePackage(&pkg);
     return SPK_EXIT_ERROR;
   }
 
-  ProgressBar bar("extracting", static_cast<std::uint64_t>(pkg.fileSize) - pkg.offset);
+  ProgressBar bar("extracting", static_cast<std::uint64_t>(pkg->fileSize) - pkg->offset);
   ExtractWalk walk;
-  walk.pkg = &pkg;
+  walk.pkg = pkg;
   walk.bar = &bar;
   walk.keep = args.Has("k");
   walk.keepGoing = args.Has("keep-going");
   walk.verbosity = args.Has("q") ? -1 : args.Has("v") ? 1 : 0;
-  MemberSelection members({args.operands.begin() + 1, args.operands.end()});
-  walk.members = &members;
-  TallyStart(pkg, &walk.tally);
+  walk.members = members;
+  TallyStart(*pkg, &walk.tally);
   ExtractOptions options = {};
   options.continueAfterBadCrc = walk.keepGoing;
   options.mayCreate = MayCreate;
@@ -256,26 +404,63 @@ int RunExtract(int argc, char** argv) {
   // run ended by a signal takes its unfinished file with it. (One ended by
   // SIGKILL leaves it, and the next extraction into DIR removes it.)
   TempOutputWatch(folder + "/" + PACKAGE_PART_NAME);
-  int result = ExtractEntries(&pkg.reader, pkg.handle, pkg.dosPath, "", nullptr, 0, &options);
+  int result = ExtractEntries(&pkg->reader, pkg->handle, pkg->dosPath, "", nullptr, 0, &options);
   TempOutputWatch("");
   bar.Finish();
 
   bool whole = result == PKG_OK || (walk.keepGoing && result == PKG_BADCRC);
-  int shape = whole ? ReportShapeProblems(pkg, walk.tally) : 0;
-  if (walk.keepGoing && !walk.damagedNames.empty()) {
-    std::string list;
-    for (const std::string& n : walk.damagedNames) list += (list.empty() ? "" : ", ") + n;
-    SpkError("%s: %zu %s damaged, the others extracted: %s", pkg.file.c_str(),
-             walk.damagedNames.size(), walk.damagedNames.size() == 1 ? "entry" : "entries",
-             list.c_str());
-  }
+  // A damaged entry and a file that cannot be made stop the extraction with
+  // the entry read through: the rest can still be looked at.
+  bool seenAll = whole;
+  if (!whole && (result == PKG_BADCRC || result == PKG_CREATEERR))
+    seenAll = NameWhatWasNotReached(pkg, members, EntryLabel(walk.tally.lastName.c_str()),
+                                    result == PKG_BADCRC);
+  int shape = whole ? ReportShapeProblems(*pkg, walk.tally) : 0;
+  if (walk.keepGoing) SummariseKeptGoing(*pkg, walk.damagedNames);
   // Names not asked for in a package that was read through are errors;
-  // when extraction stopped early, the rest was never seen.
-  int unmatched = whole ? members.ReportUnmatched(pkg.file) : 0;
-  ClosePackage(&pkg);
+  // when the package was cut short, the rest was never seen.
+  int unmatched = seenAll ? members->ReportUnmatched(pkg->file) : 0;
   if (walk.damaged > 0 || shape > 0 || result == PKG_BADCRC || result == PKG_SHORT)
     return SPK_EXIT_DAMAGED;
   if (walk.failed > 0 || unmatched > 0 || result == PKG_WRITEERR || result == PKG_CREATEERR)
     return SPK_EXIT_ERROR;
   return SPK_EXIT_OK;
+}
+
+// The combinations of options extract refuses, found before the package is
+// opened; false after a message.
+bool CheckExtractOptions(const ParsedArgs& args) {
+  std::string folder;
+  if (!OutputFolderOf(args, &folder)) return false;
+  if ((args.Has("p") || args.Has("O")) && (args.Has("d") || args.Has("C") || args.Has("k"))) {
+    UsageError("extract", "-p writes to standard output: -d, -C and -k have no folder to act on");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// Extracts the package named by the first operand (or the entries the
+// others choose) into -d's folder, as the installer extracts it, or with -p
+// to standard output.
+int RunExtract(int argc, char** argv) {
+  ParsedArgs args;
+  ReadablePackage pkg;
+  int rc;
+  if (!StartReadingMode("extract", kExtractHelp, argc, argv,
+                        {{'d', "", true}, {'C', "", true}, {'k', "", false},
+                         {0, "keep-going", false}, {'p', "to-stdout", false}, {'O', "", false},
+                         kQuietOption, kVerboseOption, {0, "id", true}},
+                        &args, &pkg, &rc, CheckExtractOptions))
+    return rc;
+  MemberSelection members({args.operands.begin() + 1, args.operands.end()});
+  std::string folder;
+  OutputFolderOf(args, &folder);
+  if (args.Has("p") || args.Has("O"))
+    rc = RunExtractToStdout(args, &pkg, &members);
+  else
+    rc = RunExtractToFolder(args, folder, &pkg, &members);
+  ClosePackage(&pkg);
+  return rc;
 }

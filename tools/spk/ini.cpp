@@ -105,3 +105,13 @@ const IniEntry* FindIniEntry(const IniFile& ini, const std::string& section,
     if (e.section == section && e.key == key) return &e;
   return nullptr;
 }
+
+std::size_t IniCommentLike(const std::string& value) {
+  for (std::size_t i = 1; i < value.size(); ++i) {
+    if (value[i] != ';' && value[i] != '#') continue;
+    bool blankBefore = IsBlank(value[i - 1]);
+    bool blankAfter = i + 1 == value.size() || IsBlank(value[i + 1]) || value[i + 1] == '\n';
+    if (blankBefore && blankAfter) return i;
+  }
+  return std::string::npos;
+}

@@ -4,6 +4,7 @@
 //   [section]             a section header
 //   key = value           leading and trailing blanks of the value are dropped
 //   ; comment, # comment  whole lines only: a ';' or '#' in a value is text
+//                         (IniCommentLike finds one that looks like a comment)
 //     |next line          a continuation: a line break, then the text after
 //                         the '|' as it stands (trailing blanks dropped)
 //
@@ -29,6 +30,13 @@ struct IniFile {
 // Parses the text of a product file. On failure returns false with the line
 // (from 1) and a description.
 bool ParseIni(const std::string& text, IniFile* out, int* errorLine, std::string* error);
+
+// Where a value holds what looks like a comment a writer of other INI
+// dialects put behind it, "key = text ; note": a ';' or '#' with a blank
+// before it and a blank or the line's end after it, on any of its lines.
+// The offset of that ';' or '#', or std::string::npos. ("Disk #2" and
+// "a;b" are not comments.)
+std::size_t IniCommentLike(const std::string& value);
 
 // The entry for section and key, or nullptr.
 const IniEntry* FindIniEntry(const IniFile& ini, const std::string& section,

@@ -12,18 +12,21 @@
 #include "tools/spk/pkgreader.h"
 
 static const char kListHelp[] =
-    "Usage: spk list [--id ID] [-q|-v] FILE [NAME...]\n"
+    "Usage: spk list [--id ID] [-q|-v|--porcelain] FILE [NAME...]\n"
     "List the entries of a package, or of the package embedded in an installer.\n"
     "\n"
     "FILE is an installer when it ends with a valid trailer that leads to a\n"
     "package, else a package. NAME... lists only the entries that match: names\n"
     "or DOS wildcards (* and ?), without regard to case.\n"
-    "  --id ID   the package must carry this product identifier\n"
-    "  -q        print only the entries' names, one a line\n"
-    "  -v        also print each entry's offset and attribute byte\n"
+    "  --id ID        the package must carry this product identifier\n"
+    "  -q, --quiet    print only the entries' names, one a line\n"
+    "  -v, --verbose  also print each entry's offset and attribute byte\n"
+    "  --porcelain    for scripts: one line per entry and nothing else, its\n"
+    "                 fields separated by tabs: size, date and time\n"
+    "                 (YYYY-MM-DDTHH:MM:SS), CRC (8 hex digits), name\n"
     "\n"
-    "Exit status: 0 listed, 1 damaged or foreign package, 2 usage or I/O error\n"
-    "(a NAME that matches no entry).\n";
+    "Exit status: 0 listed, 1 damaged or foreign package (or an entry passed\n"
+    "over for its name), 2 usage or I/O error (a NAME that matches no entry).\n";
 
 namespace {
 
@@ -108,6 +111,25 @@ int ReportProblems(const ReadablePackage& pkg, const std::vector<ListRow>& rows,
   return rc;
 }
 
+// One line per entry for scripts: size, date and time, CRC and name,
+// separated by tabs. The name comes last, escaped as everywhere, so no field holds a
+// tab or a line end.
+void PrintPorcelain(const std::vector<ListRow>& rows) {
+  for (const ListRow& row : rows)
+    std::printf("%" PRIu32 "\t%sT%s\t%08" PRIX32 "\t%s\n", row.header.length,
+                FormatDosDate(row.header.date).c_str(), FormatDosTime(row.header.time).c_str(),
+                row.header.crc, EntryLabel(row.name.c_str()).c_str());
+}
+
+// --porcelain is a listing of its own: with -q or -v it is refused.
+bool CheckListOptions(const ParsedArgs& args) {
+  if (args.Has("porcelain") && (args.Has("q") || args.Has("v"))) {
+    UsageError("list", "--porcelain has one form: -q and -v do not go with it");
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // Lists the package named by the first operand: its entries, or those the
@@ -116,13 +138,17 @@ int RunList(int argc, char** argv) {
   ParsedArgs args;
   ReadablePackage pkg;
   int rc;
-  if (!StartReadingMode("list", kListHelp, argc, argv, {{0, "id", true}, {'q', "", false}, {'v', "", false}}, &args, &pkg, &rc))
+  if (!StartReadingMode("list", kListHelp, argc, argv,
+                        {{0, "id", true}, kQuietOption, kVerboseOption, {0, "porcelain", false}},
+                        &args, &pkg, &rc, CheckListOptions))
     return rc;
   MemberSelection members({args.operands.begin() + 1, args.operands.end()});
   std::vector<ListRow> rows;
   EntryTally tally;
   bool whole = ReadRows(&pkg, members, &rows, &tally);
-  if (args.Has("q")) {
+  if (args.Has("porcelain")) {
+    PrintPorcelain(rows);
+  } else if (args.Has("q")) {
     for (const ListRow& row : rows) std::printf("%s\n", EntryLabel(row.name.c_str()).c_str());
   } else {
     PrintTable(pkg, rows, args.Has("v"));

@@ -200,7 +200,8 @@ void ClosePackage(ReadablePackage* pkg) {
 
 bool StartReadingMode(const char* mode, const char* help, int argc, char** argv,
                       const std::vector<OptionSpec>& specs, ParsedArgs* args,
-                      ReadablePackage* pkg, int* exitCode) {
+                      ReadablePackage* pkg, int* exitCode,
+                      bool (*check)(const ParsedArgs&)) {
   *exitCode = SPK_EXIT_ERROR;
   if (!ParseArgs(mode, argc, argv, specs, args)) return false;
   if (args->help) {
@@ -216,6 +217,7 @@ bool StartReadingMode(const char* mode, const char* help, int argc, char** argv,
     *exitCode = UsageError(mode, "-q and -v exclude each other");
     return false;
   }
+  if (check != nullptr && !check(*args)) return false;
   *exitCode = OpenPackage(args->operands[0], args->Value("id"), pkg);
   if (*exitCode == SPK_EXIT_OK) return true;
   ClosePackage(pkg);

@@ -52,12 +52,14 @@ int OpenPackage(const std::string& file, const std::string& wantId, ReadablePack
 void ClosePackage(ReadablePackage* pkg);
 
 // The start that list, test and extract share: parses the mode's options
-// (-q, -v and --id among them), answers --help, and opens the package named
-// by the first operand. Returns true when the mode goes on with *pkg open;
-// otherwise *exitCode is what the mode returns.
+// (-q, -v and --id among them), answers --help, checks the options with
+// check when given (false after a message: a usage error), and opens the
+// package named by the first operand. Returns true when the mode goes on
+// with *pkg open; otherwise *exitCode is what the mode returns.
 bool StartReadingMode(const char* mode, const char* help, int argc, char** argv,
                       const std::vector<OptionSpec>& specs, ParsedArgs* args,
-                      ReadablePackage* pkg, int* exitCode);
+                      ReadablePackage* pkg, int* exitCode,
+                      bool (*check)(const ParsedArgs&) = nullptr);
 
 // What a walk over the entries saw, for the checks of the package's shape.
 struct EntryTally {

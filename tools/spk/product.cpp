@@ -59,6 +59,7 @@ const StringKey kStringKeys[] = {
 
 struct Checker {
   std::string file;
+  ProductReporter reporter;
   int problems = 0;
   // While the limits are checked, a text that was not given (or could not
   // be read) has line 0: it has been reported already, and its empty text
@@ -74,10 +75,23 @@ struct Checker {
     std::vsnprintf(text, sizeof text, format, ap);
     va_end(ap);
     if (line > 0)
-      SpkError("strings: %s:%d: %s: %s", file.c_str(), line, key.c_str(), text);
+      std::fprintf(stderr, "%s: %s:%d: %s: %s\n", reporter.program, file.c_str(), line,
+                   key.c_str(), text);
     else
-      SpkError("strings: %s: %s: %s", file.c_str(), key.c_str(), text);
+      std::fprintf(stderr, "%s: %s: %s: %s\n", reporter.program, file.c_str(), key.c_str(), text);
     ++problems;
+  }
+
+  // A value that looks as if a comment followed it: the text keeps it, as
+  // the file's dialect has comments on lines of their own only.
+  void WarnOfComment(const IniEntry& e) {
+    std::size_t at = IniCommentLike(e.value);
+    if (!reporter.warnings || at == std::string::npos) return;
+    std::string tail = e.value.substr(at, e.value.find('\n', at) - at);
+    std::fprintf(stderr,
+                 "%s: %s:%d: %s: warning: '%s' looks like a comment, but only a whole line is "
+                 "one: it is part of the text\n",
+                 reporter.program, file.c_str(), e.line, e.key.c_str(), Printable(tail).c_str());
   }
 };
 
@@ -294,10 +308,10 @@ struct ProductKeysSeen {
 };
 
 // Reads and parses the product file at path; false after a message.
-bool ReadProductFile(const std::string& path, IniFile* ini) {
+bool ReadProductFile(const std::string& path, IniFile* ini, const ProductReporter& reporter) {
   std::ifstream f(path, std::ios::binary);
   if (!f) {
-    SpkError("strings: %s: cannot open", path.c_str());
+    std::fprintf(stderr, "%s: %s: cannot open\n", reporter.program, path.c_str());
     return false;
   }
   std::stringstream ss;
@@ -305,7 +319,8 @@ bool ReadProductFile(const std::string& path, IniFile* ini) {
   int errorLine = 0;
   std::string error;
   if (!ParseIni(ss.str(), ini, &errorLine, &error)) {
-    SpkError("strings: %s:%d: %s", path.c_str(), errorLine, error.c_str());
+    std::fprintf(stderr, "%s: %s:%d: %s\n", reporter.program, path.c_str(), errorLine,
+                 error.c_str());
     return false;
   }
   return true;
@@ -364,12 +379,13 @@ void TakeStringKey(Checker& c, const IniEntry& e, Product* p, ProductKeysSeen* s
 
 // Reads a product file into p and checks every key and text in one run;
 // false when anything is wrong (each problem has been named).
-bool LoadProduct(const std::string& path, Product* p) {
+bool LoadProduct(const std::string& path, Product* p, const ProductReporter& reporter) {
   Checker c;
   c.file = path;
+  c.reporter = reporter;
   p->path = path;
   IniFile ini;
-  if (!ReadProductFile(path, &ini)) return false;
+  if (!ReadProductFile(path, &ini, reporter)) return false;
 
   for (const auto& s : ini.sections)
     if (s.first != "product" && s.first != "strings")
@@ -377,6 +393,7 @@ bool LoadProduct(const std::string& path, Product* p) {
 
   ProductKeysSeen seen;
   for (const IniEntry& e : ini.entries) {
+    c.WarnOfComment(e);
     if (e.section == "product") TakeProductKey(c, e, path, p, &seen);
     else if (e.section == "strings") TakeStringKey(c, e, p, &seen);
   }

@@ -27,10 +27,19 @@ struct Product {
 // The text buffer of the message box.
 #define PRODUCT_MESSAGE_BUFFER 4000
 
+// How a reader of product files reports: the name its messages start with,
+// and whether it prints warnings.
+struct ProductReporter {
+  const char* program = "spk: strings";
+  bool warnings = true;
+};
+
 // Reads and checks a product file. Every problem is printed as
-// "spk: strings: FILE:LINE: KEY: what" (without LINE when the key is
-// missing); returns false when there was one.
-bool LoadProduct(const std::string& path, Product* product);
+// "PROGRAM: FILE:LINE: KEY: what" (without LINE when the key is missing);
+// returns false when there was one. A warning ("KEY: warning: ...", a
+// value that looks as if it held a comment) is no problem.
+bool LoadProduct(const std::string& path, Product* product,
+                 const ProductReporter& reporter = ProductReporter());
 
 // The key of [strings] that gives setup string role ("button.ok" for the
 // two labels), or "" for a role no key gives.

@@ -28,8 +28,8 @@ static const char kStringsHelp[] =
     "  --seed N      derive the keys from N (0 to 2^64-1) for reproducible\n"
     "                builds; by default every key is fresh from the system's\n"
     "                random source\n"
-    "  -q            print nothing but errors (the default)\n"
-    "  -v            say what was written\n"
+    "  -q, --quiet   print nothing but errors (by default errors and warnings)\n"
+    "  -v, --verbose also say what was written\n"
     "  --keys        print only what a build reads first, one a line:\n"
     "                id=ID, files=FOLDER (absolute), package.file=NAME\n"
     "\n"
@@ -194,8 +194,8 @@ bool WriteSource(const std::string& outName, const std::string& source) {
 int RunStrings(int argc, char** argv) {
   ParsedArgs args;
   if (!ParseArgs("strings", argc, argv,
-                 {{'o', "", true}, {0, "seed", true}, {0, "keys", false}, {'q', "", false},
-                  {'v', "", false}},
+                 {{'o', "", true}, {0, "seed", true}, {0, "keys", false}, kQuietOption,
+                  kVerboseOption},
                  &args))
     return SPK_EXIT_ERROR;
   if (args.help) {
@@ -215,7 +215,9 @@ int RunStrings(int argc, char** argv) {
   }
 
   Product product;
-  if (!LoadProduct(args.operands[0], &product)) return SPK_EXIT_ERROR;
+  ProductReporter reporter;
+  reporter.warnings = !args.Has("q");
+  if (!LoadProduct(args.operands[0], &product, reporter)) return SPK_EXIT_ERROR;
   std::string stored[SETUP_STRING_COUNT];
   std::string key[SETUP_STRING_COUNT];
   if (!ScrambleTexts(product, &keys, stored, key)) return SPK_EXIT_ERROR;

@@ -19,14 +19,16 @@ static const char kTestHelp[] =
     "entries that match: names or DOS wildcards (* and ?), without regard to\n"
     "case.\n"
     "\n"
-    "  --id ID   the package must carry this product identifier\n"
-    "  -q        print only the damage, on stderr\n"
-    "  -v        also print each entry's size and CRC\n"
+    "  --id ID        the package must carry this product identifier\n"
+    "  -q, --quiet    print only the damage, on stderr\n"
+    "  -v, --verbose  also print each entry's size and CRC\n"
     "\n"
     "A damaged entry is named once: on its line, and on stderr too when that\n"
-    "is not where stdout goes.\n"
-    "Exit status: 0 every entry intact, 1 damaged or foreign package,\n"
-    "2 usage or I/O error.\n";
+    "is not where stdout goes. So is an entry whose data is intact but whose\n"
+    "name extraction passes over (not an 8.3 name as it stands, a device's, a\n"
+    "second entry of a name): the summary counts those apart.\n"
+    "Exit status: 0 every entry intact, 1 damaged or foreign package (or an\n"
+    "entry passed over for its name), 2 usage or I/O error.\n";
 
 namespace {
 
@@ -38,7 +40,8 @@ struct TestWalk {
   int verbosity = 0;      // -1 quiet, 1 verbose
   bool sayAgain = true;   // name damage on stderr as well as on its line
   std::uint32_t tested = 0;
-  std::uint32_t damaged = 0;
+  std::uint32_t damaged = 0;     // truncated, or a CRC mismatch
+  std::uint32_t passedOver = 0;  // intact, but extraction makes no file of it
 };
 
 // Reads the current entry's data through, moving the bar on with each
@@ -51,19 +54,22 @@ bool ReadThrough(TestWalk* walk, PackageReader* r, std::vector<unsigned char>* b
   return n == 0;
 }
 
-// What is wrong with an entry read through: "" when nothing is.
-std::string EntryProblem(const PackageReader* r, bool complete, bool duplicate) {
+// What is wrong with an entry read through: "" when nothing is. *damage
+// tells whether it is damage (truncated, a CRC mismatch) rather than a name
+// that extraction passes over.
+std::string EntryProblem(const PackageReader* r, bool complete, bool duplicate, bool* damage) {
   char problem[160] = "";
+  *damage = true;
   if (!complete) {
     std::snprintf(problem, sizeof problem,
                   "truncated: the package ends inside its %" PRIu32 " bytes", r->entry.length);
   } else if (!PackageDataIntact(r)) {
     std::snprintf(problem, sizeof problem, "CRC mismatch: stored %08" PRIX32 ", computed %08" PRIX32,
                   r->entry.crc, r->crc);
-  } else if (!EntryNameProblem(r->name).empty()) {
-    return EntryNameProblem(r->name);
-  } else if (duplicate) {
-    return kDuplicateProblem;
+  } else {
+    *damage = false;
+    if (!EntryNameProblem(r->name).empty()) return EntryNameProblem(r->name);
+    if (duplicate) return kDuplicateProblem;
   }
   return problem;
 }
@@ -80,7 +86,8 @@ bool TestEntry(TestWalk* walk, PackageReader* r, bool duplicate,
   walk->bar->Clear();
   if (selected) {
     std::string name = EntryLabel(r->name);
-    std::string problemText = EntryProblem(r, complete, duplicate);
+    bool damage = false;
+    std::string problemText = EntryProblem(r, complete, duplicate, &damage);
     const char* problem = problemText.c_str();
     ++walk->tested;
     if (walk->verbosity >= 0) {
@@ -94,7 +101,7 @@ bool TestEntry(TestWalk* walk, PackageReader* r, bool duplicate,
     if (problem[0]) {
       if (walk->sayAgain || walk->verbosity < 0)
         SpkError("%s: %s: %s", walk->pkg->file.c_str(), name.c_str(), problem);
-      ++walk->damaged;
+      ++(damage ? walk->damaged : walk->passedOver);
     }
   }
   walk->bar->Update(walk->tally.end - walk->pkg->offset, r->name);
@@ -117,8 +124,8 @@ bool TestEntries(TestWalk* walk, ReadablePackage* pkg) {
 }
 
 // The summary line: on stdout, or on stderr with -q when something is
-// wrong. It counts the damaged entries and the ones the header counts but
-// the package does not hold.
+// wrong. It counts the damaged entries, those passed over for their names,
+// and the ones the header counts but the package does not hold.
 void PrintSummary(const TestWalk& walk, const ReadablePackage& pkg,
                   const MemberSelection& members, bool intact, int shape) {
   std::string missing;
@@ -137,11 +144,14 @@ void PrintSummary(const TestWalk& walk, const ReadablePackage& pkg,
     return;
   }
   std::string summary;
-  if (walk.damaged > 0 || missing.empty())
+  if (walk.damaged > 0 || (missing.empty() && walk.passedOver == 0))
     summary = std::to_string(walk.damaged) + " of " + std::to_string(walk.tested) + " " + noun +
               " damaged";
   else
     summary = std::to_string(walk.tested) + " " + noun + " intact";
+  if (walk.passedOver > 0)
+    summary += "; " + std::to_string(walk.passedOver) + " passed over by extraction for " +
+               (walk.passedOver == 1 ? "its name" : "their names");
   summary += missing;
   if (shape > 0 && missing.empty()) summary += ", and the package's shape is wrong";
   if (walk.verbosity >= 0)
@@ -158,7 +168,8 @@ int RunTest(int argc, char** argv) {
   ParsedArgs args;
   ReadablePackage pkg;
   int rc;
-  if (!StartReadingMode("test", kTestHelp, argc, argv, {{0, "id", true}, {'q', "", false}, {'v', "", false}}, &args, &pkg, &rc))
+  if (!StartReadingMode("test", kTestHelp, argc, argv,
+                        {{0, "id", true}, kQuietOption, kVerboseOption}, &args, &pkg, &rc))
     return rc;
 
   MemberSelection members({args.operands.begin() + 1, args.operands.end()});
@@ -174,7 +185,7 @@ int RunTest(int argc, char** argv) {
   bar.Finish();
 
   int shape = complete ? ReportShapeProblems(pkg, walk.tally) : 0;
-  bool intact = walk.damaged == 0 && shape == 0 && complete;
+  bool intact = walk.damaged == 0 && walk.passedOver == 0 && shape == 0 && complete;
   PrintSummary(walk, pkg, members, intact, shape);
   int unmatched = members.ReportUnmatched(pkg.file);
   ClosePackage(&pkg);

@@ -94,10 +94,34 @@ TEST_F(Fit, ThePreviewWaitsForThePackagesFirstFile) {
   EXPECT_NE(script.find("wait-text \"MNP.EXE\""), std::string::npos) << script;
 }
 
+// insfit reports a product file's problems under its own name.
 TEST_F(Fit, AProductFileWithAnErrorIsAnErrorOfItsOwn) {
-  RunResult r = Check("[product]\nid = SHORT\n");
-  EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("id"), std::string::npos) << r.err;
+  struct Case {
+    std::string product;  // "" for none at all
+    std::string says;
+  } cases[] = {
+      {"[product]\nid = SHORT\n", "insfit: " + P("product.ini") + ":2: id: 'SHORT' is not 11"},
+      {"[product]\nid\n", "insfit: " + P("product.ini") + ":2: expected 'key = value'"},
+      {"", "insfit: " + P("product.ini") + ": cannot open"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    std::filesystem::remove(P("product.ini"));
+    RunResult r = c.product.empty() ? RunProgram(INSFIT_PROGRAM, {P("product.ini")}, scratch_)
+                                    : Check(c.product);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("spk:"), std::string::npos) << r.err;
+  }
+  // A warning too.
+  int line = 0;
+  RunResult warned = Check(SampleWith("group", "Marlin Notepad ; the group", &line));
+  EXPECT_EQ(warned.status, 0) << warned.err;
+  EXPECT_EQ(warned.err.rfind("insfit: " + P("product.ini") + ":" + std::to_string(line) +
+                                 ": group: warning: ",
+                             0),
+            0u)
+      << warned.err;
 }
 
 }  // namespace

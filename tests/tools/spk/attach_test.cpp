@@ -115,8 +115,15 @@ TEST(CommandLine, ManualPageCoversEveryModeAndOption) {
     for (std::string line; std::getline(lines, line);) {
       std::size_t start = line.find_first_not_of(' ');
       if (start != 2 || line[start] != '-') continue;  // an option's own line
-      std::string option = line.substr(start, line.find(' ', start) - start);
-      EXPECT_NE(plain.find(option), std::string::npos) << mode << " " << option;
+      // Its spellings, "-d DIR, -C DIR" or "-p, -O, --to-stdout", up to the
+      // gap before the description.
+      std::string spellings = line.substr(start, line.find("  ", start) - start);
+      std::istringstream words(spellings);
+      for (std::string word; std::getline(words, word, ',');) {
+        std::size_t at = word.find('-');
+        std::string option = word.substr(at, word.find(' ', at) - at);
+        EXPECT_NE(plain.find(option), std::string::npos) << mode << " " << option;
+      }
     }
   }
   std::filesystem::remove_all(scratch);

@@ -39,7 +39,10 @@ TEST_F(Create, RefusalsLeaveNothingBehind) {
        "/dev/null: not a regular file"},
       {"a folder whose file takes a name already taken", Nothing, {"a.txt", "sub"}, {},
        "sub/A.TXT: entry A.TXT is already taken by a.txt"},
-      {"a missing file", Nothing, {"a.txt", "gone.txt"}, {}, "gone.txt: No such file or directory"},
+      {"a missing file", Nothing, {"a.txt", "gone.txt"}, {}, "gone.txt: no such file or folder"},
+      // What is not there is said before what its name would be.
+      {"a mistyped path whose name is no 8.3 name", Nothing, {"a.txt", "mistyped/long-name.text"},
+       {}, "mistyped/long-name.text: no such file or folder"},
       {"a file that changes while it is read",
        [](SpkFixture&) { return access("/proc/version", R_OK) == 0; },
        {"a.txt", "/proc/version"}, {}, "/proc/version: the file grew while it was read"},

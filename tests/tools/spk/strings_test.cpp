@@ -288,4 +288,47 @@ TEST_F(Strings, KeysAreWhatTheBuildReadsFirst) {
       << bad.err;
 }
 
+// A value with what looks like a comment behind it ("text ; note") keeps
+// it, as comments are whole lines; the line is warned of, and -q leaves the
+// warning out. A ';' or '#' within the text is no comment.
+TEST_F(Strings, AValueThatLooksAsIfACommentFollowedIsWarnedOf) {
+  struct Case {
+    const char* key;
+    std::string value;
+    const char* warned;  // the part named, or "" for no warning
+  } cases[] = {
+      {"group", "Kestrel Ledger ; the group", "'; the group'"},
+      {"title", "Marlin Notepad # setup", "'# setup'"},
+      {"message.done", "Setup is done.\n  |Enjoy it ;\n  |Marlin", "';'"},
+      {"banner1", "Disk #2 of the set", ""},
+      {"banner2", "Tools;Extras", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    std::vector<std::string> lines = Lines(Apply(SampleProduct(), {{Edit::Set, c.key, c.value}}));
+    WriteWhole(P("product.ini"), Join(lines));
+    int line = LineOf(lines, c.key) + 1;
+    RunResult r = Spk({"strings", P("product.ini"), "-o", P("out.cpp")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    if (c.warned[0] == '\0') {
+      EXPECT_EQ(r.err, "");
+    } else {
+      EXPECT_EQ(r.err, "spk: strings: " + P("product.ini") + ":" + std::to_string(line) + ": " +
+                           c.key + ": warning: " + c.warned +
+                           " looks like a comment, but only a whole line is one: it is part of "
+                           "the text\n");
+    }
+    RunResult quiet = Spk({"strings", "-q", P("product.ini"), "-o", P("out.cpp")});
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "");
+  }
+  // The text keeps what follows the ';': here that breaks a rule.
+  WriteWhole(P("product.ini"),
+             Apply(SampleProduct(), {{Edit::Set, "group", "Kestrel Ledger ; (the group)"}}));
+  RunResult kept = Spk({"strings", P("product.ini"), "-o", P("out2.cpp")});
+  EXPECT_EQ(kept.status, 2);
+  EXPECT_NE(kept.err.find("group: warning: '; (the group)'"), std::string::npos) << kept.err;
+  EXPECT_NE(kept.err.find("group: a group name may not hold"), std::string::npos) << kept.err;
+}
+
 }  // namespace
