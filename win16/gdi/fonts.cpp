@@ -136,26 +136,51 @@ void SizeBitmap(RealFont* f) {
 // How far hinting may move an advance from its unhinted width, in pixels.
 constexpr double kHintingSlack = 3;
 
+// From this many pixels to the em (across and down) glyphs are drawn from
+// their outlines as designed, without the face's hinting. At these sizes a
+// stem is several pixels wide, and hinting only moves edges by a pixel to
+// even them out (the shapes come out the same, within a pixel at an edge),
+// but running the face's hinting program for a glyph costs several times
+// as much as rasterising it: the backdrop's banner, at about 57 pixels,
+// spent most of the first screen's time there.
+constexpr double kUnhintedPixelsPerEm = 48;
+
+// A glyph's advance in 26.6 pixels as an unhinted font draws it: the
+// advance table's width scaled, with the emboldening's growth. false when
+// the table has no width for it.
+bool UnhintedAdvance26(const RealFont* f, FT_UInt gi, long* advance26) {
+  FT_Fixed units = 0;
+  if (FT_Get_Advance(f->face->ft, gi, FT_LOAD_NO_SCALE, &units)) return false;
+  *advance26 = std::lround(static_cast<double>(units) * f->unitsToPixelsX * 64) + f->strength26;
+  return true;
+}
+
 // The widest advance, as drawn, among the characters the font offers. The
-// font's advance table gives every unhinted width cheaply; only characters
-// within reach of the widest are loaded hinted for their exact advance.
-int WidestAdvance(RealFont* f, double pixelsPerUnit) {
+// font's advance table gives every unhinted width cheaply, and an unhinted
+// font draws those; of a hinted font only characters within reach of the
+// widest are loaded hinted for their exact advance.
+int WidestAdvance(RealFont* f) {
   FT_Face face = f->face->ft;
   FT_UInt glyphs[0xE0];
   double unhinted[0xE0];
   int count = 0;
   double most = 0;
+  int widest = 0;
   for (int ch = 0x20; ch <= 0xFF; ++ch) {
     FT_UInt gi = FT_Get_Char_Index(face, Cp1252ToUnicode(static_cast<unsigned char>(ch)));
     if (!gi) continue;
-    FT_Fixed units = 0;
+    long advance26 = 0;
     // A width the table cannot give makes the character a candidate.
-    double px = FT_Get_Advance(face, gi, FT_LOAD_NO_SCALE, &units) ? 1e9 : units * pixelsPerUnit;
+    bool known = UnhintedAdvance26(f, gi, &advance26);
+    if (f->unhinted) {
+      if (known) widest = std::max(widest, static_cast<int>((advance26 + 32) >> 6));
+      continue;
+    }
+    double px = known ? static_cast<double>(advance26 - f->strength26) / 64 : 1e9;
     glyphs[count] = gi;
     unhinted[count++] = px;
     if (px < 1e9) most = std::max(most, px);
   }
-  int widest = 0;
   for (int i = 0; i < count; ++i) {
     if (unhinted[i] < most - kHintingSlack) continue;
     if (FT_Load_Glyph(face, glyphs[i], FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP)) continue;
@@ -220,7 +245,9 @@ void SizeScalable(RealFont* f) {
     family = FF_ROMAN;
   tm.tmPitchAndFamily = static_cast<BYTE>(family | TMPF_VECTOR | TMPF_TRUETYPE | (fixed ? 0 : TMPF_FIXED_PITCH));
   tm.tmCharSet = ANSI_CHARSET;
-  tm.tmMaxCharWidth = static_cast<INT16>(WidestAdvance(f, ppemX / upem));
+  f->unitsToPixelsX = ppemX / upem;
+  f->unhinted = std::min(ppemX, ppemY) >= kUnhintedPixelsPerEm;
+  tm.tmMaxCharWidth = static_cast<INT16>(WidestAdvance(f));
   tm.tmAveCharWidth = static_cast<INT16>(tm.tmAveCharWidth + f->boldExtra);
 
   double scale = ppemY / upem;
@@ -365,9 +392,13 @@ void Render(RealFont* f, unsigned char ch, Glyph* g) {
     if (f->synthItalic) Shear(g, f->tm.tmAscent - g->top, f->tm.tmHeight);
     return;
   }
-  if (FT_Load_Glyph(face, gi, FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP)) return;
+  FT_Int32 load = f->unhinted ? FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP
+                               : FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP;
+  if (FT_Load_Glyph(face, gi, load)) return;
   FT_GlyphSlot slot = face->glyph;
   long advance = slot->advance.x;
+  long unhintedAdvance = 0;
+  if (f->unhinted && UnhintedAdvance26(f, gi, &unhintedAdvance)) advance = unhintedAdvance - f->strength26;
   if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
     if (f->synthItalic) {
       // About 12 degrees of slant, pivoting on the baseline.

@@ -36,6 +36,10 @@ struct RealFont {
   int boldExtra;        // pixels an emboldened glyph gains (0 if not synthesized)
   bool synthItalic;
   long strength26;      // outline emboldening strength, 26.6 pixels
+  // Glyphs are loaded without hinting (large sizes, see SizeScalable), and
+  // their advances are the advance table's widths scaled by unitsToPixelsX.
+  bool unhinted;
+  double unitsToPixelsX;
   TEXTMETRIC tm;
   char faceName[LF_FACESIZE];
   int underlineY, underlineH;  // rows below the top of the cell

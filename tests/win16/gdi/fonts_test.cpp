@@ -308,8 +308,8 @@ TEST_F(FontsTest, EachHeightGetsTheStrikeEveryFaceOfTheFolderOffers) {
 
 // tmMaxCharWidth is the widest advance, as drawn, among the characters the
 // font has (the five bytes Windows-1252 leaves undefined have no glyph), for
-// faces whose widest characters differ and at sizes where hinting moves
-// advances by a pixel or two.
+// faces whose widest characters differ, at sizes where hinting moves
+// advances by a pixel or two and at sizes drawn unhinted (the banner's).
 TEST_F(FontsTest, MaxCharWidthIsTheWidestAdvanceDrawn) {
   struct Case {
     const char* face;
@@ -320,6 +320,7 @@ TEST_F(FontsTest, MaxCharWidthIsTheWidestAdvanceDrawn) {
       {"Arial", 8, 0, FW_NORMAL, false},   {"Arial", 13, 0, FW_NORMAL, false},
       {"Arial", 17, 0, FW_BOLD, false},    {"Arial", 40, 20, FW_HEAVY, true},
       {"Arial", 97, 0, FW_NORMAL, true},   {"Arial", 11, 5, FW_NORMAL, false},
+      {"Arial", 61, 28, FW_HEAVY, true},   {"Arial", 56, 0, FW_BOLD, false},
       {"Times New Roman", 15, 0, FW_NORMAL, false}, {"Times New Roman", 23, 0, FW_BOLD, true},
       {"Courier New", 14, 0, FW_NORMAL, false},
   };
