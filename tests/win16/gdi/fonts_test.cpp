@@ -238,6 +238,37 @@ TEST_F(FontsTest, ScalableRequestsGetTheFaceOfTheirFamilyWeightAndSlant) {
   }
 }
 
+// The faces every Windows name maps to come from their own folders, so the
+// start-up does not depend on how many other fonts the machine has; a face
+// found only elsewhere loads the whole font set, once.
+TEST(FontSets, WindowsNamesNeedNotTheWholeFontSetAndOtherFamiliesStillFindIt) {
+  win16::gdi::ShutdownFonts();
+  if (win16::gdi::WholeFontSetLoaded())
+    GTEST_SKIP() << "fonts of earlier tests in this process are still in use";
+  auto find = [](const char* face, int weight, bool italic) {
+    LOGFONT lf{};
+    lf.lfHeight = 20;
+    lf.lfWeight = static_cast<INT16>(weight);
+    lf.lfItalic = italic;
+    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", face);
+    return win16::gdi::FindFace(lf);
+  };
+  for (const char* face : {"Arial", "Times New Roman", "Courier New", "Arial Narrow", "System",
+                           "MS Sans Serif", "Helvetica"}) {
+    for (bool italic : {false, true}) {
+      SCOPED_TRACE(testing::Message() << face << (italic ? " italic" : ""));
+      win16::gdi::FaceFile* found = find(face, italic ? FW_BOLD : FW_NORMAL, italic);
+      ASSERT_NE(found, nullptr);
+      EXPECT_FALSE(win16::gdi::WholeFontSetLoaded());
+    }
+  }
+  win16::gdi::FaceFile* other = find("DejaVu Sans", FW_NORMAL, false);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(other->family, "DejaVu Sans");
+  EXPECT_TRUE(win16::gdi::WholeFontSetLoaded());
+  win16::gdi::ShutdownFonts();
+}
+
 // The strike chosen for a bitmap face name at each height is the one a
 // listing that opens every file of the bitmap folder with FreeType, face by
 // face, finds: the largest cell (or character height, for negative heights)
