@@ -198,6 +198,20 @@ bool Region::CombineWithoutSweep(const Region& other, Op op) {
         rects_.clear();
         return true;
       }
+      if (oneMine && oneTheirs) {
+        // One rectangle less another that overlaps it (a window less its
+        // client area, say): the band above the overlap, the spans left and
+        // right of it, the band below. No two of these bands are alike and
+        // adjacent, so that is the canonical form.
+        RECT cut{std::max(mine.left, theirs.left), std::max(mine.top, theirs.top),
+                 std::min(mine.right, theirs.right), std::min(mine.bottom, theirs.bottom)};
+        rects_.clear();
+        if (cut.top > mine.top) rects_.push_back(RECT{mine.left, mine.top, mine.right, cut.top});
+        if (cut.left > mine.left) rects_.push_back(RECT{mine.left, cut.top, cut.left, cut.bottom});
+        if (cut.right < mine.right) rects_.push_back(RECT{cut.right, cut.top, mine.right, cut.bottom});
+        if (cut.bottom < mine.bottom) rects_.push_back(RECT{mine.left, cut.bottom, mine.right, mine.bottom});
+        return true;
+      }
       return false;
     case Op::Union:
       if (oneMine && Inside(theirs, mine)) return true;
