@@ -4,6 +4,7 @@
 #include "gdi/fonts.h"
 
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -460,7 +461,16 @@ void MakeInkRows(Glyph* g) {
   for (int y = 0; y < g->rows; ++y) {
     std::uint64_t word = 0;
     const std::uint8_t* row = g->bits.data() + static_cast<std::size_t>(y) * g->width;
-    for (int x = 0; x < g->width; ++x)
+    int x = 0;
+    // Eight pixels at a time: bytes of 0 or 1, the first in the lowest
+    // byte, multiplied so that byte i's bit lands in bit 56 + i.
+    for (; x + 8 <= g->width; x += 8) {
+      std::uint64_t eight;
+      std::memcpy(&eight, row + x, 8);
+      if constexpr (std::endian::native != std::endian::little) eight = __builtin_bswap64(eight);
+      word |= ((eight * 0x0102040810204080ULL) >> 56) << x;
+    }
+    for (; x < g->width; ++x)
       if (row[x]) word |= std::uint64_t{1} << x;
     g->inkRows[static_cast<std::size_t>(y)] = word;
     if (word) {
