@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <cwchar>
+#include <type_traits>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -92,11 +93,16 @@ void FillBlock(Surface* s, int l, int t, int r, int b, std::uint32_t p) {
     FillPixels(row, width * static_cast<std::size_t>(b - t), p);
     return;
   }
-  constexpr std::size_t kNarrow = 4;
-  if (width <= kNarrow) {
+  auto strip = [&](auto columns) {
     for (int y = t; y < b; ++y, row += stride)
-      for (std::size_t x = 0; x < width; ++x) row[x] = p;
-    return;
+      for (std::size_t x = 0; x < decltype(columns)::value; ++x) row[x] = p;
+  };
+  switch (width) {
+    case 1: return strip(std::integral_constant<std::size_t, 1>{});
+    case 2: return strip(std::integral_constant<std::size_t, 2>{});
+    case 3: return strip(std::integral_constant<std::size_t, 3>{});
+    case 4: return strip(std::integral_constant<std::size_t, 4>{});
+    default: break;
   }
   for (int y = t; y < b; ++y, row += stride) FillPixels(row, width, p);
 }
