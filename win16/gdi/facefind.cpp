@@ -270,8 +270,7 @@ const char kNearConfig[] =
     "<cachedir>/var/cache/fontconfig</cachedir><cachedir prefix=\"xdg\">fontconfig</cachedir>"
     "<cachedir>~/.fontconfig</cachedir>"
     "<selectfont><rejectfont><pattern><patelt name=\"scalable\"><bool>false</bool></patelt>"
-    "</pattern></rejectfont></selectfont>"
-    "</fontconfig>";
+    "</pattern></rejectfont></selectfont>";
 
 // The configuration of the machine's whole font set, instead of parsing the
 // machine's own one (dozens of files): the usual font folders and the
@@ -297,14 +296,34 @@ bool HasScalableFont(FcConfig* config) {
   return false;
 }
 
-// The folder of Windows bitmap fonts joins the configuration, and its fonts
-// are accepted even where the configuration rejects bitmap fonts.
-void AddBitmapFolder(FcConfig* config) {
+// A folder's name as the text of an XML element.
+std::string XmlText(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// The folder of Windows bitmap fonts as configuration (nothing when it is
+// not there): it joins the configuration, and its fonts are accepted even
+// where the configuration rejects bitmap fonts.
+std::string BitmapFolderConfig() {
   const char* dir = gBitmapFontDir.c_str();
-  if (!IsDirectory(dir)) return;
-  LoadConfig(config, "<?xml version=\"1.0\"?><fontconfig><dir>" + std::string(dir) +
-                         "</dir><selectfont><acceptfont><pattern><patelt name=\"fontformat\"><string>Windows "
-                         "FNT</string></patelt></pattern></acceptfont></selectfont></fontconfig>");
+  if (!IsDirectory(dir)) return "";
+  return "<dir>" + XmlText(gBitmapFontDir) +
+         "</dir><selectfont><acceptfont><pattern><patelt name=\"fontformat\"><string>Windows "
+         "FNT</string></patelt></pattern></acceptfont></selectfont>";
+}
+
+void AddBitmapFolder(FcConfig* config) {
+  std::string folder = BitmapFolderConfig();
+  if (!folder.empty()) LoadConfig(config, "<?xml version=\"1.0\"?><fontconfig>" + folder + "</fontconfig>");
 }
 
 void Start() {
@@ -317,8 +336,8 @@ void Start() {
     return;
   }
   f.near.config = FcConfigCreate();
-  if (f.near.config && LoadConfig(f.near.config, kNearConfig)) {
-    AddBitmapFolder(f.near.config);
+  // One document, parsed once: the families' folders and the bitmap folder.
+  if (f.near.config && LoadConfig(f.near.config, kNearConfig + BitmapFolderConfig() + "</fontconfig>")) {
     FcConfigBuildFonts(f.near.config);
     f.near.own = true;
   } else {

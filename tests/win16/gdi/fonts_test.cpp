@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <cctype>
 #include <dirent.h>
+#include <filesystem>
 #include <tuple>
+#include <unistd.h>
 
 #include "gdi/facefind.h"
 #include "gdi/fonts.h"
+#include "gdi/startup.h"
 #include "surface_fixture.h"
 
 #include FT_WINFONTS_H
@@ -267,6 +270,30 @@ TEST(FontSets, WindowsNamesNeedNotTheWholeFontSetAndOtherFamiliesStillFindIt) {
   EXPECT_EQ(other->family, "DejaVu Sans");
   EXPECT_TRUE(win16::gdi::WholeFontSetLoaded());
   win16::gdi::ShutdownFonts();
+}
+
+// The bitmap font folder is named to fontconfig in a configuration text: a
+// folder whose name has characters that text gives a meaning to is still
+// the folder the fonts come from.
+TEST(FontSets, ABitmapFolderNamedWithMarkupCharactersIsStillRead) {
+  const std::string wine = "/usr/share/wine/fonts";
+  if (!std::filesystem::exists(wine + "/vgasys.fon")) GTEST_SKIP() << wine << "/vgasys.fon is not there";
+  win16::gdi::ShutdownFonts();
+  if (win16::gdi::WholeFontSetLoaded())
+    GTEST_SKIP() << "fonts of earlier tests in this process are still in use";
+  namespace fs = std::filesystem;
+  fs::path dir = fs::path(::testing::TempDir()) / ("fonts & <more> " + std::to_string(getpid()));
+  fs::create_directories(dir);
+  fs::copy_file(wine + "/vgasys.fon", dir / "vgasys.fon", fs::copy_options::overwrite_existing);
+  win16::gdi::SetBitmapFontFolder(dir.c_str());
+  LOGFONT lf = win16::gdi::StockLogFont(SYSTEM_FONT);
+  win16::gdi::FaceFile* face = win16::gdi::FindFace(lf);
+  ASSERT_NE(face, nullptr);
+  EXPECT_TRUE(face->bitmap);
+  EXPECT_EQ(face->path, (dir / "vgasys.fon").string());
+  win16::gdi::ShutdownFonts();
+  win16::gdi::SetBitmapFontFolder(nullptr);
+  fs::remove_all(dir);
 }
 
 // The strike chosen for a bitmap face name at each height is the one a
