@@ -14,6 +14,7 @@
 #include "surface_fixture.h"
 
 #include FT_WINFONTS_H
+#include <fontconfig/fontconfig.h>
 
 namespace {
 
@@ -285,15 +286,32 @@ TEST(FontSets, ABitmapFolderNamedWithMarkupCharactersIsStillRead) {
   fs::path dir = fs::path(::testing::TempDir()) / ("fonts & <more> " + std::to_string(getpid()));
   fs::create_directories(dir);
   fs::copy_file(wine + "/vgasys.fon", dir / "vgasys.fon", fs::copy_options::overwrite_existing);
+  // fontconfig writes a cache for a folder it had none for into the first
+  // cache folder it may write to (those the environment's configuration
+  // names): the folder's cache goes with the folder.
+  struct Cleanup {
+    fs::path dir;
+    ~Cleanup() {
+      win16::gdi::ShutdownFonts();
+      win16::gdi::SetBitmapFontFolder(nullptr);
+      if (FcConfig* caches = FcConfigCreate()) {
+        FcConfigParseAndLoadFromMemory(caches, reinterpret_cast<const FcChar8*>(
+            "<?xml version=\"1.0\"?><fontconfig><cachedir>/var/cache/fontconfig</cachedir>"
+            "<cachedir prefix=\"xdg\">fontconfig</cachedir><cachedir>~/.fontconfig</cachedir></fontconfig>"),
+            FcTrue);
+        FcDirCacheUnlink(reinterpret_cast<const FcChar8*>(dir.c_str()), caches);
+        FcConfigDestroy(caches);
+      }
+      std::error_code ignored;
+      fs::remove_all(dir, ignored);
+    }
+  } cleanup{dir};
   win16::gdi::SetBitmapFontFolder(dir.c_str());
   LOGFONT lf = win16::gdi::StockLogFont(SYSTEM_FONT);
   win16::gdi::FaceFile* face = win16::gdi::FindFace(lf);
   ASSERT_NE(face, nullptr);
   EXPECT_TRUE(face->bitmap);
   EXPECT_EQ(face->path, (dir / "vgasys.fon").string());
-  win16::gdi::ShutdownFonts();
-  win16::gdi::SetBitmapFontFolder(nullptr);
-  fs::remove_all(dir);
 }
 
 // The strike chosen for a bitmap face name at each height is the one a
