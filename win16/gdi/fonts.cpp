@@ -248,7 +248,7 @@ void SizeScalable(RealFont* f) {
   tm.tmCharSet = ANSI_CHARSET;
   f->unitsToPixelsX = ppemX / upem;
   f->unhinted = std::min(ppemX, ppemY) >= kUnhintedPixelsPerEm;
-  tm.tmMaxCharWidth = static_cast<INT16>(WidestAdvance(f));
+  f->widestPending = true;  // FontMetrics works tm.tmMaxCharWidth out when it is asked for
   tm.tmAveCharWidth = static_cast<INT16>(tm.tmAveCharWidth + f->boldExtra);
 
   double scale = ppemY / upem;
@@ -445,6 +445,15 @@ RealFont* RealizeFont(const LOGFONT& lf) {
     }
   }
   return f;
+}
+
+const TEXTMETRIC& FontMetrics(RealFont* font) {
+  if (font->widestPending) {
+    font->widestPending = false;
+    Activate(font);
+    font->tm.tmMaxCharWidth = static_cast<INT16>(WidestAdvance(font));
+  }
+  return font->tm;
 }
 
 void ReleaseFont(RealFont* font) {
