@@ -1,13 +1,16 @@
 // bench_floor: the machine's floors for extracting a package, the least that
-// any extractor has to do. The package is mapped (and its pages loaded before
-// anything is written), so no read calls are made and no CRC is computed.
+// any extractor has to do. No CRC is computed.
 //
 //   bench_floor write PACKAGE FILE [CHUNK]
-//       writes every entry's data into the one FILE, in calls of CHUNK bytes
-//       (30000 unless given)
+//       copies every entry's data into the one FILE as a plain copy does:
+//       reads the package from start to end (each entry header in one read,
+//       the data in reads of CHUNK bytes, 30000 unless given) and writes
+//       each piece as it was read
 //   bench_floor files PACKAGE DIR [CHUNK]
 //       for each entry: create DIR/NAME, write its data in calls of CHUNK
-//       bytes, set its time from the entry's DOS date, close
+//       bytes, set its time from the entry's DOS date, close; the package is
+//       mapped and its pages loaded before anything is written, so this
+//       floor makes no read calls
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -65,6 +68,60 @@ int Fail(const std::string& what) {
   return 2;
 }
 
+// Reads exactly n bytes; 0 at once at the end of the file, -1 (errno set,
+// or 0 for a file that ends inside the piece) otherwise.
+ssize_t ReadFull(int fd, unsigned char* p, std::size_t n) {
+  std::size_t got = 0;
+  while (got < n) {
+    ssize_t r = read(fd, p + got, n - got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return -1;
+    if (r == 0) {
+      errno = 0;
+      return got == 0 ? 0 : -1;
+    }
+    got += static_cast<std::size_t>(r);
+  }
+  return static_cast<ssize_t>(got);
+}
+
+// The write floor: the package read in pieces, each piece of an entry's
+// data written to out as it was read.
+int CopyEntries(int in, const std::string& package, const std::string& out) {
+  unsigned char header[PACKAGE_HEADER_SIZE > PACKAGE_ENTRY_SIZE ? PACKAGE_HEADER_SIZE : PACKAGE_ENTRY_SIZE];
+  auto shortPackage = [&] {
+    std::fprintf(stderr, "bench_floor: %s: %s\n", package.c_str(),
+                 errno ? std::strerror(errno) : "ends inside an entry");
+    return 2;
+  };
+  if (ReadFull(in, header, PACKAGE_HEADER_SIZE) != static_cast<ssize_t>(PACKAGE_HEADER_SIZE)) return shortPackage();
+  int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (fd < 0) return Fail(out);
+  std::string buffer(g_chunk, '\0');
+  unsigned char* piece = reinterpret_cast<unsigned char*>(buffer.data());
+  int rc = 0;
+  for (;;) {
+    ssize_t r = ReadFull(in, header, PACKAGE_ENTRY_SIZE);
+    if (r == 0) break;
+    if (r < 0) {
+      rc = shortPackage();
+      break;
+    }
+    PackageEntryHeader entry;
+    DecodePackageEntry(header, &entry);
+    std::uint64_t left = entry.length;
+    while (rc == 0 && left > 0) {
+      std::size_t n = left < g_chunk ? static_cast<std::size_t>(left) : g_chunk;
+      if (ReadFull(in, piece, n) != static_cast<ssize_t>(n)) rc = shortPackage();
+      else if (!WriteChunks(fd, piece, n)) rc = Fail(out);
+      left -= n;
+    }
+    if (rc != 0) break;
+  }
+  if (close(fd) != 0 && rc == 0) rc = Fail(out);
+  return rc;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,6 +138,11 @@ int main(int argc, char** argv) {
 
   int in = open(package.c_str(), O_RDONLY);
   if (in < 0) return Fail(package);
+  if (oneFile) {
+    int rc = CopyEntries(in, package, out);
+    close(in);
+    return rc;
+  }
   struct stat st;
   if (fstat(in, &st) != 0) return Fail(package);
   const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
@@ -92,11 +154,6 @@ int main(int argc, char** argv) {
   if (map == MAP_FAILED) return Fail(package);
   const unsigned char* base = static_cast<const unsigned char*>(map);
 
-  int fd = -1;
-  if (oneFile) {
-    fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (fd < 0) return Fail(out);
-  }
   int rc = 0;
   std::uint64_t at = PACKAGE_HEADER_SIZE;
   while (rc == 0 && size - at >= PACKAGE_ENTRY_SIZE) {
@@ -110,10 +167,6 @@ int main(int argc, char** argv) {
     }
     const unsigned char* data = base + at;
     at += entry.length;
-    if (oneFile) {
-      if (!WriteChunks(fd, data, entry.length)) rc = Fail(out);
-      continue;
-    }
     char name[PACKAGE_NAME_FIELD + 1];
     PackageEntryName(&entry, name);
     std::string path = out + "/" + name;
@@ -127,7 +180,6 @@ int main(int argc, char** argv) {
     if (!WriteChunks(f, data, entry.length) || futimens(f, times) != 0) rc = Fail(path);
     if (close(f) != 0 && rc == 0) rc = Fail(path);
   }
-  if (fd >= 0 && close(fd) != 0 && rc == 0) rc = Fail(out);
   munmap(map, size);
   close(in);
   return rc;

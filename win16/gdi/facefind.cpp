@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string_view>
 #include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
@@ -51,22 +52,35 @@ struct BitmapEntry {
 // full), whether only that family will do, boldness and slant.
 using ScalableKey = std::tuple<std::string, bool, bool, bool>;
 
+// A fontconfig configuration and the scalable fonts a request is sorted
+// among in it.
+struct Lookup {
+  void Close();
+
+  FcConfig* config = nullptr;
+  bool own = false;  // the environment's own configuration, no rules in it
+  bool scalableListed = false;
+  FcFontSet* scalable = nullptr;
+};
+
 struct Fonts {
   ~Fonts() { Close(); }
   void Close();
 
   bool started = false;
   FT_Library lib = nullptr;
-  FcConfig* config = nullptr;
+  // The folders of the environment's own families and of the bitmap fonts,
+  // made at start; and the machine's whole font set, made only when a
+  // request asks for a face those folders do not have.
+  Lookup near;
+  Lookup whole;
+  bool wholeStarted = false;
   std::vector<Strike> strikes;
   std::set<std::string> listed;  // families whose strikes are listed, lower case
   bool bitmapsListed = false;
   std::vector<BitmapEntry> bitmaps;
   std::vector<std::unique_ptr<FaceFile>> faces;
   std::map<ScalableKey, FaceFile*> found;  // FindScalable's answers
-  bool ownConfig = false;  // the environment's own configuration, no rules in it
-  bool scalableListed = false;
-  FcFontSet* scalable = nullptr;  // the scalable fonts a request is sorted among
   std::set<std::string> warned;
 };
 
@@ -80,7 +94,13 @@ std::string Lower(std::string s) {
   return s;
 }
 
-bool SameName(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
+// Whether two names are the same but for the case of ASCII letters.
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
 
 void Warn(const std::string& key, const std::string& text) {
   if (F().warned.insert(key).second) std::fprintf(stderr, "win16: %s\n", text.c_str());
@@ -91,13 +111,14 @@ bool IsDirectory(const char* path) {
   return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The configuration's Windows bitmap fonts, read from its font sets once
-// (a walk over the sets costs a fraction of a listing query).
+// The Windows bitmap fonts of the bitmap font folder, read from the near
+// configuration's font sets once (a walk over the sets costs a fraction of
+// a listing query).
 const std::vector<BitmapEntry>& BitmapEntries(Fonts& f) {
   if (f.bitmapsListed) return f.bitmaps;
   f.bitmapsListed = true;
   for (FcSetName which : {FcSetSystem, FcSetApplication}) {
-    FcFontSet* set = FcConfigGetFonts(f.config, which);
+    FcFontSet* set = FcConfigGetFonts(f.near.config, which);
     for (int i = 0; set && i < set->nfont; ++i) {
       FcPattern* p = set->fonts[i];
       FcChar8* format = nullptr;
@@ -235,11 +256,27 @@ bool LoadConfig(FcConfig* config, const std::string& xml) {
   return FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.c_str()), FcTrue) == FcTrue;
 }
 
-// The configuration the environment starts with, instead of parsing the
-// machine's whole one (dozens of files) on every start: the usual font
-// folders and the caches fc-cache keeps for them, bitmap fonts rejected as
-// the usual configuration does. Names and substitutes are chosen here, in
-// FindFace, not by the configuration's rules.
+// The families every Windows face name is mapped to (kBitmapNames,
+// kScalableNames, FamilyDefault), and the folders their packages put them
+// in. A request for one of them is answered from these folders when they
+// hold that family, whatever else the machine has, so that the start-up
+// reads the caches of a few folders and not of every font the machine has
+// (nor rescans every font where a cache is stale).
+constexpr const char* kOwnFamilies[] = {"Liberation Sans", "Liberation Serif", "Liberation Mono",
+                                        "Liberation Sans Narrow"};
+const char kNearConfig[] =
+    "<?xml version=\"1.0\"?><fontconfig>"
+    "<dir>/usr/share/fonts/truetype/liberation</dir><dir>/usr/share/fonts/truetype/liberation2</dir>"
+    "<cachedir>/var/cache/fontconfig</cachedir><cachedir prefix=\"xdg\">fontconfig</cachedir>"
+    "<cachedir>~/.fontconfig</cachedir>"
+    "<selectfont><rejectfont><pattern><patelt name=\"scalable\"><bool>false</bool></patelt>"
+    "</pattern></rejectfont></selectfont>";
+
+// The configuration of the machine's whole font set, instead of parsing the
+// machine's own one (dozens of files): the usual font folders and the
+// caches fc-cache keeps for them, bitmap fonts rejected as the usual
+// configuration does. Names and substitutes are chosen here, in FindFace,
+// not by the configuration's rules.
 const char kOwnConfig[] =
     "<?xml version=\"1.0\"?><fontconfig>"
     "<dir>/usr/share/fonts</dir><dir>/usr/local/share/fonts</dir>"
@@ -259,14 +296,34 @@ bool HasScalableFont(FcConfig* config) {
   return false;
 }
 
-// The folder of Windows bitmap fonts joins the configuration, and its fonts
-// are accepted even where the configuration rejects bitmap fonts.
-void AddBitmapFolder(FcConfig* config) {
+// A folder's name as the text of an XML element.
+std::string XmlText(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// The folder of Windows bitmap fonts as configuration (nothing when it is
+// not there): it joins the configuration, and its fonts are accepted even
+// where the configuration rejects bitmap fonts.
+std::string BitmapFolderConfig() {
   const char* dir = gBitmapFontDir.c_str();
-  if (!IsDirectory(dir)) return;
-  LoadConfig(config, "<?xml version=\"1.0\"?><fontconfig><dir>" + std::string(dir) +
-                         "</dir><selectfont><acceptfont><pattern><patelt name=\"fontformat\"><string>Windows "
-                         "FNT</string></patelt></pattern></acceptfont></selectfont></fontconfig>");
+  if (!IsDirectory(dir)) return "";
+  return "<dir>" + XmlText(gBitmapFontDir) +
+         "</dir><selectfont><acceptfont><pattern><patelt name=\"fontformat\"><string>Windows "
+         "FNT</string></patelt></pattern></acceptfont></selectfont>";
+}
+
+void AddBitmapFolder(FcConfig* config) {
+  std::string folder = BitmapFolderConfig();
+  if (!folder.empty()) LoadConfig(config, "<?xml version=\"1.0\"?><fontconfig>" + folder + "</fontconfig>");
 }
 
 void Start() {
@@ -278,27 +335,43 @@ void Start() {
     std::fprintf(stderr, "win16: FreeType could not start; text will not be drawn\n");
     return;
   }
-  f.config = FcConfigCreate();
-  bool own = f.config && LoadConfig(f.config, kOwnConfig);
-  if (own) {
-    AddBitmapFolder(f.config);
-    FcConfigBuildFonts(f.config);
-    own = HasScalableFont(f.config);
+  f.near.config = FcConfigCreate();
+  // One document, parsed once: the families' folders and the bitmap folder.
+  if (f.near.config && LoadConfig(f.near.config, kNearConfig + BitmapFolderConfig() + "</fontconfig>")) {
+    FcConfigBuildFonts(f.near.config);
+    f.near.own = true;
+  } else {
+    if (f.near.config) FcConfigDestroy(f.near.config);
+    f.near.config = nullptr;
+    std::fprintf(stderr, "win16: fontconfig could not start; text will not be drawn\n");
   }
-  f.ownConfig = own;
-  if (!own) {
-    // Fonts kept where only the machine's configuration knows them.
-    if (f.config) FcConfigDestroy(f.config);
-    f.config = FcInitLoadConfig();
-    if (f.config) {
-      AddBitmapFolder(f.config);
-      FcConfigBuildFonts(f.config);
+}
+
+// The machine's whole font set, made the first time it is needed.
+Lookup* Whole() {
+  Fonts& f = F();
+  if (!f.wholeStarted) {
+    f.wholeStarted = true;
+    Lookup& w = f.whole;
+    w.config = FcConfigCreate();
+    bool own = w.config && LoadConfig(w.config, kOwnConfig);
+    if (own) {
+      AddBitmapFolder(w.config);
+      FcConfigBuildFonts(w.config);
+      own = HasScalableFont(w.config);
+    }
+    w.own = own;
+    if (!own) {
+      // Fonts kept where only the machine's configuration knows them.
+      if (w.config) FcConfigDestroy(w.config);
+      w.config = FcInitLoadConfig();
+      if (w.config) {
+        AddBitmapFolder(w.config);
+        FcConfigBuildFonts(w.config);
+      }
     }
   }
-  if (!f.config) {
-    std::fprintf(stderr, "win16: fontconfig could not start; text will not be drawn\n");
-    return;
-  }
+  return f.whole.config ? &f.whole : nullptr;
 }
 
 FaceFile* OpenFace(const std::string& path, int index, bool bitmap, bool bold, bool italic,
@@ -398,10 +471,10 @@ bool AddShared(FcFontSet* out, FcPattern* p) {
 // doubt: under the machine's configuration (whose rules may add to a
 // request), or with a variable font or one that does not say whether it is
 // scalable.
-FcFontSet* ScalableFonts(Fonts& f) {
+FcFontSet* ScalableFonts(Lookup& f) {
   if (f.scalableListed) return f.scalable;
   f.scalableListed = true;
-  if (!f.ownConfig) return nullptr;
+  if (!f.own) return nullptr;
   FcFontSet* system = FcConfigGetFonts(f.config, FcSetSystem);
   FcFontSet* out = FcFontSetCreate();
   for (int i = 0; out && system && i < system->nfont; ++i) {
@@ -459,33 +532,27 @@ FcFontSet* FamilyFonts(FcFontSet* scalable, const std::string& family) {
   return out;
 }
 
-// Asks fontconfig for a scalable face of the family; with exact set, only a
-// face of that very family will do.
-FaceFile* FindScalable(const std::string& family, const LOGFONT& lf, bool exact) {
-  Fonts& f = F();
-  // Sorting every font for a request is the dear part: the same request
-  // (whatever its size) gets the same answer.
-  ScalableKey key{family, exact, lf.lfWeight >= FW_SEMIBOLD, lf.lfItalic != 0};
-  auto known = f.found.find(key);
-  if (known != f.found.end()) return known->second;
+// Asks one configuration for a scalable face of the family; with exact
+// set, only a face of that very family will do.
+FaceFile* SortScalable(Lookup& l, const std::string& family, const LOGFONT& lf, bool exact) {
   FcPattern* pat = FcPatternCreate();
   FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pat, FC_WEIGHT, lf.lfWeight >= FW_SEMIBOLD ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pat, FC_SLANT, lf.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(f.config, pat, FcMatchPattern);
+  FcConfigSubstitute(l.config, pat, FcMatchPattern);
   FcDefaultSubstitute(pat);
   FcResult result;
   FcFontSet* set = nullptr;
-  if (FcFontSet* scalable = ScalableFonts(f)) {
+  if (FcFontSet* scalable = ScalableFonts(l)) {
     // As FcFontSort does, with the system's scalable fonts (of the family,
     // when only it will do) for its own.
     FcFontSet* familyFonts = exact ? FamilyFonts(scalable, family) : nullptr;
-    FcFontSet* sets[2] = {familyFonts ? familyFonts : scalable, FcConfigGetFonts(f.config, FcSetApplication)};
-    set = FcFontSetSort(f.config, sets, sets[1] ? 2 : 1, pat, FcFalse, nullptr, &result);
+    FcFontSet* sets[2] = {familyFonts ? familyFonts : scalable, FcConfigGetFonts(l.config, FcSetApplication)};
+    set = FcFontSetSort(l.config, sets, sets[1] ? 2 : 1, pat, FcFalse, nullptr, &result);
     if (familyFonts) FcFontSetDestroy(familyFonts);
   } else {
-    set = FcFontSort(f.config, pat, FcFalse, nullptr, &result);
+    set = FcFontSort(l.config, pat, FcFalse, nullptr, &result);
   }
   FcPatternDestroy(pat);
   FaceFile* chosen = nullptr;
@@ -509,6 +576,30 @@ FaceFile* FindScalable(const std::string& family, const LOGFONT& lf, bool exact)
                       slant != FC_SLANT_ROMAN, fam ? reinterpret_cast<const char*>(fam) : family);
   }
   if (set) FcFontSetDestroy(set);
+  return chosen;
+}
+
+bool OwnFamily(const std::string& family) {
+  for (const char* own : kOwnFamilies)
+    if (SameName(family, own)) return true;
+  return false;
+}
+
+// A scalable face of the family; with exact set, only a face of that very
+// family will do. The environment's own families come from their folders
+// where those have them; any other request, from the whole font set.
+FaceFile* FindScalable(const std::string& family, const LOGFONT& lf, bool exact) {
+  Fonts& f = F();
+  // Sorting fonts for a request is the dear part: the same request
+  // (whatever its size) gets the same answer.
+  ScalableKey key{family, exact, lf.lfWeight >= FW_SEMIBOLD, lf.lfItalic != 0};
+  auto known = f.found.find(key);
+  if (known != f.found.end()) return known->second;
+  FaceFile* chosen = nullptr;
+  if (exact && f.near.config && OwnFamily(family)) chosen = SortScalable(f.near, family, lf, true);
+  if (!chosen) {
+    if (Lookup* whole = Whole()) chosen = SortScalable(*whole, family, lf, exact);
+  }
   f.found.emplace(std::move(key), chosen);
   return chosen;
 }
@@ -527,7 +618,7 @@ FT_Library FontLibrary() {
 FaceFile* FindFace(const LOGFONT& lf) {
   Start();
   Fonts& f = F();
-  if (!f.lib || !f.config) return nullptr;
+  if (!f.lib || !f.near.config) return nullptr;
   std::string name(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
   while (!name.empty() && name.back() == ' ') name.pop_back();
   if (name.empty()) name = "Arial";
@@ -554,6 +645,17 @@ FaceFile* FindFace(const LOGFONT& lf) {
   return nullptr;
 }
 
+bool WholeFontSetLoaded() { return F().wholeStarted; }
+
+void Lookup::Close() {
+  if (scalable) FcFontSetDestroy(scalable);
+  scalable = nullptr;
+  scalableListed = false;
+  own = false;
+  if (config) FcConfigDestroy(config);
+  config = nullptr;
+}
+
 void Fonts::Close() {
   for (auto& face : faces) FT_Done_Face(face->ft);
   faces.clear();
@@ -562,16 +664,12 @@ void Fonts::Close() {
   bitmaps.clear();
   bitmapsListed = false;
   found.clear();
-  if (scalable) FcFontSetDestroy(scalable);
-  scalable = nullptr;
-  scalableListed = false;
-  ownConfig = false;
-  if (config) {
-    FcConfigDestroy(config);
-    FcFini();
-  }
+  bool fontconfigUsed = near.config || whole.config;
+  near.Close();
+  whole.Close();
+  wholeStarted = false;
+  if (fontconfigUsed) FcFini();
   if (lib) FT_Done_FreeType(lib);
-  config = nullptr;
   lib = nullptr;
   started = false;
 }

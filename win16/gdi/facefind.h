@@ -28,6 +28,10 @@ struct FaceFile {
 FaceFile* FindFace(const LOGFONT& lf);
 // The FreeType library the faces belong to (nullptr if it failed).
 FT_Library FontLibrary();
+// Whether the machine's whole font set has been loaded: only a request for
+// a face the folders of the environment's own families and of the bitmap
+// fonts do not have loads it.
+bool WholeFontSetLoaded();
 // Closes every face and the libraries.
 void ShutdownFaces();
 

@@ -4,6 +4,7 @@
 #include "gdi/fonts.h"
 
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -136,26 +137,51 @@ void SizeBitmap(RealFont* f) {
 // How far hinting may move an advance from its unhinted width, in pixels.
 constexpr double kHintingSlack = 3;
 
+// From this many pixels to the em (across and down) glyphs are drawn from
+// their outlines as designed, without the face's hinting. At these sizes a
+// stem is several pixels wide, and hinting only moves edges by a pixel to
+// even them out (the shapes come out the same, within a pixel at an edge),
+// but running the face's hinting program for a glyph costs several times
+// as much as rasterising it: the backdrop's banner, at about 57 pixels,
+// spent most of the first screen's time there.
+constexpr double kUnhintedPixelsPerEm = 48;
+
+// A glyph's advance in 26.6 pixels as an unhinted font draws it: the
+// advance table's width scaled, with the emboldening's growth. false when
+// the table has no width for it.
+bool UnhintedAdvance26(const RealFont* f, FT_UInt gi, long* advance26) {
+  FT_Fixed units = 0;
+  if (FT_Get_Advance(f->face->ft, gi, FT_LOAD_NO_SCALE, &units)) return false;
+  *advance26 = std::lround(static_cast<double>(units) * f->unitsToPixelsX * 64) + f->strength26;
+  return true;
+}
+
 // The widest advance, as drawn, among the characters the font offers. The
-// font's advance table gives every unhinted width cheaply; only characters
-// within reach of the widest are loaded hinted for their exact advance.
-int WidestAdvance(RealFont* f, double pixelsPerUnit) {
+// font's advance table gives every unhinted width cheaply, and an unhinted
+// font draws those; of a hinted font only characters within reach of the
+// widest are loaded hinted for their exact advance.
+int WidestAdvance(RealFont* f) {
   FT_Face face = f->face->ft;
   FT_UInt glyphs[0xE0];
   double unhinted[0xE0];
   int count = 0;
   double most = 0;
+  int widest = 0;
   for (int ch = 0x20; ch <= 0xFF; ++ch) {
     FT_UInt gi = FT_Get_Char_Index(face, Cp1252ToUnicode(static_cast<unsigned char>(ch)));
     if (!gi) continue;
-    FT_Fixed units = 0;
+    long advance26 = 0;
     // A width the table cannot give makes the character a candidate.
-    double px = FT_Get_Advance(face, gi, FT_LOAD_NO_SCALE, &units) ? 1e9 : units * pixelsPerUnit;
+    bool known = UnhintedAdvance26(f, gi, &advance26);
+    if (f->unhinted) {
+      if (known) widest = std::max(widest, static_cast<int>((advance26 + 32) >> 6));
+      continue;
+    }
+    double px = known ? static_cast<double>(advance26 - f->strength26) / 64 : 1e9;
     glyphs[count] = gi;
     unhinted[count++] = px;
     if (px < 1e9) most = std::max(most, px);
   }
-  int widest = 0;
   for (int i = 0; i < count; ++i) {
     if (unhinted[i] < most - kHintingSlack) continue;
     if (FT_Load_Glyph(face, glyphs[i], FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP)) continue;
@@ -220,7 +246,9 @@ void SizeScalable(RealFont* f) {
     family = FF_ROMAN;
   tm.tmPitchAndFamily = static_cast<BYTE>(family | TMPF_VECTOR | TMPF_TRUETYPE | (fixed ? 0 : TMPF_FIXED_PITCH));
   tm.tmCharSet = ANSI_CHARSET;
-  tm.tmMaxCharWidth = static_cast<INT16>(WidestAdvance(f, ppemX / upem));
+  f->unitsToPixelsX = ppemX / upem;
+  f->unhinted = std::min(ppemX, ppemY) >= kUnhintedPixelsPerEm;
+  f->widestPending = true;  // FontMetrics works tm.tmMaxCharWidth out when it is asked for
   tm.tmAveCharWidth = static_cast<INT16>(tm.tmAveCharWidth + f->boldExtra);
 
   double scale = ppemY / upem;
@@ -365,9 +393,13 @@ void Render(RealFont* f, unsigned char ch, Glyph* g) {
     if (f->synthItalic) Shear(g, f->tm.tmAscent - g->top, f->tm.tmHeight);
     return;
   }
-  if (FT_Load_Glyph(face, gi, FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP)) return;
+  FT_Int32 load = f->unhinted ? FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP
+                               : FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP;
+  if (FT_Load_Glyph(face, gi, load)) return;
   FT_GlyphSlot slot = face->glyph;
   long advance = slot->advance.x;
+  long unhintedAdvance = 0;
+  if (f->unhinted && UnhintedAdvance26(f, gi, &unhintedAdvance)) advance = unhintedAdvance - f->strength26;
   if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
     if (f->synthItalic) {
       // About 12 degrees of slant, pivoting on the baseline.
@@ -415,6 +447,15 @@ RealFont* RealizeFont(const LOGFONT& lf) {
   return f;
 }
 
+const TEXTMETRIC& FontMetrics(RealFont* font) {
+  if (font->widestPending) {
+    font->widestPending = false;
+    Activate(font);
+    font->tm.tmMaxCharWidth = static_cast<INT16>(WidestAdvance(font));
+  }
+  return font->tm;
+}
+
 void ReleaseFont(RealFont* font) {
   if (font && font->refs > 0) --font->refs;
 }
@@ -429,7 +470,16 @@ void MakeInkRows(Glyph* g) {
   for (int y = 0; y < g->rows; ++y) {
     std::uint64_t word = 0;
     const std::uint8_t* row = g->bits.data() + static_cast<std::size_t>(y) * g->width;
-    for (int x = 0; x < g->width; ++x)
+    int x = 0;
+    // Eight pixels at a time: bytes of 0 or 1, the first in the lowest
+    // byte, multiplied so that byte i's bit lands in bit 56 + i.
+    for (; x + 8 <= g->width; x += 8) {
+      std::uint64_t eight;
+      std::memcpy(&eight, row + x, 8);
+      if constexpr (std::endian::native != std::endian::little) eight = __builtin_bswap64(eight);
+      word |= ((eight * 0x0102040810204080ULL) >> 56) << x;
+    }
+    for (; x < g->width; ++x)
       if (row[x]) word |= std::uint64_t{1} << x;
     g->inkRows[static_cast<std::size_t>(y)] = word;
     if (word) {

@@ -36,6 +36,13 @@ struct RealFont {
   int boldExtra;        // pixels an emboldened glyph gains (0 if not synthesized)
   bool synthItalic;
   long strength26;      // outline emboldening strength, 26.6 pixels
+  // Glyphs are loaded without hinting (large sizes, see SizeScalable), and
+  // their advances are the advance table's widths scaled by unitsToPixelsX.
+  bool unhinted;
+  double unitsToPixelsX;
+  // tm.tmMaxCharWidth is not worked out yet (FontMetrics does it when it is
+  // asked for: for a hinted font it loads the widest glyphs hinted).
+  bool widestPending;
   TEXTMETRIC tm;
   char faceName[LF_FACESIZE];
   int underlineY, underlineH;  // rows below the top of the cell
@@ -55,6 +62,9 @@ inline constexpr INT16 kNoAdvance = INT16(-32768);
 // nullptr. The caller releases it with ReleaseFont.
 RealFont* RealizeFont(const LOGFONT& lf);
 void ReleaseFont(RealFont* font);
+// The font's text metrics, complete (the widest advance worked out the
+// first time they are asked for).
+const TEXTMETRIC& FontMetrics(RealFont* font);
 // Renders a glyph of the font that is not rendered yet.
 void RenderGlyph(RealFont* font, unsigned char ch);
 // A character's glyph, rendered the first time it is asked for (a text is

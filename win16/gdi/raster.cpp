@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <cwchar>
+#include <type_traits>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -79,13 +80,46 @@ void FillPixels(std::uint32_t* first, std::size_t count, std::uint32_t pixel) {
   }
 }
 
+// Fills the rows [t, b) of the columns [l, r) of a surface: rows that span
+// the surface's whole width lie one after the other and take one fill; a
+// strip a few pixels wide (a window frame's sides, a line) is stored pixel
+// by pixel, which costs less than a call to the library's fill for each of
+// its rows.
+void FillBlock(Surface* s, int l, int t, int r, int b, std::uint32_t p) {
+  std::size_t stride = static_cast<std::size_t>(s->width);
+  std::uint32_t* row = s->pixels + static_cast<std::size_t>(t) * stride + l;
+  std::size_t width = static_cast<std::size_t>(r - l);
+  if (width == stride) {
+    FillPixels(row, width * static_cast<std::size_t>(b - t), p);
+    return;
+  }
+  auto strip = [&](auto columns) {
+    for (int y = t; y < b; ++y, row += stride)
+      for (std::size_t x = 0; x < decltype(columns)::value; ++x) row[x] = p;
+  };
+  switch (width) {
+    case 1: return strip(std::integral_constant<std::size_t, 1>{});
+    case 2: return strip(std::integral_constant<std::size_t, 2>{});
+    case 3: return strip(std::integral_constant<std::size_t, 3>{});
+    case 4: return strip(std::integral_constant<std::size_t, 4>{});
+    default: break;
+  }
+  for (int y = t; y < b; ++y, row += stride) FillPixels(row, width, p);
+}
+
 }  // namespace
 
 void FillSolid(DcRecord* dc, int left, int top, int right, int bottom, COLORREF color) {
+  if (left >= right || top >= bottom) return;
   std::uint32_t p = PixelFromColor(color);
-  ForEachSpan(dc, left, top, right, bottom, [p](std::uint32_t* row, int x0, int x1, int) {
-    FillPixels(row + x0, static_cast<std::size_t>(x1 - x0), p);
-  });
+  Surface* s = dc->surface;
+  for (const RECT& c : dc->clip.Rects()) {
+    int l = std::max({left, static_cast<int>(c.left), 0}), r = std::min({right, static_cast<int>(c.right), s->width});
+    int t = std::max({top, static_cast<int>(c.top), 0}), b = std::min({bottom, static_cast<int>(c.bottom), s->height});
+    if (l >= r || t >= b) continue;
+    FillBlock(s, l, t, r, b, p);
+    Damage(dc, l, t, r, b);
+  }
 }
 
 void FillBrush(DcRecord* dc, int left, int top, int right, int bottom, const GdiRecord* brush) {

@@ -19,13 +19,16 @@ bool RectEmpty(const RECT& rc) { return rc.left >= rc.right || rc.top >= rc.bott
 
 // The spans of a canonical rectangle list that cover the band [top, bottom),
 // which lies wholly inside or outside each rectangle.
-std::vector<Span> SpansIn(const RectList& rects, int top, int bottom) {
-  std::vector<Span> spans;
+// Sets merged to the spans of the rectangles that cover the band [top,
+// bottom), sorted and merged (spans is scratch room; both keep their
+// storage from band to band).
+void SpansIn(const RectList& rects, int top, int bottom, std::vector<Span>& spans, std::vector<Span>& merged) {
+  spans.clear();
+  merged.clear();
   for (const RECT& rc : rects) {
     if (rc.top <= top && rc.bottom >= bottom) spans.push_back({rc.left, rc.right});
   }
   std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.left < b.left; });
-  std::vector<Span> merged;
   for (const Span& s : spans) {
     if (!merged.empty() && s.left <= merged.back().right) {
       merged.back().right = std::max(merged.back().right, s.right);
@@ -33,7 +36,6 @@ std::vector<Span> SpansIn(const RectList& rects, int top, int bottom) {
       merged.push_back(s);
     }
   }
-  return merged;
 }
 
 bool Covered(const std::vector<Span>& spans, int x) {
@@ -198,6 +200,20 @@ bool Region::CombineWithoutSweep(const Region& other, Op op) {
         rects_.clear();
         return true;
       }
+      if (oneMine && oneTheirs) {
+        // One rectangle less another that overlaps it (a window less its
+        // client area, say): the band above the overlap, the spans left and
+        // right of it, the band below. No two of these bands are alike and
+        // adjacent, so that is the canonical form.
+        RECT cut{std::max(mine.left, theirs.left), std::max(mine.top, theirs.top),
+                 std::min(mine.right, theirs.right), std::min(mine.bottom, theirs.bottom)};
+        rects_.clear();
+        if (cut.top > mine.top) rects_.push_back(RECT{mine.left, mine.top, mine.right, cut.top});
+        if (cut.left > mine.left) rects_.push_back(RECT{mine.left, cut.top, cut.left, cut.bottom});
+        if (cut.right < mine.right) rects_.push_back(RECT{cut.right, cut.top, mine.right, cut.bottom});
+        if (cut.bottom < mine.bottom) rects_.push_back(RECT{mine.left, cut.bottom, mine.right, mine.bottom});
+        return true;
+      }
       return false;
     case Op::Union:
       if (oneMine && Inside(theirs, mine)) return true;
@@ -227,7 +243,8 @@ void Region::Combine(const Region& other, Op op) {
   edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
 
   std::vector<RECT> out;
-  std::vector<Span> prevSpans;
+  std::vector<Span> prevSpans, a, b, spans, scratch;
+  std::vector<int> xs;
   std::size_t prevStart = 0;  // first rectangle of the previous band in out
   int prevBottom = 0;
   bool havePrev = false;
@@ -235,10 +252,10 @@ void Region::Combine(const Region& other, Op op) {
   for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
     int top = edges[i];
     int bottom = edges[i + 1];
-    std::vector<Span> a = SpansIn(rects_, top, bottom);
-    std::vector<Span> b = SpansIn(other.rects_, top, bottom);
+    SpansIn(rects_, top, bottom, scratch, a);
+    SpansIn(other.rects_, top, bottom, scratch, b);
     // Cut points of both span lists; each piece between two is in or out.
-    std::vector<int> xs;
+    xs.clear();
     for (const Span& s : a) {
       xs.push_back(s.left);
       xs.push_back(s.right);
@@ -249,7 +266,7 @@ void Region::Combine(const Region& other, Op op) {
     }
     std::sort(xs.begin(), xs.end());
     xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
-    std::vector<Span> spans;
+    spans.clear();
     for (std::size_t k = 0; k + 1 < xs.size(); ++k) {
       int x0 = xs[k];
       int x1 = xs[k + 1];

@@ -193,7 +193,7 @@ DWORD GetTextExtent(HDC hdc, LPCSTR text, int count) {
 BOOL GetTextMetrics(HDC hdc, LPTEXTMETRIC metrics) {
   DcRecord* dc = LookupDc(hdc);
   if (!dc || !metrics) return FALSE;
-  *metrics = DcFont(dc)->tm;
+  *metrics = FontMetrics(DcFont(dc));
   return TRUE;
 }
 

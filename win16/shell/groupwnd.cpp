@@ -108,6 +108,17 @@ int ItemAt(HWND hwnd, int x, int y) {
   return index < int(group->items.size()) ? index : -1;
 }
 
+// The group window whose caption the shell last drew active or inactive,
+// and which.
+HWND gCaptionGroup = 0;
+bool gCaptionActive = false;
+
+// A window going away takes what was drawn on it along (its handle may
+// come back as another window's).
+void ForgetGroupCaption(HWND hwnd) {
+  if (hwnd == gCaptionGroup) gCaptionGroup = 0;
+}
+
 LRESULT CALLBACK GroupWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_PAINT:
@@ -124,6 +135,9 @@ LRESULT CALLBACK GroupWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_CLOSE:
       return 0;  // a group window stays as long as its group (its system-menu box does not close it)
+    case WM_DESTROY:
+      ForgetGroupCaption(hwnd);
+      return DefWindowProc(hwnd, message, wParam, lParam);
     default:
       return DefWindowProc(hwnd, message, wParam, lParam);
   }
@@ -140,8 +154,13 @@ std::vector<HWND> GroupWindows(HWND mainWindow) {
 }
 
 HWND gActiveGroup = 0;
-
 }  // namespace
+
+void ShowGroupCaption(HWND group, bool active) {
+  gCaptionGroup = group;
+  gCaptionActive = active;
+  SendMessage(group, WM_NCACTIVATE, active, 0);
+}
 
 ATOM RegisterGroupClass(HINSTANCE instance) {
   WNDCLASS wc = {};
@@ -168,10 +187,12 @@ void ActivateGroupWindow(HWND mainWindow, HWND group) {
   SetWindowPos(group, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   bool frameActive = GetActiveWindow() == mainWindow;
   if (old && old != group) {
-    SendMessage(old, WM_NCACTIVATE, FALSE, 0);
+    ShowGroupCaption(old, false);
     InvalidateRect(old, nullptr, TRUE);
   }
-  SendMessage(group, WM_NCACTIVATE, frameActive, 0);
+  // A caption already drawn so is not drawn again (every command of a
+  // conversation makes its group the active one anew).
+  if (old != group || gCaptionGroup != group || gCaptionActive != frameActive) ShowGroupCaption(group, frameActive);
   InvalidateRect(group, nullptr, TRUE);
 }
 

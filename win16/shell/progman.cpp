@@ -95,7 +95,7 @@ LRESULT CALLBACK ProgmanWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
       return 0;
     case WM_NCACTIVATE:
       // The active group's caption follows the main window's.
-      if (HWND group = ActiveGroupWindow(hwnd)) SendMessage(group, WM_NCACTIVATE, wParam, 0);
+      if (HWND group = ActiveGroupWindow(hwnd)) ShowGroupCaption(group, wParam != 0);
       return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_DESTROY:
       EndConversations(hwnd);

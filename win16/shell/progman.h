@@ -89,6 +89,8 @@ void SyncGroupWindows(HWND mainWindow);
 // window is active, and its change.
 HWND ActiveGroupWindow(HWND mainWindow);
 void ActivateGroupWindow(HWND mainWindow, HWND group);
+// Draws a group window's caption active or not (WM_NCACTIVATE).
+void ShowGroupCaption(HWND group, bool active);
 
 LRESULT CALLBACK ProgmanWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Registers the class of the conversation windows (one per client).

@@ -24,14 +24,32 @@ void Fill(HDC hdc, int l, int t, int r, int b, int color) {
   FillRect(hdc, &rc, SysColorBrush(color));
 }
 
-// A frame of `width` pixels inside [l, r) x [t, b): one line of the frame
-// colour outside and inside, the band colour between.
-void DrawFrame(HDC hdc, int W, int H, int width, int band) {
-  Fill(hdc, 0, 0, W, H, COLOR_WINDOWFRAME);
-  if (width > 2) {
-    Fill(hdc, 1, 1, W - 1, H - 1, band);
-    Fill(hdc, width - 1, width - 1, W - width + 1, H - width + 1, COLOR_WINDOWFRAME);
+// The ring of [l, r) x [t, b) that lies outside [l + k, r - k) x [t + k, b - k),
+// in four pieces (the whole box where the ring would meet itself).
+void FillRing(HDC hdc, int l, int t, int r, int b, int k, int color) {
+  if (r - l <= 2 * k || b - t <= 2 * k) {
+    Fill(hdc, l, t, r, b, color);
+    return;
   }
+  Fill(hdc, l, t, r, t + k, color);
+  Fill(hdc, l, b - k, r, b, color);
+  Fill(hdc, l, t + k, l + k, b - k, color);
+  Fill(hdc, r - k, t + k, r, b - k, color);
+}
+
+// A frame of `width` pixels inside [0, W) x [0, H): one line of the frame
+// colour outside and inside, the band colour between, and the frame colour
+// over all that lies within it (what the caption, menu and scroll areas
+// leave shows it). Each pixel is filled once: the box, the band and the
+// inside in turn would fill the caption's rows three times over.
+void DrawFrame(HDC hdc, int W, int H, int width, int band) {
+  if (width <= 2 || W <= 2 || H <= 2) {
+    Fill(hdc, 0, 0, W, H, COLOR_WINDOWFRAME);
+    return;
+  }
+  FillRing(hdc, 0, 0, W, H, 1, COLOR_WINDOWFRAME);
+  FillRing(hdc, 1, 1, W - 1, H - 1, width - 2, band);
+  Fill(hdc, width - 1, width - 1, W - width + 1, H - width + 1, COLOR_WINDOWFRAME);
 }
 
 // The notches across a sizing frame where its corner parts begin.

@@ -4,13 +4,17 @@
 #include <algorithm>
 #include <cctype>
 #include <dirent.h>
+#include <filesystem>
 #include <tuple>
+#include <unistd.h>
 
 #include "gdi/facefind.h"
 #include "gdi/fonts.h"
+#include "gdi/startup.h"
 #include "surface_fixture.h"
 
 #include FT_WINFONTS_H
+#include <fontconfig/fontconfig.h>
 
 namespace {
 
@@ -238,6 +242,78 @@ TEST_F(FontsTest, ScalableRequestsGetTheFaceOfTheirFamilyWeightAndSlant) {
   }
 }
 
+// The faces every Windows name maps to come from their own folders, so the
+// start-up does not depend on how many other fonts the machine has; a face
+// found only elsewhere loads the whole font set, once.
+TEST(FontSets, WindowsNamesNeedNotTheWholeFontSetAndOtherFamiliesStillFindIt) {
+  win16::gdi::ShutdownFonts();
+  if (win16::gdi::WholeFontSetLoaded())
+    GTEST_SKIP() << "fonts of earlier tests in this process are still in use";
+  auto find = [](const char* face, int weight, bool italic) {
+    LOGFONT lf{};
+    lf.lfHeight = 20;
+    lf.lfWeight = static_cast<INT16>(weight);
+    lf.lfItalic = italic;
+    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", face);
+    return win16::gdi::FindFace(lf);
+  };
+  for (const char* face : {"Arial", "Times New Roman", "Courier New", "Arial Narrow", "System",
+                           "MS Sans Serif", "Helvetica"}) {
+    for (bool italic : {false, true}) {
+      SCOPED_TRACE(testing::Message() << face << (italic ? " italic" : ""));
+      win16::gdi::FaceFile* found = find(face, italic ? FW_BOLD : FW_NORMAL, italic);
+      ASSERT_NE(found, nullptr);
+      EXPECT_FALSE(win16::gdi::WholeFontSetLoaded());
+    }
+  }
+  win16::gdi::FaceFile* other = find("DejaVu Sans", FW_NORMAL, false);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(other->family, "DejaVu Sans");
+  EXPECT_TRUE(win16::gdi::WholeFontSetLoaded());
+  win16::gdi::ShutdownFonts();
+}
+
+// The bitmap font folder is named to fontconfig in a configuration text: a
+// folder whose name has characters that text gives a meaning to is still
+// the folder the fonts come from.
+TEST(FontSets, ABitmapFolderNamedWithMarkupCharactersIsStillRead) {
+  const std::string wine = "/usr/share/wine/fonts";
+  if (!std::filesystem::exists(wine + "/vgasys.fon")) GTEST_SKIP() << wine << "/vgasys.fon is not there";
+  win16::gdi::ShutdownFonts();
+  if (win16::gdi::WholeFontSetLoaded())
+    GTEST_SKIP() << "fonts of earlier tests in this process are still in use";
+  namespace fs = std::filesystem;
+  fs::path dir = fs::path(::testing::TempDir()) / ("fonts & <more> " + std::to_string(getpid()));
+  fs::create_directories(dir);
+  fs::copy_file(wine + "/vgasys.fon", dir / "vgasys.fon", fs::copy_options::overwrite_existing);
+  // fontconfig writes a cache for a folder it had none for into the first
+  // cache folder it may write to (those the environment's configuration
+  // names): the folder's cache goes with the folder.
+  struct Cleanup {
+    fs::path dir;
+    ~Cleanup() {
+      win16::gdi::ShutdownFonts();
+      win16::gdi::SetBitmapFontFolder(nullptr);
+      if (FcConfig* caches = FcConfigCreate()) {
+        FcConfigParseAndLoadFromMemory(caches, reinterpret_cast<const FcChar8*>(
+            "<?xml version=\"1.0\"?><fontconfig><cachedir>/var/cache/fontconfig</cachedir>"
+            "<cachedir prefix=\"xdg\">fontconfig</cachedir><cachedir>~/.fontconfig</cachedir></fontconfig>"),
+            FcTrue);
+        FcDirCacheUnlink(reinterpret_cast<const FcChar8*>(dir.c_str()), caches);
+        FcConfigDestroy(caches);
+      }
+      std::error_code ignored;
+      fs::remove_all(dir, ignored);
+    }
+  } cleanup{dir};
+  win16::gdi::SetBitmapFontFolder(dir.c_str());
+  LOGFONT lf = win16::gdi::StockLogFont(SYSTEM_FONT);
+  win16::gdi::FaceFile* face = win16::gdi::FindFace(lf);
+  ASSERT_NE(face, nullptr);
+  EXPECT_TRUE(face->bitmap);
+  EXPECT_EQ(face->path, (dir / "vgasys.fon").string());
+}
+
 // The strike chosen for a bitmap face name at each height is the one a
 // listing that opens every file of the bitmap folder with FreeType, face by
 // face, finds: the largest cell (or character height, for negative heights)
@@ -308,8 +384,8 @@ TEST_F(FontsTest, EachHeightGetsTheStrikeEveryFaceOfTheFolderOffers) {
 
 // tmMaxCharWidth is the widest advance, as drawn, among the characters the
 // font has (the five bytes Windows-1252 leaves undefined have no glyph), for
-// faces whose widest characters differ and at sizes where hinting moves
-// advances by a pixel or two.
+// faces whose widest characters differ, at sizes where hinting moves
+// advances by a pixel or two and at sizes drawn unhinted (the banner's).
 TEST_F(FontsTest, MaxCharWidthIsTheWidestAdvanceDrawn) {
   struct Case {
     const char* face;
@@ -320,6 +396,7 @@ TEST_F(FontsTest, MaxCharWidthIsTheWidestAdvanceDrawn) {
       {"Arial", 8, 0, FW_NORMAL, false},   {"Arial", 13, 0, FW_NORMAL, false},
       {"Arial", 17, 0, FW_BOLD, false},    {"Arial", 40, 20, FW_HEAVY, true},
       {"Arial", 97, 0, FW_NORMAL, true},   {"Arial", 11, 5, FW_NORMAL, false},
+      {"Arial", 61, 28, FW_HEAVY, true},   {"Arial", 56, 0, FW_BOLD, false},
       {"Times New Roman", 15, 0, FW_NORMAL, false}, {"Times New Roman", 23, 0, FW_BOLD, true},
       {"Courier New", 14, 0, FW_NORMAL, false},
   };

@@ -80,6 +80,31 @@ TEST_F(FillTest, FillRectAndFrameRectUseTheGivenBrush) {
   EXPECT_TRUE(DeleteObject(red));
 }
 
+// A solid fill covers exactly its rectangle within the clip, whether it is
+// a strip a pixel or a few wide, wider, or rows across the whole surface
+// (filled as one block), around a hole in the clip and clipped at the
+// surface's edges.
+TEST_F(FillTest, SolidFillsOfEveryWidthCoverTheRectangleWithinTheClip) {
+  const RECT cases[] = {{3, 1, 4, 11}, {3, 1, 7, 11}, {2, 0, 7, 12}, {1, 2, 15, 9},
+                        {0, 3, 16, 10}, {-4, -2, 20, 14}, {6, 4, 10, 8}};
+  for (const RECT& r : cases) {
+    SCOPED_TRACE(testing::Message() << r.left << "," << r.top << " - " << r.right << "," << r.bottom);
+    Make(16, 12);
+    ExcludeClipRect(dc_, 5, 5, 9, 7);
+    HBRUSH red = CreateSolidBrush(kRed);
+    EXPECT_EQ(FillRect(dc_, &r, red), 1);
+    for (int y = 0; y < 12; ++y)
+      for (int x = 0; x < 16; ++x) {
+        bool inside = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+        bool hole = x >= 5 && x < 9 && y >= 5 && y < 7;
+        ASSERT_EQ(ColorAt(x, y), inside && !hole ? kRed : win16::ColorFromPixel(kPaper)) << x << "," << y;
+      }
+    EXPECT_TRUE(DeleteObject(red));
+    win16::gdi::DestroyDc(dc_);
+    dc_ = 0;
+  }
+}
+
 TEST_F(FillTest, InvertAndFocusRectUndoThemselves) {
   Make(16, 12);
   RECT r{1, 1, 10, 9};

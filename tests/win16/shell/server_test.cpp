@@ -271,6 +271,68 @@ TEST_F(ProgmanServer, ShowsEachGroupAsAWindowWithAnIconPerItem) {
   EXPECT_EQ(seen.afterDelete, std::vector<std::string>{"Tools"});
 }
 
+// The group the commands last worked on has its caption drawn active while
+// Program Manager's window is active and inactive while it is not, however
+// many commands in a row work on it; the other groups' captions are
+// inactive.
+TEST_F(ProgmanServer, TheActiveGroupsCaptionFollowsTheMainWindowThroughEveryCommand) {
+  struct Step {
+    std::string what;
+    bool mainActive;
+    COLORREF tools, games;
+  };
+  std::vector<Step> steps;
+  RunClient([&] {
+    Initiate("PROGMAN", "PROGMAN");
+    HWND progman = FindWindow("PROGMAN", nullptr);
+    auto captionColour = [&](const char* name) {
+      for (HWND w : GroupWindows(progman)) {
+        char text[64];
+        GetWindowText(w, text, sizeof text);
+        if (std::string(text) != name) continue;
+        int frame = GetSystemMetrics(SM_CXFRAME);
+        HDC hdc = GetWindowDC(w);
+        COLORREF c = GetPixel(hdc, frame + GetSystemMetrics(SM_CXSIZE) + 3, frame + 2);
+        ReleaseDC(w, hdc);
+        return c;
+      }
+      return COLORREF(0xFFFFFFFF);
+    };
+    auto look = [&](const std::string& what) {
+      for (int i = 0; i < 5; ++i) Yield();
+      steps.push_back({what, GetActiveWindow() == progman, captionColour("Tools"), captionColour("Games")});
+    };
+    ASSERT_EQ(Execute("[CreateGroup(Games)][CreateGroup(Tools)]") & DDE_FACK, DDE_FACK);
+    SetActiveWindow(progman);
+    look("Tools made last, main window activated");
+    for (const char* item : {"A", "B", "C"}) {
+      ASSERT_EQ(Execute(std::string("[AddItem(C:\\T\\") + item + ".EXE," + item + ")]") & DDE_FACK, DDE_FACK);
+      look(std::string("item ") + item + " added to Tools");
+    }
+    ShowWindow(gConv.client, SW_SHOWNORMAL);
+    SetActiveWindow(gConv.client);
+    look("another window activated");
+    ASSERT_EQ(Execute("[AddItem(C:\\T\\D.EXE,D)]") & DDE_FACK, DDE_FACK);
+    look("an item added while it is active");
+    SetActiveWindow(progman);
+    look("main window active again");
+    ASSERT_EQ(Execute("[ShowGroup(Games,1)]") & DDE_FACK, DDE_FACK);
+    look("Games shown");
+    Terminate();
+  });
+  constexpr COLORREF kActive = RGB(0, 0, 128), kInactive = RGB(255, 255, 255);
+  ASSERT_EQ(steps.size(), 8u);
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const Step& s = steps[i];
+    SCOPED_TRACE(s.what);
+    bool gamesActive = i == 7;
+    EXPECT_EQ(s.mainActive, i != 4 && i != 5);
+    if (gamesActive) EXPECT_NE(s.tools, kActive);  // under Games, where Games overlaps it
+    else EXPECT_EQ(s.tools, s.mainActive ? kActive : kInactive);
+    EXPECT_EQ(s.games, gamesActive && s.mainActive ? kActive : kInactive);
+  }
+}
+
 TEST_F(ProgmanServer, WinExecStartsOneProgramManager) {
   RunClient(
       [&] {
