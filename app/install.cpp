@@ -16,6 +16,7 @@
 #include "package/dirchain.h"
 #include "package/extract.h"
 #include "progman/group.h"
+#include "win16/portable.h"
 
 // The table points at the setup-string pointers rather than at the texts,
 // so that it reads each string as it is after start-up has descrambled it.
@@ -36,6 +37,12 @@ const PROGMANITEMENTRY ProgmanItemTable[PROGMAN_MAX_ITEMS + 1] = {
 // The entry extraction was at when it stopped: the progress callback names
 // each file before it is written.
 static INSTANCE_DATA char CurrentEntry[PACKAGE_NAME_FIELD + 1];
+
+// The directory the files were written to, as the DOS layer made it and
+// reports it once it is current: each level as DOS cut it (C:\APPS\MARLINNO
+// for C:\APPS\MARLINNOTEPAD) and a relative destination made absolute. The
+// group's items name it.
+static INSTANCE_DATA char InstalledDirectory[DOS_MAX_PATH];
 
 INT16 AskDestination(HINSTANCE instance, HWND owner, LPSTR buffer) {
   INPUTDIALOGPARAMS params = INPUTDIALOGPARAMS();
@@ -101,7 +108,12 @@ static void MakeDestinationCurrent() {
   const char* d = InstallSettings.destination;
   if (std::isalpha(static_cast<unsigned char>(d[0])) && d[1] == ':')
     dos_chdrive(std::toupper(static_cast<unsigned char>(d[0])) - 'A' + 1);
-  dos_chdir(d);
+  if (dos_chdir(d) != 0 || !dos_getcwd(InstalledDirectory, sizeof InstalledDirectory))
+    BoundedCopy(InstalledDirectory, d, sizeof InstalledDirectory - 1);
+  // The items add the separator themselves: a root ("C:\\") gives "C:".
+  std::size_t n = std::strlen(InstalledDirectory);
+  if (n == 3 && InstalledDirectory[1] == ':' && InstalledDirectory[2] == '\\')
+    InstalledDirectory[2] = '\0';
 }
 
 INT16 InstallSequence(HWND hwnd) {
@@ -113,9 +125,9 @@ INT16 InstallSequence(HWND hwnd) {
   if (!InstallSettings.succeeded) return 1;
 
   SetWaitCursor();
-  BuildProgmanItems(&ProgmanGroup, SETUP_STRING(S_GROUP), ProgmanItemTable,
-                    InstallSettings.destination);
-  CreateProgmanGroup(AppInstance, &ProgmanGroup);
+  BuildProgmanItems(&ProgmanGroup, SETUP_STRING(S_GROUP), ProgmanItemTable, InstalledDirectory);
+  // The message stays in front of the window a shell may open for the group.
+  if (CreateProgmanGroup(AppInstance, &ProgmanGroup)) KeepInFrontOfShellGroup(SETUP_STRING(S_GROUP));
   SetArrowCursor();
   BringWindowToTop(hwnd);
   UpdateWindow(hwnd);

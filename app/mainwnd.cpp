@@ -6,6 +6,7 @@
 #include "dlgkit/helpers.h"
 #include "dlgkit/meter.h"
 #include "progman/ddeclient.h"
+#include "win16/portable.h"
 
 INSTANCE_DATA HINSTANCE AppInstance = 0;
 INSTANCE_DATA HWND MainWindow = 0;
@@ -20,7 +21,7 @@ ATOM RegisterClasses(HINSTANCE instance) {
   wc.cbClsExtra = 0;
   wc.cbWndExtra = 0;
   wc.hInstance = instance;
-  wc.hIcon = LoadIcon(0, IDI_APPLICATION);
+  wc.hIcon = ProgramIcon(instance);
   wc.hCursor = LoadCursor(0, IDC_ARROW);
   wc.hbrBackground = 0;  // the backdrop covers every pixel itself
   wc.lpszMenuName = nullptr;

@@ -11,7 +11,10 @@
 #   3. spk create makes the separate package, named by package.file, from
 #      every file in the product's files folder (in name order);
 #   4. the program is stripped, its debug information kept in NAME.debug;
-#   5. spk attach appends the package and its trailer to the stripped program.
+#   5. spk attach appends the package and its trailer to the stripped program
+#      (a Windows program gets its PE checksum there, ready to be signed).
+# A Windows installer carries no time stamp, so the same tree gives the same
+# bytes on every build.
 # OUTPUT_DIR (default: <binary dir>/NAME) receives NAME, the self-extracting
 # installer, NAME.debug and the separate package beside it. DATE (YYYY-MM-DDTHH:MM:SS)
 # gives every entry that date; without it SOURCE_DATE_EPOCH, when set in the
@@ -169,8 +172,16 @@ function(ins_add_installer name)
   endif()
   file(MAKE_DIRECTORY ${work} ${I_OUTPUT_DIR})
 
-  add_custom_command(OUTPUT ${table}
-    COMMAND ${spk} strings "${ini}" -o ${table} --seed ${seed}
+  # A Windows program also gets the product's resources: its version
+  # information and its icon ([windows]).
+  set(resources)
+  set(rcArgs)
+  if(WIN32)
+    set(resources ${work}/resources.rc)
+    set(rcArgs --rc ${resources})
+  endif()
+  add_custom_command(OUTPUT ${table} ${resources}
+    COMMAND ${spk} strings "${ini}" -o ${table} --seed ${seed} ${rcArgs}
     DEPENDS ${spk} "${ini}" ${shipped}
     COMMENT "Setup strings of ${name}"
     VERBATIM)
@@ -188,7 +199,7 @@ function(ins_add_installer name)
     COMMENT "Fit check of ${name}'s texts"
     VERBATIM)
 
-  add_executable(${name}_program ${table} ${fitStamp})
+  add_executable(${name}_program ${table} ${resources} ${fitStamp})
   target_link_libraries(${name}_program PRIVATE ${I_STUB})
   set_target_properties(${name}_program PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${work})
 
@@ -254,9 +265,14 @@ function(_ins_strip_program target stripped debug out)
     set(${out} $<TARGET_FILE:${target}> PARENT_SCOPE)
     return()
   endif()
+  # objcopy stamps a Windows program it writes with the time unless
+  # SOURCE_DATE_EPOCH gives one: 0, as the linker leaves it, so that the
+  # program, its debug file and the debug link's CRC are the same bytes on
+  # every build.
+  set(objcopy ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${CMAKE_OBJCOPY})
   add_custom_command(OUTPUT ${stripped} ${debug}
-    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${target}> ${debug}
-    COMMAND ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=${debug}
+    COMMAND ${objcopy} --only-keep-debug $<TARGET_FILE:${target}> ${debug}
+    COMMAND ${objcopy} --strip-all --add-gnu-debuglink=${debug}
       $<TARGET_FILE:${target}> ${stripped}
     DEPENDS ${target}
     COMMENT "Stripping ${target}, its debug information kept in ${debug}"

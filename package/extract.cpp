@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/alloc.h"
+#include "package/area.h"
 #include "package/crc32.h"
 #include "package/nameset.h"
 #include "package/outputs.h"
@@ -13,8 +14,11 @@
 #define COPY_CHUNK 30000u
 
 int ReadPackageTrailer(int handle, std::uint32_t& offset) {
-  DosSource source;
-  DosSourceInit(&source, handle);
+  DosSource file;
+  DosSourceInit(&file, handle);
+  // A signed program's trailer stands before its certificate table.
+  AreaSource source;
+  AreaSourceInit(&source, &file.source);
   return PackageReadTrailer(&source.source, offset);
 }
 
@@ -55,8 +59,11 @@ static void UpperCaseInPlace(char* s) {
 int ExtractPackage(int handle, const char* productId, char* packagePath, const char* prefix,
                    ProgressProc progress, std::uint32_t user) {
   UpperCaseInPlace(packagePath);
-  DosSource source;
-  DosSourceInit(&source, handle);
+  DosSource file;
+  DosSourceInit(&file, handle);
+  // The entries end at the trailer, also in a signed program.
+  AreaSource source;
+  AreaSourceInit(&source, &file.source);
   PackageReader reader;
   PackageReaderInit(&reader, &source.source);
   if (PackageReadHeader(&reader, productId) != PKG_OK) return PKG_BADSIG;

@@ -154,21 +154,36 @@ TEST_F(Install, ADestinationLongerThan65CharactersIsRefused) {
   ExpectInstalled(C(dir));
 }
 
-// Whatever destination the prompt accepts, the group gets every item: the
-// longest one, and one with the parentheses a DOS name may hold.
+// Whatever destination the prompt accepts, the group gets every item, and
+// each names the file where it was written: the longest destination, one
+// with the parentheses a DOS name may hold, a relative one (from the root,
+// where the installer starts) and the root. (Levels DOS would cut to 8.3 are
+// tested under Wine: this environment refuses them.)
 TEST_F(Install, EveryDestinationThePromptTakesGetsTheWholeGroup) {
   std::string longest = "C:";
   for (char c : std::string("ABCDEFG")) longest += "\\" + std::string(8, c);
   ASSERT_EQ(longest.size(), 65u);
-  for (const std::string& destination : {longest, std::string("C:\\MY(1)")}) {
-    SCOPED_TRACE(destination);
+  const struct {
+    std::string typed;
+    std::string written;  // the folder the files are in, as the items name it
+  } cases[] = {
+      {longest, longest},
+      {"C:\\MY(1)", "C:\\MY(1)"},
+      {"APPS\\REL", "C:\\APPS\\REL"},
+      {"C:\\", "C:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
     std::filesystem::remove_all(C("WINDOWS"));
-    RunResult r = Run(kPrompt + "key DELETE\ntype \"" + destination + "\"\nkey RETURN\n" + kFinish);
+    RunResult r = Run(kPrompt + "key DELETE\ntype \"" + c.typed + "\"\nkey RETURN\n" + kFinish);
     ASSERT_EQ(r.status, 0) << r.err;
+    std::string folder = c.written.substr(std::min<std::size_t>(3, c.written.size()));
+    for (char& ch : folder) if (ch == '\\') ch = '/';
+    EXPECT_TRUE(std::filesystem::exists(C(folder).append("MNP.EXE"))) << folder;
     std::string group = ReadWhole(C("WINDOWS/MARLINNO.GRP"));
-    EXPECT_NE(group.find("Title=Marlin Notepad 2.1\r\nCommand=" + destination + "\\MNP.EXE\r\n"),
+    EXPECT_NE(group.find("Title=Marlin Notepad 2.1\r\nCommand=" + c.written + "\\MNP.EXE\r\n"),
               std::string::npos) << group;
-    EXPECT_NE(group.find("Title=Quick Tour\r\nCommand=" + destination + "\\QTOUR.EXE\r\n"),
+    EXPECT_NE(group.find("Title=Quick Tour\r\nCommand=" + c.written + "\\QTOUR.EXE\r\n"),
               std::string::npos) << group;
   }
 }

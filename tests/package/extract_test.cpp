@@ -637,6 +637,39 @@ TEST_F(ExtractTest, EmbeddedPackageIsReadAtItsOffset) {
   EXPECT_EQ(ReadHost("c/DEST/IN.TXT"), entries[0].data);
 }
 
+// A signed Windows program: the trailer before the certificate table, the
+// entries up to the trailer; a table that does not end the file hides the
+// package.
+TEST_F(ExtractTest, ASignedProgramsPackageEndsBeforeItsCertificateTable) {
+  std::vector<unsigned char> file = TestPeImage(0x400);
+  std::vector<TestEntry> entries(1);
+  entries[0].name = "IN.TXT";
+  entries[0].data = TestBytes(77, 6);
+  std::vector<unsigned char> pkg = BuildPackage(entries);
+  file.resize(file.size() + (8 - (file.size() + pkg.size() + 8) % 8) % 8, 0);
+  std::uint32_t at = static_cast<std::uint32_t>(file.size());
+  file.insert(file.end(), pkg.begin(), pkg.end());
+  AppendTrailer(file, at);
+  AppendTestSignature(file, 200);
+  for (bool whole : {true, false}) {
+    std::vector<unsigned char> f = file;
+    if (!whole) f.push_back(0);
+    WriteHost("a/INSTALL.EXE", f);
+    int h = dos_open_read("A:\\INSTALL.EXE");
+    ASSERT_GE(h, 0);
+    std::uint32_t offset = 0;
+    ASSERT_EQ(ReadPackageTrailer(h, offset), whole ? 1 : 0);
+    if (whole) {
+      EXPECT_EQ(offset, at);
+      dos_lseek(h, static_cast<long>(offset), DOS_SEEK_SET);
+      char path[] = "A:\\INSTALL.EXE";
+      EXPECT_EQ(ExtractPackage(h, "VANTROQ4826", path, "", RecordProgress, 0), PKG_OK);
+      EXPECT_EQ(ReadHost("c/DEST/IN.TXT"), entries[0].data);
+    }
+    dos_close(h);
+  }
+}
+
 TEST_F(ExtractTest, TrailersThatAreNotValid) {
   std::vector<unsigned char> good;
   AppendTrailer(good, 0xB412);

@@ -71,3 +71,62 @@ inline void AppendTrailer(std::vector<unsigned char>& file, std::uint32_t offset
   EncodePackageTrailer(&t, tb);
   file.insert(file.end(), tb, tb + PACKAGE_TRAILER_SIZE);
 }
+
+// A Windows program's headers as far as the package area reads them: "MZ",
+// the PE header with an optional header of the PE32+ (or PE32) layout and
+// one section whose raw data fills the file up to size bytes.
+inline std::vector<unsigned char> TestPeImage(std::size_t size = 0x400, bool plus = true) {
+  std::vector<unsigned char> f(size, 0);
+  auto put16 = [&](std::size_t at, unsigned v) {
+    f[at] = static_cast<unsigned char>(v);
+    f[at + 1] = static_cast<unsigned char>(v >> 8);
+  };
+  auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) f[at + i] = static_cast<unsigned char>(v >> (8 * i));
+  };
+  f[0] = 'M';
+  f[1] = 'Z';
+  put32(0x3C, 0x80);
+  std::memcpy(&f[0x80], "PE\0\0", 4);
+  put16(0x84, plus ? 0x8664 : 0x14C);
+  put16(0x86, 1);                                 // one section
+  unsigned optional = plus ? 112 + 16 * 8 : 96 + 16 * 8;
+  put16(0x94, optional);
+  put16(0x98, plus ? 0x20B : 0x10B);
+  put32(0x98 + 60, 0x200);                        // SizeOfHeaders
+  put32(0x98 + (plus ? 108 : 92), 16);            // NumberOfRvaAndSizes
+  std::size_t section = 0x98 + optional;
+  put32(section + 16, static_cast<std::uint32_t>(size - 0x200));  // SizeOfRawData
+  put32(section + 20, 0x200);                                      // PointerToRawData
+  return f;
+}
+
+// The file offset of the security entry of TestPeImage's data directory.
+inline std::size_t TestPeSecurityEntry(bool plus = true) {
+  return 0x98 + (plus ? 112 : 96) + 4 * 8;
+}
+
+// Names a certificate table at offset of size bytes in the PE header.
+inline void SetTestCertificateTable(std::vector<unsigned char>& f, std::uint32_t offset,
+                                    std::uint32_t size, bool plus = true) {
+  std::size_t at = TestPeSecurityEntry(plus);
+  for (int i = 0; i < 4; ++i) {
+    f[at + i] = static_cast<unsigned char>(offset >> (8 * i));
+    f[at + 4 + i] = static_cast<unsigned char>(size >> (8 * i));
+  }
+}
+
+// Appends a certificate table of one entry whose certificate has n bytes
+// (padded to 8) and names it in the header, as a signing tool does.
+inline void AppendTestSignature(std::vector<unsigned char>& f, std::size_t n = 21,
+                                bool plus = true) {
+  std::uint32_t offset = static_cast<std::uint32_t>(f.size());
+  std::uint32_t length = static_cast<std::uint32_t>(8 + n);
+  std::vector<unsigned char> entry = {static_cast<unsigned char>(length),
+                                      static_cast<unsigned char>(length >> 8), 0, 0, 0, 2, 2, 0};
+  std::vector<unsigned char> body = TestBytes(n, 9);
+  entry.insert(entry.end(), body.begin(), body.end());
+  entry.resize((entry.size() + 7) / 8 * 8, 0);
+  f.insert(f.end(), entry.begin(), entry.end());
+  SetTestCertificateTable(f, offset, static_cast<std::uint32_t>(entry.size()), plus);
+}

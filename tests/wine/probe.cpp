@@ -4,7 +4,10 @@
 // compare. Line format (tab-separated):
 //   top   HWND  class  caption  visible  enabled  left top right bottom  clientx clienty
 //   child HWND  class  text     visible  enabled  id  left top right bottom
-// Child rectangles are in the client coordinates of their dialog.
+//   front HWND FOCUS                          the foreground window and the
+//                                             window with the keyboard focus, first
+// Top-level windows come in z-order, the topmost first. Child rectangles are
+// in the client coordinates of their dialog.
 //   probe close CAPTION   asks every top-level window with this caption to
 //                         close (WM_CLOSE), for windows a test leaves open
 //   probe answer HWND TEXT  puts TEXT into the edit control of the dialog
@@ -104,6 +107,11 @@ int main(int argc, char** argv) {
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(ok));
     return 0;
   }
+  GUITHREADINFO input = {};
+  input.cbSize = sizeof input;
+  GetGUIThreadInfo(0, &input);
+  std::printf("front\t%p\t%p\n", static_cast<void*>(GetForegroundWindow()),
+              static_cast<void*>(input.hwndFocus));
   EnumWindows(EachTop, 0);
   return 0;
 }

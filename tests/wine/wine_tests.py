@@ -174,11 +174,15 @@ class Window:
         self.children = []
 
 
-def parse_windows(text):
+def parse_windows(text, front=None):
+    """The probe's top-level windows in z-order, the topmost first, with
+    their controls; front, a list, gets the foreground window's handle."""
     tops = []
     for line in text.splitlines():
         fields = line.split("\t")
-        if fields[0] == "top" and len(fields) >= 12:
+        if fields[0] == "front" and len(fields) == 3 and front is not None:
+            front.extend(fields[1:])
+        elif fields[0] == "top" and len(fields) >= 12:
             tops.append(Window(fields))
         elif fields[0] == "child" and len(fields) >= 11 and tops:
             tops[-1].children.append(Window(fields))
@@ -194,9 +198,9 @@ class Session:
         self.process = None
         self.log = []
 
-    def windows(self):
+    def windows(self, front=None):
         r = run(["wine", self.cfg["INS_WIN_PROBE"]], self.env, timeout=30, check=False)
-        return parse_windows(r.stdout)
+        return parse_windows(r.stdout, front)
 
     def dialogs(self):
         return [w for w in self.windows() if w.cls == "#32770" and w.text == TITLE and w.visible]
@@ -229,11 +233,51 @@ class Session:
                 not any(c.cls.lower() == "edit" for c in d.children)
         return self.wait_for(f"the message '{text}'", shows)
 
+    def message_in_front(self, message):
+        """What the user sees once the shell has shown the new group in a
+        folder window: the message in front of it and of every other
+        window, and the foreground window with the keyboard focus on its
+        button, so that Enter closes it. The 16-bit build does not yet keep
+        its message in front of the folder: there the folder is closed first,
+        as the user would to reach the message."""
+        if KIND == "win16":
+            self.close_group_window()
+            return
+        deadline = time.time() + WAIT
+        while not any(w.text == GROUP and w.visible for w in self.windows()):
+            if time.time() > deadline:
+                raise Failure(f"the shell showed no window for the group '{GROUP}'")
+            time.sleep(0.2)
+        # The folder window is there; the shell may still be bringing it up,
+        # and the message may take a moment to come back in front of it: it
+        # must be seen there twice, a second apart.
+        deadline = time.time() + 8.0
+        seen = None
+        while True:
+            front = []
+            shown = [w for w in self.windows(front) if w.visible]
+            order = ", ".join(f"{w.cls} '{w.text}'" for w in shown)
+            on_top = shown and shown[0].handle == message.handle
+            # The keyboard focus is on one of its controls, so Enter reaches it.
+            focused = len(front) == 2 and front[1] in [c.handle for c in shown[0].children]
+            if not (on_top and front[:1] == [message.handle] and focused):
+                seen = None
+            elif seen is None:
+                seen = time.time()
+            elif time.time() - seen >= 1.0:
+                return
+            if time.time() > deadline:
+                if not on_top:
+                    raise Failure(f"the message is not in front; from the top: {order}")
+                raise Failure(f"the message is not the foreground window with the keyboard "
+                              f"focus (foreground, focus: {front}); from the top: {order}")
+            time.sleep(0.2)
+
     def close_group_window(self, required=True):
-        """The shell shows a new group in a folder window, which may open
-        after the completion message and cover it: waits for it and closes
-        it, as the user would to reach the message. Unless required, a
-        window that does not show within a few seconds is not waited for."""
+        """Closes the folder window in which the shell showed the new group,
+        once the installer has ended, so that the next case starts on a
+        clear desktop. Unless required, a window that does not show within a
+        few seconds is not waited for."""
         deadline = time.time() + (WAIT if required else 3.0)
         while not any(w.text == GROUP and w.visible for w in self.windows()):
             if time.time() > deadline:
@@ -248,8 +292,7 @@ class Session:
             time.sleep(0.2)
 
     def click(self, dialog, text):
-        """Clicks the button with this text in the dialog, as the user does
-        when another window has come in front of it meanwhile."""
+        """Clicks the button with this text in the dialog, as the user does."""
         button = next((c for c in dialog.children if c.text.replace("&", "") == text), None)
         if not button:
             raise Failure(f"no button '{text}' in the dialog")
@@ -381,7 +424,36 @@ def check_installed(folder, files_dir):
                           f"expected {SAMPLE_DATE}")
 
 
+def link_target(data):
+    """The local path a shortcut (.lnk) leads to: its link information's
+    base path."""
+    flags = struct.unpack_from("<I", data, 0x14)[0]
+    at = 0x4C
+    if flags & 1:  # an item ID list comes first
+        at += 2 + struct.unpack_from("<H", data, at)[0]
+    if not flags & 2:
+        return None
+    base = struct.unpack_from("<I", data, at + 16)[0]
+    end = data.index(b"\0", at + base)
+    return data[at + base:end].decode("latin-1")
+
+
+def host_path(session, dos_path):
+    """The file in the prefix that a C: path names, or None."""
+    if not dos_path.upper().startswith("C:\\"):
+        return None
+    path = session.drive_c
+    for part in dos_path[3:].split("\\"):
+        match = [p for p in path.iterdir() if p.name.lower() == part.lower()] if path.is_dir() else []
+        if not match:
+            return None
+        path = match[0]
+    return path
+
+
 def check_group(session, dos_dir):
+    """The group's shortcuts: one per item, each leading to the item's file
+    in dos_dir, which exists."""
     folder = session.group_folder()
     if not folder:
         raise Failure(f"no Start-menu folder '{GROUP}'")
@@ -389,10 +461,12 @@ def check_group(session, dos_dir):
     if links != sorted(t + ".lnk" for t in ITEMS):
         raise Failure(f"{folder} holds {links}")
     for title, exe in ITEMS.items():
-        target = f"{dos_dir}\\{exe}".encode()
-        data = (folder / (title + ".lnk")).read_bytes()
-        if target.lower() not in data.lower():
-            raise Failure(f"the shortcut '{title}' does not lead to {target.decode()}")
+        target = link_target((folder / (title + ".lnk")).read_bytes())
+        want = f"{dos_dir}\\{exe}"
+        if target is None or target.lower() != want.lower():
+            raise Failure(f"the shortcut '{title}' leads to {target}, not {want}")
+        if not host_path(session, target) or not host_path(session, target).is_file():
+            raise Failure(f"the shortcut '{title}' leads to {target}, which does not exist")
 
 
 def nothing_under(path):
@@ -415,11 +489,96 @@ def case_install(s):
     s.enter("c:\\apps\\typed")
     s.keys("Return")
     done = s.wait_message("The installation finished.")
-    s.close_group_window()
+    s.message_in_front(done)
     s.click(done, "OK")
     s.finish()
+    s.close_group_window(required=False)
     check_installed(s.drive_c / "APPS/TYPED", s.cfg["INS_SAMPLE_FILES"])
     check_group(s, "C:\\APPS\\TYPED")
+
+
+def signing_tool():
+    if not tool("osslsigncode") or not tool("openssl"):
+        raise Failure("osslsigncode and openssl are needed to sign (scripts/setup installs them)")
+
+
+def sign(installer, work):
+    """Signs a copy of the installer with a self-signed certificate made
+    here, as an author signs the built installer; the signed file's path."""
+    signing_tool()
+    key, cert, signed = work / "key.pem", work / "cert.pem", work / "SIGNED.EXE"
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", str(key),
+                    "-out", str(cert), "-days", "7", "-subj", "/CN=INS test signer"],
+                   check=True, capture_output=True, timeout=60)
+    r = subprocess.run(["osslsigncode", "sign", "-certs", str(cert), "-key", str(key), "-h",
+                        "sha256", "-n", "Marlin Notepad", "-in", str(installer), "-out", str(signed)],
+                       capture_output=True, text=True, timeout=60)
+    if r.returncode != 0:
+        raise Failure(f"osslsigncode sign: {r.stdout}{r.stderr}")
+    return signed, cert
+
+
+def case_signed(s):
+    """The installer as spk attach writes it has the right PE checksum; signed
+    with osslsigncode, it verifies, spk list and test read its package, and
+    it installs under Wine with its files and group."""
+    signing_tool()
+    unsigned = subprocess.run(["osslsigncode", "verify", s.cfg["INS_WIN_INSTALLER"]],
+                              capture_output=True, text=True, timeout=60)
+    if "PE checksum" not in unsigned.stdout or "Calculated PE checksum" in unsigned.stdout:
+        raise Failure(f"the installer's PE checksum is not right: {unsigned.stdout}")
+    work = Path(tempfile.mkdtemp(prefix="ins-signed-"))
+    try:
+        signed, cert = sign(s.cfg["INS_WIN_INSTALLER"], work)
+        verify = subprocess.run(["osslsigncode", "verify", "-CAfile", str(cert), str(signed)],
+                                capture_output=True, text=True, timeout=60)
+        if verify.returncode != 0 or "Signature verification: ok" not in verify.stdout:
+            raise Failure(f"osslsigncode verify: {verify.stdout}{verify.stderr}")
+        spk = s.cfg["INS_HOST_SPK"]
+        listing = subprocess.run([spk, "list", str(signed)], capture_output=True, text=True)
+        if listing.returncode != 0 or ", signed (a certificate table of" not in listing.stdout:
+            raise Failure(f"spk list of the signed installer: {listing.stdout}{listing.stderr}")
+        test = subprocess.run([spk, "test", str(signed)], capture_output=True, text=True)
+        if test.returncode != 0 or "5 entries, all intact" not in test.stdout:
+            raise Failure(f"spk test of the signed installer: {test.stdout}{test.stderr}")
+        s.place("SETUP9", signed)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    s.forget_group()
+    s.start("SETUP9")
+    s.wait_prompt()
+    s.enter("C:\\APPS\\SIGNED")
+    s.keys("Return")
+    done = s.wait_message("The installation finished.")
+    s.message_in_front(done)
+    s.click(done, "OK")
+    s.finish()
+    s.close_group_window(required=False)
+    check_installed(s.drive_c / "APPS/SIGNED", s.cfg["INS_SAMPLE_FILES"])
+    check_group(s, "C:\\APPS\\SIGNED")
+
+
+def case_destinations(s):
+    """Destinations the port changes on the way: a level longer than 8.3,
+    which DOS cuts, a relative one (from C:\\, where the installer starts)
+    and one in parentheses. The files go where the port puts them, and each
+    shortcut leads to a file that exists there."""
+    s.place("SETUP10", s.cfg["INS_WIN_INSTALLER"])
+    for typed, written in [("C:\\APPS\\MARLINNOTEPAD", "C:\\APPS\\MARLINNO"),
+                           ("APPS\\REL", "C:\\APPS\\REL"),
+                           ("C:\\APPS\\(PAREN)", "C:\\APPS\\(PAREN)")]:
+        s.forget_group()
+        s.start("SETUP10")
+        s.wait_prompt()
+        s.enter(typed)
+        s.keys("Return")
+        done = s.wait_message("The installation finished.")
+        s.message_in_front(done)
+        s.click(done, "OK")
+        s.finish()
+        s.close_group_window(required=False)
+        check_installed(s.drive_c / written[3:].replace("\\", "/"), s.cfg["INS_SAMPLE_FILES"])
+        check_group(s, written)
 
 
 def case_nopackage(s):
@@ -449,9 +608,10 @@ def case_separate(s):
     s.enter("C:\\APPS\\SEPARATE")
     s.keys("Return")
     done = s.wait_message("The installation finished.")
-    s.close_group_window()
+    s.message_in_front(done)
     s.click(done, "OK")
     s.finish()
+    s.close_group_window(required=False)
     check_installed(s.drive_c / "APPS/SEPARATE", s.cfg["INS_SAMPLE_FILES"])
     check_group(s, "C:\\APPS\\SEPARATE")
 
@@ -695,9 +855,10 @@ def case_compare(s):
     s.enter("C:\\APPS\\COMPARE")
     s.keys("Return")
     done = s.wait_message("The installation finished.")
-    s.close_group_window()
+    s.message_in_front(done)
     s.click(done, "OK")
     s.finish()
+    s.close_group_window(required=False)
     wine_dir = s.drive_c / "APPS/COMPARE"
 
     root = Path(tempfile.mkdtemp(prefix="ins-compare-"))
@@ -752,6 +913,8 @@ CASES = {
     "compare": case_compare,
     "twocopies": case_twocopies,
     "ownfiles": case_ownfiles,
+    "signed": case_signed,
+    "destinations": case_destinations,
 }
 
 

@@ -1,16 +1,21 @@
 // spk attach: writes STUB, then PACKAGE, then the 8-byte trailer that gives
-// the package's offset (the size of STUB), making a self-extracting
-// installer. OUT keeps STUB's permission bits.
+// the package's offset, making a self-extracting installer. OUT keeps STUB's
+// permission bits. A Windows program is written so that a signing tool can
+// sign the result: its length a multiple of 8 (zero bytes between STUB and
+// the package), no certificate table named, and its PE checksum computed
+// over the whole file.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "package/area.h"
 #include "package/format.h"
 #include "tools/spk/cli.h"
 #include "tools/spk/modes.h"
@@ -19,7 +24,10 @@
 static const char kAttachHelp[] =
     "Usage: spk attach [--replace] [-q|-v] STUB PACKAGE -o OUT\n"
     "Write STUB, then PACKAGE, then a trailer giving the package's offset, to OUT:\n"
-    "a self-extracting installer. OUT keeps STUB's permission bits.\n"
+    "a self-extracting installer. OUT keeps STUB's permission bits. A Windows\n"
+    "program is padded to a multiple of 8 bytes before the package and given its\n"
+    "PE checksum, so that the installer can be signed as it is; a signed STUB is\n"
+    "refused (sign the installer instead), and --replace drops a signature.\n"
     "\n"
     "  -o OUT         the installer to write\n"
     "  --replace      STUB may already carry a package: drop it first\n"
@@ -51,19 +59,72 @@ bool OpenInput(const std::string& name, InputFile* in) {
   return true;
 }
 
-// The valid trailer at the end of the file, if there is one.
-bool TrailerOf(const InputFile& in, PackageTrailer* trailer) {
-  if (in.st.st_size < PACKAGE_TRAILER_SIZE) return false;
+// A byte source over an open file, for the package code's PE reader.
+struct FdSource {
+  ByteSource source;
+  int fd;
+};
+
+long FdRead(ByteSource* s, void* buffer, unsigned n) {
+  return ReadUpTo(reinterpret_cast<FdSource*>(s)->fd, buffer, n);
+}
+
+long FdSeek(ByteSource* s, long offset, int origin) {
+  return static_cast<long>(lseek(reinterpret_cast<FdSource*>(s)->fd, offset,
+                                 origin == SOURCE_SEEK_END ? SEEK_END : SEEK_SET));
+}
+
+long FdTell(ByteSource* s) {
+  return static_cast<long>(lseek(reinterpret_cast<FdSource*>(s)->fd, 0, SEEK_CUR));
+}
+
+// The package area of an open file (package/area.h).
+PackageArea AreaOf(const InputFile& in) {
+  FdSource source = {{FdRead, FdSeek, FdTell}, in.fd};
+  PackageArea area;
+  PackageFindArea(&source.source, &area);
+  return area;
+}
+
+// The valid trailer at the end of the package area, if there is one.
+bool TrailerOf(const InputFile& in, long areaEnd, PackageTrailer* trailer) {
+  if (areaEnd < PACKAGE_TRAILER_SIZE) return false;
   unsigned char bytes[PACKAGE_TRAILER_SIZE];
-  if (pread(in.fd, bytes, sizeof bytes, in.st.st_size - PACKAGE_TRAILER_SIZE) !=
-      PACKAGE_TRAILER_SIZE)
+  if (pread(in.fd, bytes, sizeof bytes, areaEnd - PACKAGE_TRAILER_SIZE) != PACKAGE_TRAILER_SIZE)
     return false;
   DecodePackageTrailer(bytes, trailer);
   return PackageTrailerCheck(trailer->offset) == trailer->check;
 }
 
+// The output file as it is written: its position, the PE checksum over what
+// was written, and the bytes of the stub's header that are written changed
+// (the checksum and the security entry, zero).
+struct Output {
+  TempOutput file;
+  std::uint64_t position = 0;
+  PeChecksum sum = {};
+  long zeroAt[2] = {0, 0};  // file offsets of fields written as zero
+  unsigned zeroSize[2] = {0, 0};
+};
+
+// Writes n bytes at the output's position, zeroing the fields named in it;
+// false with errno set.
+bool Emit(Output* out, char* data, std::size_t n) {
+  for (int i = 0; i < 2; ++i) {
+    for (unsigned k = 0; k < out->zeroSize[i]; ++k) {
+      std::uint64_t at = static_cast<std::uint64_t>(out->zeroAt[i]) + k;
+      if (at >= out->position && at < out->position + n) data[at - out->position] = 0;
+    }
+  }
+  if (!WriteAll(out->file.fd, data, n)) return false;
+  PeChecksumUpdate(&out->sum, data, n);
+  out->position += n;
+  return true;
+}
+
 // Copies length bytes from the start of in to out; false after a message.
-bool CopyPrefix(const InputFile& in, std::uint64_t length, const TempOutput& out) {
+bool CopyPrefix(const InputFile& in, std::uint64_t length, Output* outFile) {
+  const TempOutput& out = outFile->file;
   std::vector<char> buffer(1 << 16);
   std::uint64_t done = 0;
   if (lseek(in.fd, 0, SEEK_SET) != 0) {
@@ -79,7 +140,7 @@ bool CopyPrefix(const InputFile& in, std::uint64_t length, const TempOutput& out
                got < 0 ? std::strerror(errno) : "the file shrank while it was read");
       return false;
     }
-    if (!WriteAll(out.fd, buffer.data(), static_cast<std::size_t>(got))) {
+    if (!Emit(outFile, buffer.data(), static_cast<std::size_t>(got))) {
       SpkError("%s: write failed: %s", out.target.c_str(), std::strerror(errno));
       return false;
     }
@@ -88,32 +149,59 @@ bool CopyPrefix(const InputFile& in, std::uint64_t length, const TempOutput& out
   return true;
 }
 
+// Where the stub ends: its size, or with --replace the offset its trailer
+// gives, less the zero bytes an earlier attach put before a Windows
+// program's package. 0 after a message.
+bool StubLength(const InputFile& stub, const PackageArea& area, bool replace,
+                std::uint64_t* length) {
+  *length = static_cast<std::uint64_t>(stub.st.st_size);
+  if (area.kind == PACKAGE_AREA_BAD_TABLE) {
+    SpkError("%s: its PE header names a certificate table at offset %" PRIu32 " of %" PRIu32
+             " bytes that does not end the file exactly; it is no program spk can attach to",
+             stub.name.c_str(), area.pe.tableOffset, area.pe.tableSize);
+    return false;
+  }
+  PackageTrailer old;
+  if (!TrailerOf(stub, area.end, &old)) {
+    if (area.kind == PACKAGE_AREA_SIGNED) {
+      SpkError("%s: is signed, and a signature does not cover what is appended: attach the "
+               "package to the unsigned program and sign the installer afterwards",
+               stub.name.c_str());
+      return false;
+    }
+    return true;
+  }
+  if (!replace) {
+    SpkError("%s: already carries a package at offset %" PRIu32 " (--replace drops it first)",
+             stub.name.c_str(), old.offset);
+    return false;
+  }
+  if (old.offset > static_cast<std::uint64_t>(area.end) - PACKAGE_TRAILER_SIZE) {
+    SpkError("%s: its trailer gives offset %" PRIu32 ", outside the file", stub.name.c_str(),
+             old.offset);
+    return false;
+  }
+  *length = old.offset;
+  if (area.pe.isPe && old.offset > area.pe.imageEnd &&
+      old.offset - area.pe.imageEnd < PACKAGE_TRAILER_SIZE) {
+    unsigned char pad[PACKAGE_TRAILER_SIZE];
+    std::size_t n = old.offset - static_cast<std::uint64_t>(area.pe.imageEnd);
+    if (pread(stub.fd, pad, n, area.pe.imageEnd) == static_cast<ssize_t>(n) &&
+        std::all_of(pad, pad + n, [](unsigned char c) { return c == 0; }))
+      *length = static_cast<std::uint64_t>(area.pe.imageEnd);
+  }
+  return true;
+}
+
 // Writes the installer from the open inputs; the exit status.
 int WriteInstaller(const InputFile& stub, const InputFile& package, const std::string& outName,
                    bool replace, bool verbose) {
-  std::uint64_t stubLength = static_cast<std::uint64_t>(stub.st.st_size);
-  PackageTrailer old;
-  if (TrailerOf(stub, &old)) {
-    if (!replace) {
-      SpkError("%s: already carries a package at offset %" PRIu32
-               " (--replace drops it first)",
-               stub.name.c_str(), old.offset);
-      return SPK_EXIT_ERROR;
-    }
-    if (old.offset > stubLength - PACKAGE_TRAILER_SIZE) {
-      SpkError("%s: its trailer gives offset %" PRIu32 ", outside the file", stub.name.c_str(),
-               old.offset);
-      return SPK_EXIT_ERROR;
-    }
-    stubLength = old.offset;
-  }
-  if (stubLength > 0xFFFFFFFFull) {
-    SpkError("%s: larger than a package offset can reach (4 GiB less one byte)",
-             stub.name.c_str());
-    return SPK_EXIT_ERROR;
-  }
+  PackageArea area = AreaOf(stub);
+  std::uint64_t stubLength = 0;
+  if (!StubLength(stub, area, replace, &stubLength)) return SPK_EXIT_ERROR;
 
-  if (TrailerOf(package, &old)) {
+  PackageTrailer old;
+  if (TrailerOf(package, static_cast<long>(package.st.st_size), &old)) {
     SpkError("%s: ends with a trailer: it is an installer, not a separate package",
              package.name.c_str());
     return SPK_EXIT_ERROR;
@@ -125,40 +213,77 @@ int WriteInstaller(const InputFile& stub, const InputFile& package, const std::s
     return SPK_EXIT_ERROR;
   }
 
-  TempOutput out;
+  // A Windows program's certificate table must start at an 8-byte boundary,
+  // which is where the trailer ends.
+  std::uint64_t packageLength = static_cast<std::uint64_t>(package.st.st_size);
+  std::uint64_t pad = 0;
+  if (area.pe.isPe) pad = (8 - (stubLength + packageLength + PACKAGE_TRAILER_SIZE) % 8) % 8;
+  std::uint64_t offset = stubLength + pad;
+  if (offset > 0xFFFFFFFFull) {
+    SpkError("%s: larger than a package offset can reach (4 GiB less one byte)",
+             stub.name.c_str());
+    return SPK_EXIT_ERROR;
+  }
+
+  Output out;
   std::string error;
-  if (!TempOutputOpen(&out, outName, &error) ||
-      !TempOutputSetMode(&out, stub.st.st_mode & 07777, &error)) {
+  if (!TempOutputOpen(&out.file, outName, &error) ||
+      !TempOutputSetMode(&out.file, stub.st.st_mode & 07777, &error)) {
     SpkError("%s: %s", outName.c_str(), error.c_str());
-    TempOutputDiscard(&out);
+    TempOutputDiscard(&out.file);
     return SPK_EXIT_ERROR;
   }
-  PackageTrailer trailer = {static_cast<std::uint32_t>(stubLength),
-                            PackageTrailerCheck(static_cast<std::uint32_t>(stubLength))};
-  unsigned char bytes[PACKAGE_TRAILER_SIZE];
-  EncodePackageTrailer(&trailer, bytes);
-  if (!CopyPrefix(stub, stubLength, out) ||
-      !CopyPrefix(package, static_cast<std::uint64_t>(package.st.st_size), out)) {
-    TempOutputDiscard(&out);
+  if (area.pe.isPe) {
+    out.zeroAt[0] = area.pe.checksumAt;
+    out.zeroSize[0] = 4;
+    out.zeroAt[1] = area.pe.securityEntryAt;
+    out.zeroSize[1] = area.pe.securityEntryAt != 0 ? 8 : 0;
+  }
+  PeChecksumInit(&out.sum);
+  PackageTrailer trailer = {static_cast<std::uint32_t>(offset),
+                            PackageTrailerCheck(static_cast<std::uint32_t>(offset))};
+  unsigned char trailerBytes[PACKAGE_TRAILER_SIZE];
+  EncodePackageTrailer(&trailer, trailerBytes);
+  char padding[8] = {};
+  if (!CopyPrefix(stub, stubLength, &out)) {
+    TempOutputDiscard(&out.file);
     return SPK_EXIT_ERROR;
   }
-  if (!WriteAll(out.fd, bytes, sizeof bytes)) {
+  if (!Emit(&out, padding, static_cast<std::size_t>(pad))) {
     SpkError("%s: write failed: %s", outName.c_str(), std::strerror(errno));
-    TempOutputDiscard(&out);
+    TempOutputDiscard(&out.file);
     return SPK_EXIT_ERROR;
   }
-  if (!TempOutputCommit(&out, &error)) {
+  if (!CopyPrefix(package, packageLength, &out)) {
+    TempOutputDiscard(&out.file);
+    return SPK_EXIT_ERROR;
+  }
+  if (!Emit(&out, reinterpret_cast<char*>(trailerBytes), sizeof trailerBytes)) {
+    SpkError("%s: write failed: %s", outName.c_str(), std::strerror(errno));
+    TempOutputDiscard(&out.file);
+    return SPK_EXIT_ERROR;
+  }
+  if (area.pe.isPe) {
+    unsigned char sum[4];
+    std::uint32_t value = PeChecksumValue(&out.sum);
+    for (int i = 0; i < 4; ++i) sum[i] = static_cast<unsigned char>(value >> (8 * i));
+    if (pwrite(out.file.fd, sum, sizeof sum, area.pe.checksumAt) != 4) {
+      SpkError("%s: write failed: %s", outName.c_str(), std::strerror(errno));
+      TempOutputDiscard(&out.file);
+      return SPK_EXIT_ERROR;
+    }
+  }
+  if (!TempOutputCommit(&out.file, &error)) {
     SpkError("%s: %s", outName.c_str(), error.c_str());
     return SPK_EXIT_ERROR;
   }
   if (verbose) {
-    std::printf("%s: %" PRIu64 " bytes of %s, the package %s at offset %" PRIu64
-                " (%lld bytes), the trailer at offset %" PRIu64 "\n",
-                Printable(outName).c_str(), static_cast<std::uint64_t>(stubLength),
-                Printable(stub.name).c_str(), Printable(package.name).c_str(),
-                static_cast<std::uint64_t>(stubLength), static_cast<long long>(package.st.st_size),
-                static_cast<std::uint64_t>(stubLength) +
-                    static_cast<std::uint64_t>(package.st.st_size));
+    std::string zeros = pad != 0 ? std::to_string(pad) + " zero bytes, " : "";
+    std::printf("%s: %" PRIu64 " bytes of %s, %sthe package %s at offset %" PRIu64 " (%" PRIu64
+                " bytes), the trailer at offset %" PRIu64 "%s\n",
+                Printable(outName).c_str(), stubLength, Printable(stub.name).c_str(), zeros.c_str(),
+                Printable(package.name).c_str(), offset, packageLength, offset + packageLength,
+                area.kind == PACKAGE_AREA_SIGNED ? "; the stub's signature is dropped" : "");
   }
   return SPK_EXIT_OK;
 }

@@ -63,7 +63,11 @@ void PrintTable(const ReadablePackage& pkg, const std::vector<ListRow>& rows, bo
   std::uint64_t shownBytes = 0;
   for (const ListRow& row : rows) shownBytes += row.header.length;
   std::printf("Package:  %s\n", Printable(pkg.file).c_str());
-  if (pkg.embedded)
+  if (pkg.embedded && pkg.signedProgram)
+    std::printf("Form:     embedded at offset %" PRIu32 ", signed (a certificate table of %" PRIu32
+                " bytes follows the trailer)\n",
+                pkg.offset, pkg.tableSize);
+  else if (pkg.embedded)
     std::printf("Form:     embedded at offset %" PRIu32 "\n", pkg.offset);
   else
     std::printf("Form:     separate, at offset 0\n");

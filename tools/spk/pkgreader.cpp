@@ -126,6 +126,24 @@ static int OpenHostFile(const std::string& file, ReadablePackage* pkg) {
 // message.
 static int LocatePackage(ReadablePackage* pkg) {
   std::uint32_t offset = 0;
+  AreaSourceInit(&pkg->area, pkg->source);
+  const PackageArea& area = pkg->area.area;
+  if (area.kind == PACKAGE_AREA_BAD_TABLE) {
+    std::uint64_t tableEnd =
+        static_cast<std::uint64_t>(area.pe.tableOffset) + area.pe.tableSize;
+    std::string what = "its PE header names a certificate table at offset " +
+                       std::to_string(area.pe.tableOffset) + " of " +
+                       std::to_string(area.pe.tableSize) + " bytes, ";
+    if (tableEnd != static_cast<std::uint64_t>(area.fileSize))
+      what += "which does not end the file (" + std::to_string(area.fileSize) + " bytes)";
+    else
+      what += "whose entries do not fill it as given";
+    return Damaged(pkg, what + "; the package is looked for only before it");
+  }
+  pkg->source = &pkg->area.source;
+  pkg->fileSize = area.end;
+  pkg->signedProgram = area.kind == PACKAGE_AREA_SIGNED;
+  pkg->tableSize = area.pe.tableSize;
   ByteSource* source = pkg->source;
   if (PackageReadTrailer(source, offset)) {
     long area = pkg->fileSize - PACKAGE_TRAILER_SIZE;

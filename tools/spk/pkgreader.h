@@ -3,7 +3,9 @@
 // mounted as drive A: and the file opened there, and the installer's package
 // reader walks the entries. A valid trailer means the embedded form at the
 // offset it gives; otherwise, and when the trailer leads to no package in a
-// file that starts with one, the package starts at offset 0. Standard input
+// file that starts with one, the package starts at offset 0. In a signed
+// Windows program the trailer is read just before the certificate table
+// (package/area.h). Standard input
 // is read into memory and walked from there: no file, no DOS drive.
 #pragma once
 
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "package/area.h"
 #include "package/extract.h"
 #include "package/format.h"
 #include "package/nameset.h"
@@ -26,9 +29,12 @@ struct ReadablePackage {
   int handle = -1;                // -1 for standard input
   DosSource dosSource = {};       // the handle, for the reader
   MemorySource memory = {};       // standard input's bytes, for the reader
-  ByteSource* source = nullptr;   // one of the two
+  AreaSource area = {};           // the package area of one of the two
+  ByteSource* source = nullptr;   // the area, once located
   PackageReader reader = {};      // past the header once the package is open
-  long fileSize = 0;
+  long fileSize = 0;              // the package area's size: the file's, less a certificate table
+  bool signedProgram = false;     // a certificate table ends the file, after the area
+  std::uint32_t tableSize = 0;    // its size
   bool embedded = false;
   std::uint32_t offset = 0;       // of the package's first byte
   // "-": standard input, read whole.

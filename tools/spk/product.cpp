@@ -3,7 +3,9 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -375,6 +377,92 @@ void TakeStringKey(Checker& c, const IniEntry& e, Product* p, ProductKeysSeen* s
   }
 }
 
+// The keys of [windows]: the texts of the program's version information,
+// and its icon.
+const char* const kWindowsKeys[] = {"product", "version", "company", "copyright", "description",
+                                    "icon"};
+constexpr std::size_t kWindowsKeyCount = sizeof kWindowsKeys / sizeof kWindowsKeys[0];
+
+// Reads "A[.B[.C[.D]]]", each a number from 0 to 65535; false when it is
+// not such a version.
+bool ParseWindowsVersion(const std::string& text, unsigned parts[4]) {
+  std::size_t at = 0;
+  for (int i = 0; i < 4; ++i) parts[i] = 0;
+  for (int i = 0; i < 4; ++i) {
+    std::size_t digits = 0;
+    unsigned long value = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9' && digits < 6) {
+      value = value * 10 + static_cast<unsigned>(text[at] - '0');
+      ++at;
+      ++digits;
+    }
+    if (digits == 0 || value > 65535) return false;
+    parts[i] = static_cast<unsigned>(value);
+    if (at == text.size()) return true;
+    if (text[at] != '.') return false;
+    ++at;
+  }
+  return false;
+}
+
+// True when the file starts like an icon file with at least one image.
+bool IsIconFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  unsigned char head[6] = {};
+  if (!f.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+  return head[0] == 0 && head[1] == 0 && head[2] == 1 && head[3] == 0 &&
+         (head[4] != 0 || head[5] != 0);
+}
+
+// Takes a key of [windows], checked: the texts one line of Windows-1252,
+// the version a dotted version, the icon an .ico file beside the product
+// file (or empty for the default icon).
+void TakeWindowsKey(Checker& c, const IniEntry& e, const std::string& path, Product* p,
+                    bool seen[kWindowsKeyCount]) {
+  std::size_t k = 0;
+  while (k < kWindowsKeyCount && e.key != kWindowsKeys[k]) ++k;
+  if (k == kWindowsKeyCount) {
+    c.At(e.line, e.key,
+         "unknown key in [windows] (expected product, version, company, copyright, "
+         "description and icon)");
+    return;
+  }
+  seen[k] = true;
+  if (e.key == "icon") {
+    if (e.value.empty()) return;
+    p->winIcon = e.value[0] == '/' ? e.value : FolderOf(path) + "/" + e.value;
+    if (!IsIconFile(p->winIcon)) {
+      c.At(e.line, "icon", "'%s' is not an icon file (.ico)", p->winIcon.c_str());
+      p->winIcon.clear();
+      return;
+    }
+    // The resource compiler runs elsewhere: the icon is named absolutely.
+    char real[PATH_MAX];
+    if (realpath(p->winIcon.c_str(), real)) p->winIcon = real;
+    return;
+  }
+  std::string text;
+  if (!ConvertText(c, e, &text)) return;
+  if (text.size() > PRODUCT_MAX_WINDOWS_TEXT) {
+    c.At(e.line, e.key, "%zu characters, more than the %d a version text may have", text.size(),
+         PRODUCT_MAX_WINDOWS_TEXT);
+    return;
+  }
+  if (e.key == "version" && !ParseWindowsVersion(text, p->winVersionParts)) {
+    c.At(e.line, "version",
+         "'%s' is not a version: one to four numbers from 0 to 65535 joined by dots",
+         Printable(text).c_str());
+    return;
+  }
+  if ((e.key == "product" || e.key == "version") && text.empty()) {
+    c.At(e.line, e.key, "empty");
+    return;
+  }
+  std::string* field[] = {&p->winProduct, &p->winVersion, &p->winCompany, &p->winCopyright,
+                          &p->winDescription};
+  *field[k] = text;
+}
+
 }  // namespace
 
 // Reads a product file into p and checks every key and text in one run;
@@ -388,15 +476,22 @@ bool LoadProduct(const std::string& path, Product* p, const ProductReporter& rep
   if (!ReadProductFile(path, &ini, reporter)) return false;
 
   for (const auto& s : ini.sections)
-    if (s.first != "product" && s.first != "strings")
-      c.At(s.second, "[" + s.first + "]", "unknown section (expected [product] and [strings])");
+    if (s.first != "product" && s.first != "strings" && s.first != "windows")
+      c.At(s.second, "[" + s.first + "]",
+           "unknown section (expected [product], [strings] and [windows])");
+    else if (s.first == "windows")
+      p->hasWindows = true;
 
   ProductKeysSeen seen;
+  bool windowsSeen[kWindowsKeyCount] = {};
   for (const IniEntry& e : ini.entries) {
     c.WarnOfComment(e);
     if (e.section == "product") TakeProductKey(c, e, path, p, &seen);
     else if (e.section == "strings") TakeStringKey(c, e, p, &seen);
+    else if (e.section == "windows") TakeWindowsKey(c, e, path, p, windowsSeen);
   }
+  for (std::size_t k = 0; k < kWindowsKeyCount && p->hasWindows; ++k)
+    if (!windowsSeen[k]) c.At(0, kWindowsKeys[k], "missing in [windows]");
   if (!seen.id) c.At(0, "id", "missing in [product]");
   if (!seen.files) c.At(0, "files", "missing in [product]");
   for (std::size_t k = 0; k < kStringKeyCount; ++k)

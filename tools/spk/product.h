@@ -14,7 +14,15 @@ struct Product {
   std::string text[SETUP_STRING_COUNT];  // in Windows-1252
   int line[SETUP_STRING_COUNT] = {};     // where each string was given
   int cancelLine = 0;                    // S19's line is that of button.ok
+  // [windows], for the Windows build's resources; optional as a whole.
+  bool hasWindows = false;
+  std::string winProduct, winVersion, winCompany, winCopyright, winDescription;  // Windows-1252
+  unsigned winVersionParts[4] = {};      // the version's numbers, missing ones 0
+  std::string winIcon;                   // an .ico file as a host path, or "" for the default
 };
+
+// The longest text of [windows].
+#define PRODUCT_MAX_WINDOWS_TEXT 255
 
 // The longest arguments the messages are formatted with: the destination
 // (65 characters) and the package path (79).

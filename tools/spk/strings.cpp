@@ -18,7 +18,7 @@
 #include "tools/spk/tempfile.h"
 
 static const char kStringsHelp[] =
-    "Usage: spk strings [-q|-v] PRODUCT.ini -o FILE.cpp [--seed N]\n"
+    "Usage: spk strings [-q|-v] PRODUCT.ini -o FILE.cpp [--seed N] [--rc FILE.rc]\n"
     "       spk strings PRODUCT.ini --keys\n"
     "Check the product file against every limit the installer relies on and\n"
     "write its setup-string table, each string scrambled with its own key, as\n"
@@ -28,6 +28,8 @@ static const char kStringsHelp[] =
     "  --seed N      derive the keys from N (0 to 2^64-1) for reproducible\n"
     "                builds; by default every key is fresh from the system's\n"
     "                random source\n"
+    "  --rc FILE.rc  also write the resources the Windows build takes from the\n"
+    "                product file: its version information and icon ([windows])\n"
     "  -q, --quiet   print nothing but errors (by default errors and warnings)\n"
     "  -v, --verbose also say what was written\n"
     "  --keys        print only what a build reads first, one a line:\n"
@@ -187,6 +189,43 @@ bool WriteSource(const std::string& outName, const std::string& source) {
   return true;
 }
 
+// A text as a resource script's string literal: quotes doubled, a
+// backslash written as two.
+std::string RcLiteral(const std::string& text) {
+  std::string out = "\"";
+  for (char ch : text) {
+    if (ch == '"') out += "\"\"";
+    else if (ch == '\\') out += "\\\\";
+    else out += ch;
+  }
+  return out + "\"";
+}
+
+// The resource script of the product: its icon (resource 1) when it names
+// one, and its version information when it has a [windows] section. The
+// texts are in Windows-1252, which the script declares.
+std::string ResourceScript(const Product& p) {
+  std::string out =
+      "// The resources of product " + p.id + ", written by spk strings.\n"
+      "#pragma code_page(1252)\n";
+  if (!p.winIcon.empty()) out += "1 ICON " + RcLiteral(p.winIcon) + "\n";
+  if (!p.hasWindows) return out;
+  std::string numbers;
+  for (int i = 0; i < 4; ++i) numbers += (i ? "," : "") + std::to_string(p.winVersionParts[i]);
+  out += "1 VERSIONINFO\nFILEVERSION " + numbers + "\nPRODUCTVERSION " + numbers +
+         "\nFILEFLAGSMASK 0x3F\nFILEFLAGS 0\nFILEOS 0x40004\nFILETYPE 1\nFILESUBTYPE 0\n"
+         "BEGIN\n  BLOCK \"StringFileInfo\"\n  BEGIN\n    BLOCK \"040904E4\"\n    BEGIN\n";
+  const std::pair<const char*, const std::string*> values[] = {
+      {"CompanyName", &p.winCompany},       {"FileDescription", &p.winDescription},
+      {"FileVersion", &p.winVersion},       {"LegalCopyright", &p.winCopyright},
+      {"ProductName", &p.winProduct},       {"ProductVersion", &p.winVersion}};
+  for (const auto& v : values)
+    out += std::string("      VALUE \"") + v.first + "\", " + RcLiteral(*v.second) + "\n";
+  out += "    END\n  END\n  BLOCK \"VarFileInfo\"\n  BEGIN\n"
+         "    VALUE \"Translation\", 0x409, 1252\n  END\nEND\n";
+  return out;
+}
+
 }  // namespace
 
 // Checks a product file and writes the installer's table of setup strings
@@ -194,7 +233,8 @@ bool WriteSource(const std::string& outName, const std::string& source) {
 int RunStrings(int argc, char** argv) {
   ParsedArgs args;
   if (!ParseArgs("strings", argc, argv,
-                 {{'o', "", true}, {0, "seed", true}, {0, "keys", false}, kQuietOption,
+                 {{'o', "", true}, {0, "seed", true}, {0, "keys", false}, {0, "rc", true},
+                  kQuietOption,
                   kVerboseOption},
                  &args))
     return SPK_EXIT_ERROR;
@@ -223,6 +263,8 @@ int RunStrings(int argc, char** argv) {
   if (!ScrambleTexts(product, &keys, stored, key)) return SPK_EXIT_ERROR;
   std::string outName = args.Value("o");
   if (!WriteSource(outName, Source(product, stored, key))) return SPK_EXIT_ERROR;
+  if (args.Has("rc") && !WriteSource(args.Value("rc"), ResourceScript(product)))
+    return SPK_EXIT_ERROR;
   if (args.Has("v"))
     std::printf("%s: the %d setup strings of product %s, each scrambled with its own key%s\n",
                 Printable(outName).c_str(), SETUP_STRING_COUNT, product.id.c_str(),

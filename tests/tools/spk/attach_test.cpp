@@ -63,6 +63,94 @@ TEST_F(Attach, RefusalsNameTheFileAndKeepTheOutput) {
   }
 }
 
+std::uint32_t Dword(const std::string& f, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(f[at + i]);
+  return v;
+}
+
+// A Windows program: the output can be signed as it is (its length a
+// multiple of 8, no certificate table named, a checksum), a signature after
+// it keeps the package readable, a signed stub is refused, and --replace
+// drops both the signature and the earlier padding.
+TEST_F(Attach, AWindowsProgramIsWrittenSoThatItCanBeSigned) {
+  std::vector<unsigned char> pe = TestPeImage(0x400);
+  SetTestCertificateTable(pe, 0, 0);
+  WriteWhole(P("prog.exe"), Str(pe));
+  ASSERT_EQ(Spk({"attach", P("prog.exe"), P("one.pkg"), "-o", P("inst.exe")}).status, 0);
+  ASSERT_EQ(Spk({"attach", P("prog.exe"), P("two.pkg"), "-o", P("direct.exe")}).status, 0);
+  std::string inst = ReadWhole(P("inst.exe"));
+  std::string one = ReadWhole(P("one.pkg"));
+  EXPECT_EQ(inst.size() % 8, 0u);
+  std::uint32_t offset = Dword(inst, inst.size() - 8);
+  EXPECT_GE(offset, 0x400u);
+  EXPECT_LT(offset, 0x408u);
+  EXPECT_EQ(inst.substr(offset, one.size()), one);
+  EXPECT_EQ(inst.substr(0x400, offset - 0x400), std::string(offset - 0x400, '\0'));
+  EXPECT_NE(Dword(inst, 0x98 + 64), 0u);  // the checksum
+  EXPECT_EQ(inst.substr(0x98 + 64 + 4, 0x400 - 0x98 - 64 - 4), Str(pe).substr(0x98 + 64 + 4, 0x400 - 0x98 - 64 - 4));
+
+  std::vector<unsigned char> signedBytes(inst.begin(), inst.end());
+  AppendTestSignature(signedBytes, 100);
+  WriteWhole(P("signed.exe"), Str(signedBytes));
+  RunResult list = Spk({"list", P("signed.exe")});
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_NE(list.out.find("embedded at offset " + std::to_string(offset) +
+                          ", signed (a certificate table of 112 bytes follows the trailer)"),
+            std::string::npos)
+      << list.out;
+  RunResult test = Spk({"test", P("signed.exe")});
+  EXPECT_EQ(test.status, 0) << test.err;
+  EXPECT_NE(test.out.find("1 entry, all intact"), std::string::npos) << test.out;
+
+  RunResult refused = Spk({"attach", P("signed.exe"), P("two.pkg"), "-o", P("again.exe")});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("already carries a package"), std::string::npos) << refused.err;
+  RunResult replaced =
+      Spk({"attach", "--replace", P("signed.exe"), P("two.pkg"), "-o", P("replaced.exe")});
+  EXPECT_EQ(replaced.status, 0) << replaced.err;
+  EXPECT_EQ(ReadWhole(P("replaced.exe")), ReadWhole(P("direct.exe")));
+
+  std::vector<unsigned char> signedStub = pe;
+  AppendTestSignature(signedStub);
+  WriteWhole(P("signedstub.exe"), Str(signedStub));
+  RunResult stub = Spk({"attach", P("signedstub.exe"), P("one.pkg"), "-o", P("s.exe")});
+  EXPECT_EQ(stub.status, 2);
+  EXPECT_NE(stub.err.find("signedstub.exe: is signed, and a signature does not cover what is "
+                          "appended: attach the package to the unsigned program and sign the "
+                          "installer afterwards"),
+            std::string::npos)
+      << stub.err;
+  EXPECT_FALSE(std::filesystem::exists(root_ / "s.exe"));
+}
+
+// A certificate table that does not end the file: the package is looked for
+// before it only, so list names the table and attach refuses the file.
+TEST_F(Attach, ACertificateTableThatDoesNotEndTheFileIsNamed) {
+  std::vector<unsigned char> pe = TestPeImage(0x400);
+  WriteWhole(P("prog.exe"), Str(pe));
+  ASSERT_EQ(Spk({"attach", P("prog.exe"), P("one.pkg"), "-o", P("inst.exe")}).status, 0);
+  std::string inst = ReadWhole(P("inst.exe"));
+  std::vector<unsigned char> bad(inst.begin(), inst.end());
+  AppendTestSignature(bad, 40);
+  std::size_t size = bad.size();
+  bad.insert(bad.end(), 8, 'x');  // something appended after signing
+  WriteWhole(P("bad.exe"), Str(bad));
+  RunResult list = Spk({"list", P("bad.exe")});
+  EXPECT_EQ(list.status, 1);
+  EXPECT_NE(list.err.find("bad.exe: its PE header names a certificate table at offset " +
+                          std::to_string(inst.size()) + " of " +
+                          std::to_string(size - inst.size()) +
+                          " bytes, which does not end the file (" + std::to_string(bad.size()) +
+                          " bytes); the package is looked for only before it"),
+            std::string::npos)
+      << list.err;
+  RunResult attach = Spk({"attach", "--replace", P("bad.exe"), P("two.pkg"), "-o", P("o.exe")});
+  EXPECT_EQ(attach.status, 2);
+  EXPECT_NE(attach.err.find("bad.exe: its PE header names a certificate table"), std::string::npos)
+      << attach.err;
+}
+
 TEST(CommandLine, HelpUsageAndUnknownModes) {
   char templ[] = "/tmp/spk-cli-XXXXXX";
   ASSERT_NE(mkdtemp(templ), nullptr);

@@ -174,6 +174,19 @@ TEST_F(Strings, RefusesEachKindOfBadProductFile) {
        "unknown section"},
       {"a line that is no key", {{Edit::AddToStrings, "", "just words"}}, "", true,
        "expected 'key = value'"},
+      {"a version that is no version", {{Edit::Set, "version", "2.x"}}, "version", true,
+       "'2.x' is not a version: one to four numbers from 0 to 65535 joined by dots"},
+      {"a version of five numbers", {{Edit::Set, "version", "1.2.3.4.5"}}, "version", true,
+       "is not a version"},
+      {"a version number over 65535", {{Edit::Set, "version", "2.65536"}}, "version", true,
+       "is not a version"},
+      {"an empty product name", {{Edit::Set, "product", ""}}, "product", true, "empty"},
+      {"a copyright too long", {{Edit::Set, "copyright", Repeat('c', 256)}}, "copyright", true,
+       "256 characters, more than the 255 a version text may have"},
+      {"an icon that is no icon file", {{Edit::Set, "icon", "product.ini"}}, "icon", true,
+       "product.ini' is not an icon file (.ico)"},
+      {"a missing key in [windows]", {{Edit::Remove, "company", ""}}, "company", false,
+       "missing in [windows]"},
   };
   const std::string sample = SampleProduct();
   for (const RefusalCase& c : cases) {
@@ -332,3 +345,39 @@ TEST_F(Strings, AValueThatLooksAsIfACommentFollowedIsWarnedOf) {
 }
 
 }  // namespace
+
+// The Windows build's resource script: the version information from
+// [windows] with its texts in Windows-1252 and quotes and backslashes
+// escaped, the product's icon as resource 1, and neither without the
+// section.
+TEST_F(Strings, TheResourceScriptCarriesTheVersionInformationAndIcon) {
+  std::vector<unsigned char> icon = {0, 0, 1, 0, 1, 0};
+  icon.resize(22, 0);
+  WriteWhole(P("app.ico"), std::string(icon.begin(), icon.end()));
+  std::string text = Apply(SampleProduct(), {{Edit::Set, "description", "Say \"hi\" \\ go"},
+                                             {Edit::Set, "version", "2.1.7"},
+                                             {Edit::Set, "icon", "app.ico"}});
+  WriteWhole(P("product.ini"), text);
+  RunResult r = Spk({"strings", P("product.ini"), "-o", P("out.cpp"), "--rc", P("out.rc")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string rc = ReadWhole(P("out.rc"));
+  for (const std::string& want :
+       {std::string("#pragma code_page(1252)\n"), "1 ICON \"" + P("app.ico") + "\"\n",
+        std::string("FILEVERSION 2,1,7,0\nPRODUCTVERSION 2,1,7,0\n"),
+        std::string("VALUE \"FileDescription\", \"Say \"\"hi\"\" \\\\ go\"\n"),
+        std::string("VALUE \"LegalCopyright\", \"\xA9 1993 Brackwater Software\"\n"),
+        std::string("VALUE \"ProductName\", \"Marlin Notepad\"\n"),
+        std::string("VALUE \"ProductVersion\", \"2.1.7\"\n")})
+    EXPECT_NE(rc.find(want), std::string::npos) << want << " in\n" << rc;
+
+  std::string bare = SampleProduct();
+  std::size_t from = bare.find("[windows]");
+  bare.erase(from, bare.find("[strings]") - from);
+  WriteWhole(P("product.ini"), bare);
+  r = Spk({"strings", P("product.ini"), "-o", P("out.cpp"), "--rc", P("out.rc")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  rc = ReadWhole(P("out.rc"));
+  EXPECT_EQ(rc.find("VERSIONINFO"), std::string::npos) << rc;
+  EXPECT_EQ(rc.find("ICON"), std::string::npos) << rc;
+}
+

@@ -54,3 +54,14 @@ inline void DdeTakeData(LPARAM lParam, HGLOBAL* data, ATOM* item) {
   *data = HGLOBAL(LOWORD(lParam));
   *item = ATOM(HIWORD(lParam));
 }
+
+// ---------------------------------------------------------------------------
+// The shell's window for a new group. Program Manager shows a group it made
+// inside its own window before it answers; nothing can come in front of the
+// next message box.
+inline void KeepInFrontOfShellGroup(LPCSTR) {}
+
+// ---------------------------------------------------------------------------
+// The program's icon for its window class: the system's application icon
+// (the program carries no resources here).
+inline HICON ProgramIcon(HINSTANCE) { return LoadIcon(0, IDI_APPLICATION); }

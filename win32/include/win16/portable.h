@@ -81,3 +81,23 @@ inline void DdeTakeData(LPARAM lParam, HGLOBAL* data, ATOM* item) {
   *data = reinterpret_cast<HGLOBAL>(lo);
   *item = ATOM(hi);
 }
+
+// ---------------------------------------------------------------------------
+// The shell's window for a new group. Windows' shell (and Wine's) opens a
+// folder window for a group it was asked to make, some time after it has
+// answered, and that window takes the foreground or leaves none. The next
+// message box the program shows keeps itself in front of it: for the first
+// five seconds it shows, whenever the foreground window is another
+// program's whose title is the group's name (or a path ending in it), or no
+// window at all, the box takes the foreground back. A window the user
+// chooses meanwhile is left alone.
+void KeepInFrontOfShellGroup(LPCSTR groupName);
+
+// ---------------------------------------------------------------------------
+// The program's icon for its window class: the product's own (resource 1),
+// else the project's default one (resource 2), else the system's.
+inline HICON ProgramIcon(HINSTANCE instance) {
+  HICON icon = LoadIconA(instance, MAKEINTRESOURCEA(1));
+  if (!icon) icon = LoadIconA(instance, MAKEINTRESOURCEA(2));
+  return icon ? icon : LoadIconA(nullptr, IDI_APPLICATION);
+}

@@ -43,3 +43,11 @@ LRESULT DefHookProc(int code, WPARAM wParam, LPARAM lParam, HOOKPROC* lplpfnNext
 // takes the keyboard, so the window is made the foreground window as well.
 #define BringWindowToTop PortBringWindowToTop
 BOOL PortBringWindowToTop(HWND hwnd);
+
+// A message box that takes the keyboard, as a 16-bit one owned by the active
+// window does: in 32-bit Windows it is made the foreground window, so that it
+// is not left behind a window another program opened meanwhile (the
+// shell's folder window for a new group).
+#undef MessageBox
+#define MessageBox PortMessageBox
+int PortMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
