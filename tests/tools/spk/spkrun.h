@@ -27,7 +27,7 @@
 #include <utility>
 #include <vector>
 
-extern char** environ;
+#include "support/childargs.h"
 
 struct RunResult {
   int status = -1;  // the exit status, or -1 when the child did not exit
@@ -54,23 +54,7 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
                             const std::filesystem::path& scratch,
                             const std::map<std::string, std::optional<std::string>>& env = {},
                             const std::string& cwd = "") {
-  std::vector<std::string> envStrings;
-  for (char** e = environ; *e != nullptr; ++e) {
-    std::string entry = *e;
-    std::string name = entry.substr(0, entry.find('='));
-    if (env.count(name) == 0) envStrings.push_back(entry);
-  }
-  for (const auto& [name, value] : env)
-    if (value) envStrings.push_back(name + "=" + *value);
-  std::vector<char*> envp;
-  for (auto& s : envStrings) envp.push_back(s.data());
-  envp.push_back(nullptr);
-
-  std::vector<std::string> argStrings = {program};
-  argStrings.insert(argStrings.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& s : argStrings) argv.push_back(s.data());
-  argv.push_back(nullptr);
+  ChildArgs child(program, args, env);
 
   std::string outPath = (scratch / ".run-out").string();
   std::string errPath = (scratch / ".run-err").string();
@@ -84,7 +68,7 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
   if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
   pid_t pid;
   RunResult r;
-  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, child.argv.data(), child.envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
     r.err = std::string("spawn failed: ") + std::strerror(rc);
@@ -118,22 +102,7 @@ inline RunResult RunLimited(const std::string& program, const std::vector<std::s
                             const std::filesystem::path& scratch,
                             const std::map<std::string, std::optional<std::string>>& env,
                             const ChildLimits& lim) {
-  std::vector<std::string> envStrings;
-  for (char** e = environ; *e != nullptr; ++e) {
-    std::string entry = *e;
-    std::string name = entry.substr(0, entry.find('='));
-    if (env.count(name) == 0) envStrings.push_back(entry);
-  }
-  for (const auto& [name, value] : env)
-    if (value) envStrings.push_back(name + "=" + *value);
-  std::vector<char*> envp;
-  for (auto& s : envStrings) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> argStrings = {program};
-  argStrings.insert(argStrings.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& s : argStrings) argv.push_back(s.data());
-  argv.push_back(nullptr);
+  ChildArgs child(program, args, env);
   std::string outPath = (scratch / ".run-out").string();
   std::string errPath = (scratch / ".run-err").string();
   int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -166,7 +135,7 @@ inline RunResult RunLimited(const std::string& program, const std::vector<std::s
       struct rlimit rl = {value, value};
       if (setrlimit(resource, &rl) != 0) _exit(126);
     }
-    execve(program.c_str(), argv.data(), envp.data());
+    execve(program.c_str(), child.argv.data(), child.envp.data());
     _exit(127);
   }
   close(in);
