@@ -476,6 +476,19 @@ def nothing_under(path):
 # ---------------------------------------------------------------------------
 # Cases
 
+def see_through(s, typed):
+    """Types the destination at the open prompt and sees the installation to
+    its end as a user does: the completion message in front, OK, the
+    program ended, the group's folder window closed."""
+    s.enter(typed)
+    s.keys("Return")
+    done = s.wait_message("The installation finished.")
+    s.message_in_front(done)
+    s.click(done, "OK")
+    s.finish()
+    s.close_group_window(required=False)
+
+
 def case_install(s):
     """The sample installer with its package: a typed destination, the
     completion message, every file with its date, and the group."""
@@ -486,13 +499,7 @@ def case_install(s):
     edit = next(c for c in prompt.children if c.cls.lower() == "edit")
     if edit.text != "C:\\APPS\\MARLIN":
         raise Failure(f"the prompt offers '{edit.text}'")
-    s.enter("c:\\apps\\typed")
-    s.keys("Return")
-    done = s.wait_message("The installation finished.")
-    s.message_in_front(done)
-    s.click(done, "OK")
-    s.finish()
-    s.close_group_window(required=False)
+    see_through(s, "c:\\apps\\typed")
     check_installed(s.drive_c / "APPS/TYPED", s.cfg["INS_SAMPLE_FILES"])
     check_group(s, "C:\\APPS\\TYPED")
 
@@ -547,13 +554,7 @@ def case_signed(s):
     s.forget_group()
     s.start("SETUP9")
     s.wait_prompt()
-    s.enter("C:\\APPS\\SIGNED")
-    s.keys("Return")
-    done = s.wait_message("The installation finished.")
-    s.message_in_front(done)
-    s.click(done, "OK")
-    s.finish()
-    s.close_group_window(required=False)
+    see_through(s, "C:\\APPS\\SIGNED")
     check_installed(s.drive_c / "APPS/SIGNED", s.cfg["INS_SAMPLE_FILES"])
     check_group(s, "C:\\APPS\\SIGNED")
 
@@ -570,13 +571,7 @@ def case_destinations(s):
         s.forget_group()
         s.start("SETUP10")
         s.wait_prompt()
-        s.enter(typed)
-        s.keys("Return")
-        done = s.wait_message("The installation finished.")
-        s.message_in_front(done)
-        s.click(done, "OK")
-        s.finish()
-        s.close_group_window(required=False)
+        see_through(s, typed)
         check_installed(s.drive_c / written[3:].replace("\\", "/"), s.cfg["INS_SAMPLE_FILES"])
         check_group(s, written)
 
@@ -605,13 +600,7 @@ def case_separate(s):
     s.forget_group()
     s.start("SETUP2")
     s.wait_prompt()
-    s.enter("C:\\APPS\\SEPARATE")
-    s.keys("Return")
-    done = s.wait_message("The installation finished.")
-    s.message_in_front(done)
-    s.click(done, "OK")
-    s.finish()
-    s.close_group_window(required=False)
+    see_through(s, "C:\\APPS\\SEPARATE")
     check_installed(s.drive_c / "APPS/SEPARATE", s.cfg["INS_SAMPLE_FILES"])
     check_group(s, "C:\\APPS\\SEPARATE")
 
@@ -852,13 +841,7 @@ def case_compare(s):
     s.forget_group()
     s.start("SETUP5")
     prompt = s.wait_prompt()
-    s.enter("C:\\APPS\\COMPARE")
-    s.keys("Return")
-    done = s.wait_message("The installation finished.")
-    s.message_in_front(done)
-    s.click(done, "OK")
-    s.finish()
-    s.close_group_window(required=False)
+    see_through(s, "C:\\APPS\\COMPARE")
     wine_dir = s.drive_c / "APPS/COMPARE"
 
     root = Path(tempfile.mkdtemp(prefix="ins-compare-"))
