@@ -81,6 +81,18 @@ static void PreparePartFile(PartFile* part, const char* prefix, int packageHandl
   if (part->usable) dos_unlink(part->path);
 }
 
+namespace {
+
+// A few calls on the destination folder in a row, grouped for the span of a
+// block (dos_begin_folder_batch) so that they share one look at the
+// folder's state; the group ends however the block is left.
+struct FolderBatch {
+  FolderBatch() { dos_begin_folder_batch(); }
+  ~FolderBatch() { dos_end_folder_batch(); }
+};
+
+}  // namespace
+
 // Decides what becomes of the current entry and creates its part file when
 // it gets one; returns the handle, or -1 with the reason in the report. The
 // entry's own path is left in outputPath.
@@ -106,7 +118,9 @@ static int OpenOutput(PackageReader* r, int packageHandle, const char* prefix,
   // package and the program are never replaced, a read-only file is kept,
   // and a directory, a link that leads nowhere or a missing folder cannot be
   // replaced. (A name its folder does not hold is none of them: the common
-  // case costs one lookup.)
+  // case costs one lookup.) The checks and the create share one look at the
+  // folder.
+  FolderBatch batch;
   unsigned attributes = 0;
   unsigned code = dos_getfileattr(outputPath, &attributes);
   if (code != DOSERR_FILE_NOT_FOUND && OutputIsPackageOrProgram(outputPath, packageHandle)) {
@@ -154,7 +168,9 @@ static void FinishOutput(int out, const PartFile& part, const char* outputPath,
   // that fails is a write that failed.
   if (dos_close(out) != 0 && report->copy == COPY_DONE) report->copy = COPY_WRITEFAIL;
   // Another extraction into the folder may have removed or taken the name:
-  // what stands under it now is not this file.
+  // what stands under it now is not this file. The check and the rename
+  // share one look at the folder.
+  FolderBatch batch;
   DosFileId named;
   if (!known || dos_file_id(part.path, &named) != 0 || !dos_same_file_id(written, named)) {
     if (report->copy == COPY_DONE) report->copy = COPY_WRITEFAIL;
