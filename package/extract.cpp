@@ -63,6 +63,22 @@ int ExtractPackage(int handle, const char* productId, char* packagePath, const c
   return ExtractEntries(&reader, handle, packagePath, prefix, progress, user, nullptr);
 }
 
+// Writes prefix and name one after the other into out, a buffer of size
+// bytes; false when they do not fit (out then holds as much as fits, as
+// snprintf leaves it). Done for every entry, so the common case is two
+// copies rather than a format.
+static bool JoinOutputPath(char* out, std::size_t size, const char* prefix, const char* name) {
+  std::size_t a = std::strlen(prefix);
+  std::size_t b = std::strlen(name);
+  if (a < size && b < size - a) {
+    std::memcpy(out, prefix, a);
+    std::memcpy(out + a, name, b + 1);
+    return true;
+  }
+  std::snprintf(out, size, "%s%s", prefix, name);
+  return false;
+}
+
 // The file an extraction writes each entry to until it is complete, in the
 // destination folder (see PACKAGE_PART_NAME). PreparePartFile fills it.
 struct PartFile {
@@ -75,8 +91,7 @@ struct PartFile {
 // of that name that is the package being read or the running program stays,
 // and no entry is then created.
 static void PreparePartFile(PartFile* part, const char* prefix, int packageHandle) {
-  part->fits = std::snprintf(part->path, sizeof part->path, "%s%s", prefix, PACKAGE_PART_NAME) <
-               static_cast<int>(sizeof part->path);
+  part->fits = JoinOutputPath(part->path, sizeof part->path, prefix, PACKAGE_PART_NAME);
   part->usable = part->fits && !OutputIsPackageOrProgram(part->path, packageHandle);
   if (part->usable) dos_unlink(part->path);
 }
@@ -104,13 +119,12 @@ static int OpenOutput(PackageReader* r, int packageHandle, const char* prefix,
     report->outcome = ENTRY_BAD_NAME;
     return -1;
   }
-  if (PackageEntryRepeatsName(seen, r->name)) {
+  // (The name is extractable: the set is asked directly.)
+  if (!EntryNameSetAdd(seen, r->name)) {
     report->outcome = ENTRY_DUPLICATE;
     return -1;
   }
-  if (std::snprintf(outputPath, sizeof outputPath, "%s%s", prefix, r->name) >=
-          static_cast<int>(sizeof outputPath) ||
-      !part.fits) {
+  if (!JoinOutputPath(outputPath, sizeof outputPath, prefix, r->name) || !part.fits) {
     report->outcome = ENTRY_PATH_TOO_LONG;
     return -1;
   }
