@@ -62,7 +62,8 @@ int EntryNameSetAdd(EntryNameSet* set, const char* name) {
     std::size_t capacity = set->capacity == 0 ? 64 : set->capacity * 2;
     char (*slots)[NAME_SLOT] = TakeSlots(capacity);
     for (std::size_t i = 0; i < set->capacity; ++i) {
-      if (set->slots[i][0] != '\0') std::strcpy(FindSlot(slots, capacity, set->slots[i], HashName(set->slots[i])), set->slots[i]);
+      const char* held = set->slots[i];
+      if (held[0] != '\0') std::strcpy(FindSlot(slots, capacity, held, HashName(held)), held);
     }
     std::free(set->slots);
     set->slots = slots;
