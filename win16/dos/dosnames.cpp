@@ -82,6 +82,14 @@ bool dos_is_device_name(const char* name) {
   static const int kLongest = 6;  // CLOCK$
   char stem[kLongest];
   int length = 0;  // the stem's length up to its last non-blank character
+  // Every device's name starts with one of these letters: most names are
+  // told apart by their first byte.
+  switch (dosrules::UpperChar(name[0])) {
+    case 'A': case 'C': case 'L': case 'N': case 'P':
+      break;
+    default:
+      return false;
+  }
   for (int i = 0; name[i] != '\0' && name[i] != '.'; ++i) {
     if (name[i] == ' ') continue;
     if (i >= kLongest) return false;
