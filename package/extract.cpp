@@ -70,6 +70,22 @@ int ExtractPackage(int handle, const char* productId, char* packagePath, const c
   return ExtractEntries(&reader, handle, packagePath, prefix, progress, user, nullptr);
 }
 
+// Writes prefix and name one after the other into out, a buffer of size
+// bytes; false when they do not fit (out then holds as much as fits, as
+// snprintf leaves it). Done for every entry, so the common case is two
+// copies rather than a format.
+static bool JoinOutputPath(char* out, std::size_t size, const char* prefix, const char* name) {
+  std::size_t a = std::strlen(prefix);
+  std::size_t b = std::strlen(name);
+  if (a < size && b < size - a) {
+    std::memcpy(out, prefix, a);
+    std::memcpy(out + a, name, b + 1);
+    return true;
+  }
+  std::snprintf(out, size, "%s%s", prefix, name);
+  return false;
+}
+
 // The file an extraction writes each entry to until it is complete, in the
 // destination folder (see PACKAGE_PART_NAME). PreparePartFile fills it.
 struct PartFile {
@@ -82,11 +98,22 @@ struct PartFile {
 // of that name that is the package being read or the running program stays,
 // and no entry is then created.
 static void PreparePartFile(PartFile* part, const char* prefix, int packageHandle) {
-  part->fits = std::snprintf(part->path, sizeof part->path, "%s%s", prefix, PACKAGE_PART_NAME) <
-               static_cast<int>(sizeof part->path);
+  part->fits = JoinOutputPath(part->path, sizeof part->path, prefix, PACKAGE_PART_NAME);
   part->usable = part->fits && !OutputIsPackageOrProgram(part->path, packageHandle);
   if (part->usable) dos_unlink(part->path);
 }
+
+namespace {
+
+// A few calls on the destination folder in a row, grouped for the span of a
+// block (dos_begin_folder_batch) so that they share one look at the
+// folder's state; the group ends however the block is left.
+struct FolderBatch {
+  FolderBatch() { dos_begin_folder_batch(); }
+  ~FolderBatch() { dos_end_folder_batch(); }
+};
+
+}  // namespace
 
 // Decides what becomes of the current entry and creates its part file when
 // it gets one; returns the handle, or -1 with the reason in the report. The
@@ -99,13 +126,12 @@ static int OpenOutput(PackageReader* r, int packageHandle, const char* prefix,
     report->outcome = ENTRY_BAD_NAME;
     return -1;
   }
-  if (PackageEntryRepeatsName(seen, r->name)) {
+  // (The name is extractable: the set is asked directly.)
+  if (!EntryNameSetAdd(seen, r->name)) {
     report->outcome = ENTRY_DUPLICATE;
     return -1;
   }
-  if (std::snprintf(outputPath, sizeof outputPath, "%s%s", prefix, r->name) >=
-          static_cast<int>(sizeof outputPath) ||
-      !part.fits) {
+  if (!JoinOutputPath(outputPath, sizeof outputPath, prefix, r->name) || !part.fits) {
     report->outcome = ENTRY_PATH_TOO_LONG;
     return -1;
   }
@@ -113,7 +139,9 @@ static int OpenOutput(PackageReader* r, int packageHandle, const char* prefix,
   // package and the program are never replaced, a read-only file is kept,
   // and a directory, a link that leads nowhere or a missing folder cannot be
   // replaced. (A name its folder does not hold is none of them: the common
-  // case costs one lookup.)
+  // case costs one lookup.) The checks and the create share one look at the
+  // folder.
+  FolderBatch batch;
   unsigned attributes = 0;
   unsigned code = dos_getfileattr(outputPath, &attributes);
   if (code != DOSERR_FILE_NOT_FOUND && OutputIsPackageOrProgram(outputPath, packageHandle)) {
@@ -161,7 +189,9 @@ static void FinishOutput(int out, const PartFile& part, const char* outputPath,
   // that fails is a write that failed.
   if (dos_close(out) != 0 && report->copy == COPY_DONE) report->copy = COPY_WRITEFAIL;
   // Another extraction into the folder may have removed or taken the name:
-  // what stands under it now is not this file.
+  // what stands under it now is not this file. The check and the rename
+  // share one look at the folder.
+  FolderBatch batch;
   DosFileId named;
   if (!known || dos_file_id(part.path, &named) != 0 || !dos_same_file_id(written, named)) {
     if (report->copy == COPY_DONE) report->copy = COPY_WRITEFAIL;

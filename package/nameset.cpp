@@ -30,9 +30,11 @@ static char (*TakeSlots(std::size_t capacity))[NAME_SLOT] {
   return static_cast<char (*)[NAME_SLOT]>(block);
 }
 
-// The slot that holds the name, or the empty slot where it belongs.
-static char* FindSlot(char (*slots)[NAME_SLOT], std::size_t capacity, const char* upper) {
-  std::size_t i = HashName(upper) & (capacity - 1);
+// The slot that holds the name (upper-cased, hash its HashName), or the
+// empty slot where it belongs.
+static char* FindSlot(char (*slots)[NAME_SLOT], std::size_t capacity, const char* upper,
+                      std::size_t hash) {
+  std::size_t i = hash & (capacity - 1);
   while (slots[i][0] != '\0' && std::strcmp(slots[i], upper) != 0) i = (i + 1) & (capacity - 1);
   return slots[i];
 }
@@ -44,9 +46,15 @@ void EntryNameSetInit(EntryNameSet* set) {
 }
 
 int EntryNameSetAdd(EntryNameSet* set, const char* name) {
+  // The name is upper-cased and hashed in one pass (as HashName would).
   char upper[NAME_SLOT];
+  std::uint32_t h = 2166136261u;
   std::size_t n = 0;
-  for (; n < NAME_SLOT - 1 && name[n] != '\0'; ++n) upper[n] = UpperChar(name[n]);
+  for (; n < NAME_SLOT - 1 && name[n] != '\0'; ++n) {
+    upper[n] = UpperChar(name[n]);
+    h ^= static_cast<unsigned char>(upper[n]);
+    h *= 16777619u;
+  }
   upper[n] = '\0';
   if (n == 0) return 1;
   // Kept at most half full, so that a probe ends soon.
@@ -54,13 +62,14 @@ int EntryNameSetAdd(EntryNameSet* set, const char* name) {
     std::size_t capacity = set->capacity == 0 ? 64 : set->capacity * 2;
     char (*slots)[NAME_SLOT] = TakeSlots(capacity);
     for (std::size_t i = 0; i < set->capacity; ++i) {
-      if (set->slots[i][0] != '\0') std::strcpy(FindSlot(slots, capacity, set->slots[i]), set->slots[i]);
+      const char* held = set->slots[i];
+      if (held[0] != '\0') std::strcpy(FindSlot(slots, capacity, held, HashName(held)), held);
     }
     std::free(set->slots);
     set->slots = slots;
     set->capacity = capacity;
   }
-  char* slot = FindSlot(set->slots, set->capacity, upper);
+  char* slot = FindSlot(set->slots, set->capacity, upper, static_cast<std::size_t>(h));
   if (slot[0] != '\0') return 0;
   std::strcpy(slot, upper);
   ++set->count;

@@ -21,15 +21,6 @@ int DaysInMonth(int year, int month) {
   return month == 2 && LeapYear(year) ? 29 : kDays[month - 1];
 }
 
-// The length of the stem of name (up to its first dot or its end) without
-// trailing blanks.
-std::size_t StemLength(const char* name) {
-  const char* dot = std::strchr(name, '.');
-  std::size_t n = dot ? std::size_t(dot - name) : std::strlen(name);
-  while (n > 0 && name[n - 1] == ' ') --n;
-  return n;
-}
-
 // True when the n bytes at text are all name characters (and, with
 // upperOnly, none a lower-case letter).
 bool AllNameChars(const char* text, std::size_t n, bool upperOnly) {
@@ -43,9 +34,18 @@ bool AllNameChars(const char* text, std::size_t n, bool upperOnly) {
 
 }  // namespace
 
+// Asked for every byte of every name the layer reads, so a switch (which
+// the compilers make a table or a few comparisons) rather than a search of
+// the list.
 bool NameChar(unsigned char c) {
   if (c <= ' ' || c >= 0x7F) return false;
-  return std::strchr("\"*+,/:;<=>?[\\]|.", c) == nullptr;
+  switch (c) {
+    case '"': case '*': case '+': case ',': case '/': case ':': case ';': case '<':
+    case '=': case '>': case '?': case '[': case '\\': case ']': case '|': case '.':
+      return false;
+    default:
+      return true;
+  }
 }
 
 char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -73,17 +73,44 @@ bool dos_valid_name(const char* name, bool upperOnly) {
   return dosrules::AllNameChars(name, stem, upperOnly);
 }
 
+// Called for every file the layer creates or renames to, so the name is
+// read once, in place: the stem (before the dot, trailing blanks dropped) is
+// upper-cased into a buffer as long as the longest device's, and a stem
+// longer than that ends the look at its seventh non-blank character.
 bool dos_is_device_name(const char* name) {
   if (name == nullptr) return false;
-  std::size_t n = dosrules::StemLength(name);
-  static const char* const kDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2",
-                                         "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
-  for (std::size_t d = 0; d < sizeof kDevices / sizeof kDevices[0]; ++d) {
-    const char* device = kDevices[d];
-    if (std::strlen(device) != n) continue;
-    std::size_t i = 0;
-    while (i < n && dosrules::UpperChar(name[i]) == device[i]) ++i;
-    if (i == n) return true;
+  static const int kLongest = 6;  // CLOCK$
+  char stem[kLongest];
+  int length = 0;  // the stem's length up to its last non-blank character
+  // Every device's name starts with one of these letters: most names are
+  // told apart by their first byte.
+  switch (dosrules::UpperChar(name[0])) {
+    case 'A': case 'C': case 'L': case 'N': case 'P':
+      break;
+    default:
+      return false;
+  }
+  for (int i = 0; name[i] != '\0' && name[i] != '.'; ++i) {
+    if (name[i] == ' ') continue;
+    if (i >= kLongest) return false;
+    // A blank inside the stem stays in it (and matches no device).
+    for (int j = length; j < i; ++j) stem[j] = ' ';
+    stem[i] = dosrules::UpperChar(name[i]);
+    length = i + 1;
+  }
+  struct Device {
+    char name[kLongest + 1];
+    int length;
+  };
+  static const Device kDevices[] = {{"CON", 3},  {"PRN", 3},  {"AUX", 3},  {"NUL", 3},
+                                    {"COM1", 4}, {"COM2", 4}, {"COM3", 4}, {"COM4", 4},
+                                    {"LPT1", 4}, {"LPT2", 4}, {"LPT3", 4}, {"CLOCK$", 6}};
+  for (unsigned d = 0; d < sizeof kDevices / sizeof kDevices[0]; ++d) {
+    const Device& device = kDevices[d];
+    if (device.length != length || device.name[0] != stem[0]) continue;
+    int i = 1;
+    while (i < length && device.name[i] == stem[i]) ++i;
+    if (i == length) return true;
   }
   return false;
 }

@@ -14,15 +14,30 @@ std::string_view DropTrailingBlanks(std::string_view text) {
   return text;
 }
 
+// Copies the n bytes at text into out upper-cased, at most limit of them,
+// checking every byte (those past the limit too); the count written, or -1
+// for a byte no name may hold.
+int CheckedUpperCopy(const char* text, std::size_t n, std::size_t limit, char* out) {
+  int written = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!NameChar(static_cast<unsigned char>(text[i]))) return -1;
+    if (i < limit) out[written++] = UpperChar(text[i]);
+  }
+  return written;
+}
+
 }  // namespace
 
+// Read for every component of every path the layer resolves, so each byte
+// is looked at once: checked and copied in the same pass.
 Component ParseComponent(std::string_view text, char* out) {
   out[0] = '\0';
   text = DropTrailingBlanks(text);
   if (text.empty()) return Component::Invalid;
-  if (text.find_first_not_of('.') == std::string_view::npos) {
-    if (text.size() == 1) return Component::Dot;
-    if (text.size() == 2) return Component::DotDot;
+  // A component that starts with a dot is "." or "..", or has no name part.
+  if (text.front() == '.') {
+    if (text == ".") return Component::Dot;
+    if (text == "..") return Component::DotDot;
     return Component::Invalid;
   }
   std::string_view name = text;
@@ -33,17 +48,15 @@ Component ParseComponent(std::string_view text, char* out) {
     ext = text.substr(dot + 1);
   }
   if (name.empty()) return Component::Invalid;
-  for (char c : name) {
-    if (!NameChar(static_cast<unsigned char>(c))) return Component::Invalid;
+  int n = CheckedUpperCopy(name.data(), name.size(), 8, out);
+  if (n >= 0 && !ext.empty()) {
+    out[n] = '.';
+    int e = CheckedUpperCopy(ext.data(), ext.size(), 3, out + n + 1);
+    n = e < 0 ? -1 : n + 1 + e;
   }
-  for (char c : ext) {
-    if (!NameChar(static_cast<unsigned char>(c))) return Component::Invalid;
-  }
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < name.size() && i < 8; ++i) out[n++] = UpperChar(name[i]);
-  if (!ext.empty()) {
-    out[n++] = '.';
-    for (std::size_t i = 0; i < ext.size() && i < 3; ++i) out[n++] = UpperChar(ext[i]);
+  if (n < 0) {
+    out[0] = '\0';
+    return Component::Invalid;
   }
   out[n] = '\0';
   return Component::Name;

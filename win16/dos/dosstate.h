@@ -125,6 +125,10 @@ void FolderCacheClear();
 // inside the drive is that it opens its folders beneath the drive with no
 // link followed and acts there by the final names (FolderFd), and that is
 // done afresh whatever the cache says.
+// FolderCheckBegin and FolderCheckEnd open and close the same span by hand
+// (dos_begin_folder_batch: a caller's few calls in a row).
+void FolderCheckBegin();
+void FolderCheckEnd();
 class FolderCheckOnce {
  public:
   FolderCheckOnce();

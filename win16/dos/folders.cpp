@@ -13,7 +13,8 @@
 // change to a folder leaves the folder's time where the layer recorded it, so
 // it goes unseen until something other than the layer changes the folder
 // again (kernels with fine-grained timestamps move the time anyway).
-// Within one call that resolves several paths (FolderCheckOnce) a folder's
+// Within one call that resolves several paths (FolderCheckOnce), or a few
+// calls in a row that the caller groups (dos_begin_folder_batch), a folder's
 // state is looked at once.
 //
 // DOS names: a host name whose upper-case spelling is a valid 8.3 name shows
@@ -257,13 +258,17 @@ bool PutEntry(Folder& folder, const std::string& dosName, const std::string& hos
 
 }  // namespace
 
-FolderCheckOnce::FolderCheckOnce() {
+void FolderCheckBegin() {
   if (g_scopeDepth++ == 0) g_scope = ++g_lastScope;
 }
 
-FolderCheckOnce::~FolderCheckOnce() {
-  if (--g_scopeDepth == 0) g_scope = 0;
+void FolderCheckEnd() {
+  if (g_scopeDepth > 0 && --g_scopeDepth == 0) g_scope = 0;
 }
+
+FolderCheckOnce::FolderCheckOnce() { FolderCheckBegin(); }
+
+FolderCheckOnce::~FolderCheckOnce() { FolderCheckEnd(); }
 
 Folder* FolderGet(int dirFd, const std::string& rel, const std::string& key) {
   auto it = g_folders.find(key);
@@ -352,3 +357,8 @@ void FolderCacheClear() {
 }
 
 }  // namespace dosfs
+
+// The caller's batch is the span of one FolderCheckOnce (see dosstate.h).
+void dos_begin_folder_batch() { dosfs::FolderCheckBegin(); }
+
+void dos_end_folder_batch() { dosfs::FolderCheckEnd(); }

@@ -348,7 +348,10 @@ bool FolderFd::Open(const Drive& drive, const std::string& rel) {
 
 int ResolveTarget(const char* path, Target& t) {
   t = Target();
-  std::vector<std::string> parts;
+  // Kept from call to call so that its storage is reused: a path is resolved
+  // several times for every file written. (The layer runs on one thread at
+  // a time, and nothing below calls back into ResolveTarget.)
+  static std::vector<std::string> parts;
   bool dirOnly = false;
   bool badFinal = false;
   int drive = -1;

@@ -211,6 +211,12 @@ int dos_file_id(const char* path, DosFileId* id) {
   return 0;
 }
 
+// DOS keeps what it knows of a folder itself: there is nothing to share
+// between calls here.
+void dos_begin_folder_batch() {}
+
+void dos_end_folder_batch() {}
+
 int dos_handle_file_id(int handle, DosFileId* id) {
   if (handle < 0 || handle >= MAX_HANDLES || !Files[handle].open || !Files[handle].known)
     return dosport16::Fail(DOSERR_INVALID_HANDLE);

@@ -112,6 +112,12 @@ int dos_file_id(const char* path, DosFileId* id) {
   return result;
 }
 
+// Windows keeps what it knows of a folder itself: there is nothing to share
+// between calls here.
+void dos_begin_folder_batch() {}
+
+void dos_end_folder_batch() {}
+
 int dos_handle_file_id(int handle, DosFileId* id) {
   DosFile* f = Lookup(handle);
   if (!f) return dosport::Fail(DOSERR_INVALID_HANDLE);

@@ -126,6 +126,19 @@ int dos_handle_file_id(int handle, DosFileId* id);
 // True when both identities name one file.
 bool dos_same_file_id(const DosFileId& a, const DosFileId& b);
 
+// A few calls in a row on names of the same folders, with nothing else
+// between them (the checks and the create of one file, or the look at a
+// finished file and its rename), may share one look at each folder's state:
+// between dos_begin_folder_batch and dos_end_folder_batch (they nest), a
+// layer that keeps what it knows of a folder between calls looks at the
+// folder once, and trusts what it saw and its own changes for the rest of
+// the span. Only names are taken from that knowledge: every call still
+// reaches the file system as it always does, and one that meets a change
+// another program made meanwhile fails or looks again as it would outside
+// a batch. A layer with nothing to share does nothing here.
+void dos_begin_folder_batch();
+void dos_end_folder_batch();
+
 // True when a name (any case, with or without an extension, trailing blanks
 // dropped) names a DOS device: CON, PRN, AUX, NUL, COM1 to COM4, LPT1 to
 // LPT3 or CLOCK$. The layer creates no file or directory of such a name
