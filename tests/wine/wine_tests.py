@@ -44,6 +44,8 @@ WAIT = 60.0
 TIME_ZONE = "Europe/Berlin"
 os.environ["TZ"] = TIME_ZONE
 time.tzset()
+# The Windows zone Wine takes that zone for.
+WINDOWS_ZONE = "Central Europe Standard Time"
 
 
 class Failure(Exception):
@@ -698,6 +700,65 @@ def case_ownfiles(s):
         raise Failure("the other entry was not written")
 
 
+def zone_rules(standard_month):
+    """A zone's rules as Windows keeps them for one year (a TZI value): one
+    hour east of UTC, an hour more in summer, summer time from the last
+    Sunday of March at 2:00 to the last Sunday of standard_month at 3:00."""
+    def last_sunday(month, hour):
+        return struct.pack("<8H", 0, month, 0, 5, hour, 0, 0, 0)
+    return struct.pack("<3l", -60, 0, -60) + last_sunday(standard_month, 3) + last_sunday(3, 2)
+
+
+# Local times whose files the seasons case installs: a winter one, an
+# autumn one in summer time, and one whose year ended summer time sooner
+# than the rules of today (Central Europe's ended in September until 1995).
+# A conversion with today's offset is wrong for one of the first two in
+# every season; one with today's rules for the third.
+SEASON_DATES = {"WINTER.TXT": (1994, 1, 15, 10, 20, 30), "AUTUMN.TXT": (1993, 9, 20, 14, 30, 0),
+                "LATE.TXT": (1993, 10, 10, 12, 0, 0)}
+
+
+def case_seasons(s):
+    """Files dated in winter and in autumn, packed from their own dates,
+    are dated as given once installed. Wine holds no rules of past years,
+    so the prefix gets those Windows keeps for the zone (its Dynamic DST
+    key): 1993 to 1995 with September's end, October's from 1996 on."""
+    key = ("HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Time Zones\\"
+           + WINDOWS_ZONE + "\\Dynamic DST")
+    values = [("FirstEntry", "REG_DWORD", "1993"), ("LastEntry", "REG_DWORD", "1996")]
+    for year, month in [(1993, 9), (1994, 9), (1995, 9), (1996, 10)]:
+        values.append((str(year), "REG_BINARY", zone_rules(month).hex()))
+    for name, kind, data in values:
+        run(["wine", "reg", "add", key, "/v", name, "/t", kind, "/d", data, "/f"], s.env)
+    folder = s.place("SETUP9", s.cfg["INS_WIN_PROGRAM"])
+    env = dict(s.env)
+    env.pop("SOURCE_DATE_EPOCH", None)
+    with tempfile.TemporaryDirectory(prefix="ins-seasons-") as work:
+        files = []
+        for name, date in SEASON_DATES.items():
+            path = Path(work) / name
+            path.write_bytes(f"dated {date}\r\n".encode())
+            stamp = time.mktime(date + (0, 0, -1))
+            os.utime(path, (stamp, stamp))
+            files.append(str(path))
+        run([s.cfg["INS_HOST_SPK"], "create", "--id", "VANTROQ4826", str(folder / "MARLN.PKG"),
+             *files], env)
+    s.forget_group()
+    s.start("SETUP9")
+    s.wait_prompt()
+    s.enter("C:\\APPS\\SEASONS")
+    s.keys("Return")
+    done = s.wait_message("The installation finished.")
+    s.close_group_window(required=False)
+    s.click(done, "OK")
+    s.finish()
+    wrong = [f"{name} is dated {wine_date_of(s.drive_c / 'APPS/SEASONS' / name)}, not {date}"
+             for name, date in SEASON_DATES.items()
+             if wine_date_of(s.drive_c / "APPS/SEASONS" / name) != date]
+    if wrong:
+        raise Failure("; ".join(wrong))
+
+
 def case_twocopies(s):
     """Two copies of the 16-bit installer at once in one Windows session (a
     16-bit launcher starts both with WinExec): the second has the first as
@@ -915,6 +976,7 @@ CASES = {
     "ownfiles": case_ownfiles,
     "signed": case_signed,
     "destinations": case_destinations,
+    "seasons": case_seasons,
 }
 
 
