@@ -61,7 +61,8 @@ def config():
     keys = ["INS_WIN_INSTALLER", "INS_WIN_PROGRAM", "INS_WIN_PACKAGE", "INS_WIN_PROBE",
             "INS_WIN_TEMPLATE_TEST", "INS_WIN_LAUNCH",
             "INS_WIN_DOSRULES_TEST",
-            "INS_SAMPLE_FILES", "INS_HOST_INSTALLER", "INS_HOST_LAYOUT", "INS_HOST_SPK"]
+            "INS_SAMPLE_FILES", "INS_HOST_INSTALLER", "INS_HOST_LAYOUT", "INS_HOST_SPK",
+            "INS_KIT_INSTALLER", "INS_KIT_FILES"]
     return {k: os.environ.get(k, "") for k in keys}
 
 
@@ -199,13 +200,14 @@ class Session:
         self.drive_c = Path(self.state["prefix"]) / "drive_c"
         self.process = None
         self.log = []
+        self.title = TITLE
 
     def windows(self, front=None):
         r = run(["wine", self.cfg["INS_WIN_PROBE"]], self.env, timeout=30, check=False)
         return parse_windows(r.stdout, front)
 
     def dialogs(self):
-        return [w for w in self.windows() if w.cls == "#32770" and w.text == TITLE and w.visible]
+        return [w for w in self.windows() if w.cls == "#32770" and w.text == self.title and w.visible]
 
     def wait_for(self, what, predicate, timeout=WAIT):
         deadline = time.time() + timeout
@@ -275,20 +277,20 @@ class Session:
                               f"focus (foreground, focus: {front}); from the top: {order}")
             time.sleep(0.2)
 
-    def close_group_window(self, required=True):
+    def close_group_window(self, required=True, group=GROUP):
         """Closes the folder window in which the shell showed the new group,
         once the installer has ended, so that the next case starts on a
         clear desktop. Unless required, a window that does not show within a
         few seconds is not waited for."""
         deadline = time.time() + (WAIT if required else 3.0)
-        while not any(w.text == GROUP and w.visible for w in self.windows()):
+        while not any(w.text == group and w.visible for w in self.windows()):
             if time.time() > deadline:
                 if not required:
                     return
-                raise Failure(f"the shell showed no window for the group '{GROUP}'")
+                raise Failure(f"the shell showed no window for the group '{group}'")
             time.sleep(0.2)
-        run(["wine", self.cfg["INS_WIN_PROBE"], "close", GROUP], self.env)
-        while any(w.text == GROUP for w in self.windows()):
+        run(["wine", self.cfg["INS_WIN_PROBE"], "close", group], self.env)
+        while any(w.text == group for w in self.windows()):
             if time.time() > deadline:
                 raise Failure(f"the group's folder window did not close")
             time.sleep(0.2)
@@ -324,7 +326,7 @@ class Session:
         self.type(text)
 
     def start(self, dos_dir, exe="SAMPLE.EXE", *args):
-        if any(w.text == TITLE for w in self.windows()):
+        if any(w.text in (TITLE, self.title) for w in self.windows()):
             raise Failure("an installer of an earlier case still runs")
         # The pointer rests in the desktop's corner, over nothing that reacts.
         run(["xdotool", "mousemove", "799", "599"], self.env)
@@ -759,6 +761,32 @@ def case_seasons(s):
         raise Failure("; ".join(wrong))
 
 
+def case_kit(s):
+    """An installer built outside the tree against the kit installed from
+    this build (tests/kit) installs its product."""
+    if not s.cfg["INS_KIT_INSTALLER"] or not Path(s.cfg["INS_KIT_INSTALLER"]).exists():
+        raise Failure("the kit test left no installer (run it first: ctest -R kit)")
+    s.place("SETUP10", s.cfg["INS_KIT_INSTALLER"], "HERON.EXE")
+    s.title = "Heron Draw 1.0 Setup"
+    s.start("SETUP10", "HERON.EXE")
+    s.wait_prompt()
+    s.enter("C:\\APPS\\HERON")
+    s.keys("Return")
+    done = s.wait_message("Heron Draw is installed.")
+    s.close_group_window(group="Heron Draw")
+    s.click(done, "OK")
+    s.finish()
+    folder = s.drive_c / "APPS/HERON"
+    for shipped in sorted(Path(s.cfg["INS_KIT_FILES"]).iterdir()):
+        got = folder / shipped.name
+        if not got.exists() or got.read_bytes() != shipped.read_bytes():
+            raise Failure(f"{got} is not the product's {shipped.name}")
+    for user in (s.drive_c / "users").iterdir():
+        group = user / "AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Heron Draw"
+        if group.exists():
+            shutil.rmtree(group)
+
+
 def case_twocopies(s):
     """Two copies of the 16-bit installer at once in one Windows session (a
     16-bit launcher starts both with WinExec): the second has the first as
@@ -977,6 +1005,7 @@ CASES = {
     "signed": case_signed,
     "destinations": case_destinations,
     "seasons": case_seasons,
+    "kit": case_kit,
 }
 
 
