@@ -787,6 +787,40 @@ def case_kit(s):
             shutil.rmtree(group)
 
 
+# A Downloads folder whose path has blanks and is longer than DOS takes.
+LONG_FOLDER = "users/Marlin User/Downloads/Marlin Notepad 2.1 (installers for every edition)"
+
+
+def case_longfolder(s):
+    """The installer run from a folder DOS cannot name, as it comes from a
+    browser ("Setup Marlin (1).exe"): with its package attached, and the
+    program with the separate package beside it. Wine keeps short names on
+    every volume, so this runs through them; the port's stand-in for a
+    volume without them is checked in the dosrules case."""
+    runs = [("embedded", s.cfg["INS_WIN_INSTALLER"], False),
+            ("separate", s.cfg["INS_WIN_PROGRAM"], True)]
+    for what, program, beside in runs:
+        folder = s.place(LONG_FOLDER, program, "Setup Marlin (1).exe")
+        if beside:
+            shutil.copyfile(s.cfg["INS_WIN_PACKAGE"], folder / "MARLN.PKG")
+        destination = s.drive_c / "APPS/LONGDIR"
+        if destination.exists():
+            shutil.rmtree(destination)
+        s.forget_group()
+        s.start(LONG_FOLDER.replace("/", "\\"), "Setup Marlin (1).exe")
+        s.wait_prompt()
+        s.enter("C:\\APPS\\LONGDIR")
+        s.keys("Return")
+        done = s.wait_message("The installation finished.")
+        s.close_group_window(required=False)
+        s.click(done, "OK")
+        s.finish()
+        try:
+            check_installed(destination, s.cfg["INS_SAMPLE_FILES"])
+        except Failure as e:
+            raise Failure(f"{what}: {e}")
+
+
 def case_twocopies(s):
     """Two copies of the 16-bit installer at once in one Windows session (a
     16-bit launcher starts both with WinExec): the second has the first as
@@ -1006,6 +1040,7 @@ CASES = {
     "destinations": case_destinations,
     "seasons": case_seasons,
     "kit": case_kit,
+    "longfolder": case_longfolder,
 }
 
 
