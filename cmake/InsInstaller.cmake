@@ -174,11 +174,26 @@ function(ins_add_installer name)
 
   # A Windows program also gets the product's resources: its version
   # information and its icon ([windows]).
+  # Both are compiled in one script with what every installer carries (the
+  # manifest and the default icon), so that a product with no resources of
+  # its own still gives windres resources to compile.
   set(resources)
   set(rcArgs)
+  set(allResources)
   if(WIN32)
     set(resources ${work}/resources.rc)
     set(rcArgs --rc ${resources})
+    get_property(installerRc GLOBAL PROPERTY INS_WIN32_RC)
+    get_property(installerRcDepends GLOBAL PROPERTY INS_WIN32_RC_DEPENDS)
+    if(NOT installerRc)
+      message(FATAL_ERROR "ins_add_installer(${name}): the installer's resource script is not "
+        "known (INS_WIN32_RC); the installer's folders, or find_package(INS), come first")
+    endif()
+    set(allResources ${work}/installer.rc)
+    file(CONFIGURE OUTPUT ${allResources} CONTENT
+      "// The resources of ${name}: every installer's, then the product's.\n#include \"${installerRc}\"\n#include \"${resources}\"\n")
+    set_source_files_properties(${allResources} PROPERTIES
+      OBJECT_DEPENDS "${resources};${installerRc};${installerRcDepends}")
   endif()
   add_custom_command(OUTPUT ${table} ${resources}
     COMMAND ${spk} strings "${ini}" -o ${table} --seed ${seed} ${rcArgs}
@@ -199,7 +214,7 @@ function(ins_add_installer name)
     COMMENT "Fit check of ${name}'s texts"
     VERBATIM)
 
-  add_executable(${name}_program ${table} ${resources} ${fitStamp})
+  add_executable(${name}_program ${table} ${allResources} ${fitStamp})
   target_link_libraries(${name}_program PRIVATE ${I_STUB})
   set_target_properties(${name}_program PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${work})
 

@@ -14,6 +14,13 @@
 #                                INS::installer, and InsInstaller.cmake
 #   share/man/man1/spk.1
 #
+# The kit of the Windows build (cmake/mingw-w64.cmake) holds the same, with
+# the installer library for Windows, the build machine's spk and insfit from
+# the host build, and beside the package configuration the toolchain file
+# (mingw-w64.cmake) and what every Windows installer carries (installer.rc.in,
+# its manifest and the default icon). A product is configured with
+#   -DCMAKE_TOOLCHAIN_FILE=<prefix>/lib/cmake/INS/mingw-w64.cmake
+#
 # ins_install_kit(STUB <target>) is called once, after every library exists.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -104,6 +111,7 @@ function(ins_install_kit)
   # pkg-config modules by the prefix they were found with here (its name in
   # lower case), threads through FindThreads.
   set(findDeps "")
+  set(pkgConfig OFF)
   set(linkDeps)
   foreach(dep IN LISTS extern)
     if(dep STREQUAL "Threads::Threads")
@@ -111,6 +119,10 @@ function(ins_install_kit)
       list(APPEND linkDeps Threads::Threads)
     elseif(dep MATCHES "^PkgConfig::(.+)$")
       string(TOLOWER "${CMAKE_MATCH_1}" module)
+      if(NOT pkgConfig)
+        string(APPEND findDeps "find_dependency(PkgConfig)\n")
+        set(pkgConfig ON)
+      endif()
       string(APPEND findDeps "if(NOT TARGET ${dep})\n  pkg_check_modules("
         "${CMAKE_MATCH_1} REQUIRED QUIET IMPORTED_TARGET GLOBAL ${module})\nendif()\n")
       list(APPEND linkDeps ${dep})
@@ -132,6 +144,20 @@ function(ins_install_kit)
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ins/base)
 
   set(configDir ${CMAKE_INSTALL_LIBDIR}/cmake/INS)
+  set(INS_KIT_WINDOWS OFF)
+  if(WIN32)
+    # The tools run on the build machine: the host build's, not exported
+    # targets of this one; the configuration imports them from bin/.
+    set(INS_KIT_WINDOWS ON)
+    install(PROGRAMS ${INS_HOST_SPK} ${INS_HOST_INSFIT} DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(FILES ${PROJECT_SOURCE_DIR}/tools/spk/spk.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES
+      ${PROJECT_SOURCE_DIR}/cmake/mingw-w64.cmake
+      ${PROJECT_SOURCE_DIR}/win32/installer.rc.in
+      ${PROJECT_SOURCE_DIR}/win32/installer.manifest
+      ${PROJECT_SOURCE_DIR}/win32/installer.ico
+      DESTINATION ${configDir})
+  endif()
   install(EXPORT INSKit NAMESPACE INS:: FILE INSTargets.cmake DESTINATION ${configDir})
   configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/INSConfig.cmake.in
     ${PROJECT_BINARY_DIR}/kit/INSConfig.cmake INSTALL_DESTINATION ${configDir})

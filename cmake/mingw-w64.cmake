@@ -5,6 +5,11 @@
 # build machine, comes from a host build made inside the cross build.
 set(CMAKE_SYSTEM_NAME Windows)
 
+# Installers are shipped: without a build type, a Release build.
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_GENERATOR MATCHES "Multi-Config|Visual Studio|Xcode")
+  set(CMAKE_BUILD_TYPE Release CACHE STRING "Build type (Release unless given)" FORCE)
+endif()
+
 set(INS_MINGW_TRIPLET x86_64-w64-mingw32 CACHE STRING "mingw-w64 target triplet")
 string(REGEX REPLACE "-.*" "" CMAKE_SYSTEM_PROCESSOR "${INS_MINGW_TRIPLET}")
 set(CMAKE_C_COMPILER ${INS_MINGW_TRIPLET}-gcc)

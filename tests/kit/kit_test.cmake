@@ -2,6 +2,10 @@
 # under a fresh prefix, copy a small product to a folder of its own, configure
 # and build it there with find_package(INS), and run its installer headless.
 #   cmake -DBUILD_DIR=... -DPRODUCT_DIR=... -DWORK=... -DGENERATOR=... -P kit_test.cmake
+# For the kit of a Windows build, -DTRIPLET=<mingw-w64 triplet> configures
+# the product with the kit's toolchain file and no build type (a Release
+# build), and -DKEEP=<dir> receives the installer, which the Wine tests run;
+# the preview, which runs the installer in our environment, is left out.
 foreach(var BUILD_DIR PRODUCT_DIR WORK GENERATOR)
   if(NOT ${var})
     message(FATAL_ERROR "kit_test: ${var} is not set")
@@ -20,11 +24,18 @@ set(prefix ${WORK}/prefix)
 set(project ${WORK}/heron)
 run("installing the kit" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 file(COPY ${PRODUCT_DIR}/ DESTINATION ${project})
+set(configure -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_TYPE=Release)
+set(suffix "")
+if(TRIPLET)
+  set(configure -DCMAKE_PREFIX_PATH=${prefix} -DINS_MINGW_TRIPLET=${TRIPLET}
+    -DCMAKE_TOOLCHAIN_FILE=${prefix}/lib/cmake/INS/mingw-w64.cmake)
+  set(suffix .exe)
+endif()
 run("configuring the product" ${CMAKE_COMMAND} -S ${project} -B ${project}/build -G ${GENERATOR}
-    -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_TYPE=Release)
+    ${configure})
 run("building the product" ${CMAKE_COMMAND} --build ${project}/build)
 
-set(installer ${project}/build/heron/heron)
+set(installer ${project}/build/heron/heron${suffix})
 foreach(file ${installer} ${project}/build/heron/HERON.PKG ${project}/build/heron/heron.debug)
   if(NOT EXISTS ${file})
     message(FATAL_ERROR "kit_test: the build made no ${file}")
@@ -32,27 +43,42 @@ foreach(file ${installer} ${project}/build/heron/HERON.PKG ${project}/build/hero
 endforeach()
 run("listing the installer" ${prefix}/bin/spk test --id HERONKIT001 ${installer})
 
-file(MAKE_DIRECTORY ${WORK}/c)
-run("running the installer" ${CMAKE_COMMAND} -E env WIN16_DISPLAY=headless
-    WIN16_SCRIPT=${project}/install.script WIN16_DRIVE_C=${WORK}/c WIN16_SHELL=none ${installer})
-foreach(name HERON.TXT README.TXT)
-  file(READ ${PRODUCT_DIR}/files/${name} want)
-  if(NOT EXISTS ${WORK}/c/HERON/${name})
-    message(FATAL_ERROR "kit_test: the installer did not install C:\\HERON\\${name}")
+if(TRIPLET)
+  # A Windows program, optimised, with the kit's manifest.
+  file(READ ${project}/build/CMakeCache.txt cache)
+  if(NOT cache MATCHES "CMAKE_BUILD_TYPE:STRING=Release")
+    message(FATAL_ERROR "kit_test: the product's build without a build type is not Release")
   endif()
-  file(READ ${WORK}/c/HERON/${name} got)
-  if(NOT got STREQUAL want)
-    message(FATAL_ERROR "kit_test: C:\\HERON\\${name} differs from the product's file")
+  file(READ ${installer} head LIMIT 2 HEX)
+  file(STRINGS ${installer} manifest REGEX "requestedExecutionLevel")
+  if(NOT head STREQUAL "4d5a" OR NOT manifest MATCHES "asInvoker")
+    message(FATAL_ERROR "kit_test: ${installer} is no Windows program with the kit's manifest")
   endif()
-endforeach()
+  file(REMOVE_RECURSE ${KEEP})
+  file(COPY ${installer} DESTINATION ${KEEP})
+else()
+  file(MAKE_DIRECTORY ${WORK}/c)
+  run("running the installer" ${CMAKE_COMMAND} -E env WIN16_DISPLAY=headless
+      WIN16_SCRIPT=${project}/install.script WIN16_DRIVE_C=${WORK}/c WIN16_SHELL=none ${installer})
+  foreach(name HERON.TXT README.TXT)
+    file(READ ${PRODUCT_DIR}/files/${name} want)
+    if(NOT EXISTS ${WORK}/c/HERON/${name})
+      message(FATAL_ERROR "kit_test: the installer did not install C:\\HERON\\${name}")
+    endif()
+    file(READ ${WORK}/c/HERON/${name} got)
+    if(NOT got STREQUAL want)
+      message(FATAL_ERROR "kit_test: C:\\HERON\\${name} differs from the product's file")
+    endif()
+  endforeach()
 
-# The preview renders the product's screens from the kit as well.
-run("rendering the preview" ${CMAKE_COMMAND} --build ${project}/build --target heron_preview)
-foreach(picture prompt copying done mkdir open extract)
-  if(NOT EXISTS ${project}/build/heron/preview/${picture}.png)
-    message(FATAL_ERROR "kit_test: the preview made no ${picture}.png")
-  endif()
-endforeach()
+  # The preview renders the product's screens from the kit as well.
+  run("rendering the preview" ${CMAKE_COMMAND} --build ${project}/build --target heron_preview)
+  foreach(picture prompt copying done mkdir open extract)
+    if(NOT EXISTS ${project}/build/heron/preview/${picture}.png)
+      message(FATAL_ERROR "kit_test: the preview made no ${picture}.png")
+    endif()
+  endforeach()
+endif()
 
 # The fit check runs in the product's build: a prompt too long for its line
 # fails it, naming the key.
@@ -75,7 +101,7 @@ function(expect_refusal what edit want)
   file(COPY ${PRODUCT_DIR}/ DESTINATION ${broken})
   cmake_language(CALL ${edit} ${broken})
   execute_process(COMMAND ${CMAKE_COMMAND} -S ${broken} -B ${broken}/build -G ${GENERATOR}
-      -DCMAKE_PREFIX_PATH=${prefix}
+      ${configure}
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   string(REPLACE "\n" " " flat "${err}")
   string(REGEX REPLACE "  +" " " flat "${flat}")

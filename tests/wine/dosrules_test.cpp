@@ -2,10 +2,12 @@
 // tests use: valid and device names, and path components as the port reads
 // them when it creates files and changes directories; and replacing a file.
 // Prints one line per failed check and "N passed, N failed".
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "dos/dosport.h"
 #include "support/dosrules_cases.h"
 #include "win16/dos.h"
 #include "win16/types.h"  // the port's: the Windows API
@@ -118,6 +120,70 @@ void Replace(const std::string& folder) {
   for (const std::string& path : {from, old, fresh, readOnly}) dos_unlink(path.c_str());
 }
 
+// Writes a whole file at a Windows path (one DOS cannot name).
+bool MakeWindowsFile(const std::string& path, const char* text) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD n = DWORD(std::strlen(text));
+  DWORD put = 0;
+  bool ok = WriteFile(file, text, n, &put, nullptr) && put == n;
+  return CloseHandle(file) && ok;
+}
+
+// The DOS path of the program's own file in a folder with blanks whose path
+// is longer than DOS takes (a Downloads folder), where the volume keeps no
+// short names (Windows then gives the long path as the short one) and where
+// it does: the program's file and the file beside it open through it.
+void ProgramFolder() {
+  const std::string folder =
+      "C:\\Users\\Marlin User\\Downloads\\Marlin Notepad 2.1 (installers for every edition)";
+  CreateDirectoryA("C:\\Users", nullptr);
+  CreateDirectoryA("C:\\Users\\Marlin User", nullptr);
+  CreateDirectoryA("C:\\Users\\Marlin User\\Downloads", nullptr);
+  CreateDirectoryA(folder.c_str(), nullptr);
+  const std::string program = folder + "\\Setup Marlin (1).exe";
+  const std::string beside = folder + "\\MARLN.PKG";
+  Check(MakeWindowsFile(program, "program") && MakeWindowsFile(beside, "package"),
+        "program folder: the files are made");
+  Check(program.size() > DOS_MAX_PATH, "program folder: the path is longer than DOS takes");
+  struct Case {
+    const char* what;
+    std::string shortForm;
+  };
+  char shortForm[MAX_PATH];
+  DWORD n = GetShortPathNameA(program.c_str(), shortForm, MAX_PATH);
+  const Case cases[] = {{"no short names", program},
+                        {"short names", n > 0 && n < MAX_PATH ? shortForm : program}};
+  for (const Case& c : cases) {
+    std::string path = dosport::ProgramPath(program, c.shortForm);
+    std::string what = std::string("program folder, ") + c.what + ": " + path;
+    Check(!path.empty() && path.size() < DOS_MAX_PATH && path.find(' ') == std::string::npos,
+          what + " is a DOS path");
+    int handle = dos_open_read(path.c_str());
+    char text[16] = {};
+    Check(handle >= 0 && dos_read(handle, text, sizeof text - 1) == 7 &&
+              std::strcmp(text, "program") == 0,
+          what + " opens the program's file");
+    if (handle >= 0) dos_close(handle);
+    if (c.shortForm != program) {
+      std::string upper = c.shortForm;
+      for (char& ch : upper) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+      Check(path == upper, what + " is the short form " + c.shortForm);
+    }
+    std::string besidePath = path.substr(0, path.rfind('\\') + 1) + "MARLN.PKG";
+    Check(FileText(besidePath) == "package", what + ": the file beside it opens as " + besidePath);
+  }
+  Check(dosport::ProgramPath(program, program) == "C:\\~SETUP\\SETUP.EXE",
+        "program folder: a name DOS cannot spell is the stand-in's SETUP.EXE");
+  const std::string dosNamed = folder + "\\SAMPLE.EXE";
+  Check(MakeWindowsFile(dosNamed, "sample") &&
+            dosport::ProgramPath(dosNamed, dosNamed) == "C:\\~SETUP\\SAMPLE.EXE" &&
+            FileText("C:\\~SETUP\\SAMPLE.EXE") == "sample",
+        "program folder: a DOS name keeps its name in the stand-in");
+  for (const std::string& path : {program, beside, dosNamed}) DeleteFileA(path.c_str());
+}
+
 }  // namespace
 
 int main() {
@@ -129,6 +195,8 @@ int main() {
   Components(parent, folder);
   Replace(folder);
   dos_chdir(parent);
+  // Last: the stand-in folder stays known from here on.
+  ProgramFolder();
   std::printf("%d passed, %d failed\n", Passed, Failed);
   return Failed == 0 ? 0 : 1;
 }

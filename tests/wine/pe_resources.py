@@ -16,7 +16,11 @@ from pathlib import Path
 RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
 # Imports whose absence from older Windows fixes the oldest version the
 # program can run on, with that version.
-NEWEST_IMPORTS = {"TzSpecificLocalTimeToSystemTime": (5, 1), "GetModuleHandleExW": (5, 1)}
+NEWEST_IMPORTS = {"TzSpecificLocalTimeToSystemTime": (5, 1), "GetModuleHandleExW": (5, 1),
+                  "GetDynamicTimeZoneInformation": (6, 0),
+                  "GetTimeZoneInformationForYear": (6, 0),
+                  "TzSpecificLocalTimeToSystemTimeEx": (6, 1),
+                  "SystemTimeToTzSpecificLocalTimeEx": (6, 1)}
 
 
 class Pe:
@@ -144,7 +148,7 @@ def main(installer):
     # API of XP; 32-bit XP is the first with the newest import here.
     oldest = (5, 2) if pe.machine == 0x8664 else (4, 0)
     for name in pe.imports():
-        if name in NEWEST_IMPORTS and pe.machine != 0x8664:
+        if name in NEWEST_IMPORTS:
             oldest = max(oldest, NEWEST_IMPORTS[name])
     if pe.subsystem_version != oldest or pe.os_version != oldest:
         failures.append(f"subsystem version {pe.subsystem_version} and OS version "

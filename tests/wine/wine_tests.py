@@ -44,6 +44,8 @@ WAIT = 60.0
 TIME_ZONE = "Europe/Berlin"
 os.environ["TZ"] = TIME_ZONE
 time.tzset()
+# The Windows zone Wine takes that zone for.
+WINDOWS_ZONE = "Central Europe Standard Time"
 
 
 class Failure(Exception):
@@ -59,7 +61,8 @@ def config():
     keys = ["INS_WIN_INSTALLER", "INS_WIN_PROGRAM", "INS_WIN_PACKAGE", "INS_WIN_PROBE",
             "INS_WIN_TEMPLATE_TEST", "INS_WIN_LAUNCH",
             "INS_WIN_DOSRULES_TEST",
-            "INS_SAMPLE_FILES", "INS_HOST_INSTALLER", "INS_HOST_LAYOUT", "INS_HOST_SPK"]
+            "INS_SAMPLE_FILES", "INS_HOST_INSTALLER", "INS_HOST_LAYOUT", "INS_HOST_SPK",
+            "INS_KIT_INSTALLER", "INS_KIT_FILES"]
     return {k: os.environ.get(k, "") for k in keys}
 
 
@@ -197,13 +200,14 @@ class Session:
         self.drive_c = Path(self.state["prefix"]) / "drive_c"
         self.process = None
         self.log = []
+        self.title = TITLE
 
     def windows(self, front=None):
         r = run(["wine", self.cfg["INS_WIN_PROBE"]], self.env, timeout=30, check=False)
         return parse_windows(r.stdout, front)
 
     def dialogs(self):
-        return [w for w in self.windows() if w.cls == "#32770" and w.text == TITLE and w.visible]
+        return [w for w in self.windows() if w.cls == "#32770" and w.text == self.title and w.visible]
 
     def wait_for(self, what, predicate, timeout=WAIT):
         deadline = time.time() + timeout
@@ -273,20 +277,20 @@ class Session:
                               f"focus (foreground, focus: {front}); from the top: {order}")
             time.sleep(0.2)
 
-    def close_group_window(self, required=True):
+    def close_group_window(self, required=True, group=GROUP):
         """Closes the folder window in which the shell showed the new group,
         once the installer has ended, so that the next case starts on a
         clear desktop. Unless required, a window that does not show within a
         few seconds is not waited for."""
         deadline = time.time() + (WAIT if required else 3.0)
-        while not any(w.text == GROUP and w.visible for w in self.windows()):
+        while not any(w.text == group and w.visible for w in self.windows()):
             if time.time() > deadline:
                 if not required:
                     return
-                raise Failure(f"the shell showed no window for the group '{GROUP}'")
+                raise Failure(f"the shell showed no window for the group '{group}'")
             time.sleep(0.2)
-        run(["wine", self.cfg["INS_WIN_PROBE"], "close", GROUP], self.env)
-        while any(w.text == GROUP for w in self.windows()):
+        run(["wine", self.cfg["INS_WIN_PROBE"], "close", group], self.env)
+        while any(w.text == group for w in self.windows()):
             if time.time() > deadline:
                 raise Failure(f"the group's folder window did not close")
             time.sleep(0.2)
@@ -322,7 +326,7 @@ class Session:
         self.type(text)
 
     def start(self, dos_dir, exe="SAMPLE.EXE", *args):
-        if any(w.text == TITLE for w in self.windows()):
+        if any(w.text in (TITLE, self.title) for w in self.windows()):
             raise Failure("an installer of an earlier case still runs")
         # The pointer rests in the desktop's corner, over nothing that reacts.
         run(["xdotool", "mousemove", "799", "599"], self.env)
@@ -687,6 +691,125 @@ def case_ownfiles(s):
         raise Failure("the other entry was not written")
 
 
+def zone_rules(standard_month):
+    """A zone's rules as Windows keeps them for one year (a TZI value): one
+    hour east of UTC, an hour more in summer, summer time from the last
+    Sunday of March at 2:00 to the last Sunday of standard_month at 3:00."""
+    def last_sunday(month, hour):
+        return struct.pack("<8H", 0, month, 0, 5, hour, 0, 0, 0)
+    return struct.pack("<3l", -60, 0, -60) + last_sunday(standard_month, 3) + last_sunday(3, 2)
+
+
+# Local times whose files the seasons case installs: a winter one, an
+# autumn one in summer time, and one whose year ended summer time sooner
+# than the rules of today (Central Europe's ended in September until 1995).
+# A conversion with today's offset is wrong for one of the first two in
+# every season; one with today's rules for the third.
+SEASON_DATES = {"WINTER.TXT": (1994, 1, 15, 10, 20, 30), "AUTUMN.TXT": (1993, 9, 20, 14, 30, 0),
+                "LATE.TXT": (1993, 10, 10, 12, 0, 0)}
+
+
+def case_seasons(s):
+    """Files dated in winter and in autumn, packed from their own dates,
+    are dated as given once installed. Wine holds no rules of past years,
+    so the prefix gets those Windows keeps for the zone (its Dynamic DST
+    key): 1993 to 1995 with September's end, October's from 1996 on."""
+    key = ("HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Time Zones\\"
+           + WINDOWS_ZONE + "\\Dynamic DST")
+    values = [("FirstEntry", "REG_DWORD", "1993"), ("LastEntry", "REG_DWORD", "1996")]
+    for year, month in [(1993, 9), (1994, 9), (1995, 9), (1996, 10)]:
+        values.append((str(year), "REG_BINARY", zone_rules(month).hex()))
+    for name, kind, data in values:
+        run(["wine", "reg", "add", key, "/v", name, "/t", kind, "/d", data, "/f"], s.env)
+    folder = s.place("SETUP9", s.cfg["INS_WIN_PROGRAM"])
+    env = dict(s.env)
+    env.pop("SOURCE_DATE_EPOCH", None)
+    with tempfile.TemporaryDirectory(prefix="ins-seasons-") as work:
+        files = []
+        for name, date in SEASON_DATES.items():
+            path = Path(work) / name
+            path.write_bytes(f"dated {date}\r\n".encode())
+            stamp = time.mktime(date + (0, 0, -1))
+            os.utime(path, (stamp, stamp))
+            files.append(str(path))
+        run([s.cfg["INS_HOST_SPK"], "create", "--id", "VANTROQ4826", str(folder / "MARLN.PKG"),
+             *files], env)
+    s.forget_group()
+    s.start("SETUP9")
+    s.wait_prompt()
+    s.enter("C:\\APPS\\SEASONS")
+    s.keys("Return")
+    done = s.wait_message("The installation finished.")
+    s.close_group_window(required=False)
+    s.click(done, "OK")
+    s.finish()
+    wrong = [f"{name} is dated {wine_date_of(s.drive_c / 'APPS/SEASONS' / name)}, not {date}"
+             for name, date in SEASON_DATES.items()
+             if wine_date_of(s.drive_c / "APPS/SEASONS" / name) != date]
+    if wrong:
+        raise Failure("; ".join(wrong))
+
+
+def case_kit(s):
+    """An installer built outside the tree against the kit installed from
+    this build (tests/kit) installs its product."""
+    if not s.cfg["INS_KIT_INSTALLER"] or not Path(s.cfg["INS_KIT_INSTALLER"]).exists():
+        raise Failure("the kit test left no installer (run it first: ctest -R kit)")
+    s.place("SETUP10", s.cfg["INS_KIT_INSTALLER"], "HERON.EXE")
+    s.title = "Heron Draw 1.0 Setup"
+    s.start("SETUP10", "HERON.EXE")
+    s.wait_prompt()
+    s.enter("C:\\APPS\\HERON")
+    s.keys("Return")
+    done = s.wait_message("Heron Draw is installed.")
+    s.close_group_window(group="Heron Draw")
+    s.click(done, "OK")
+    s.finish()
+    folder = s.drive_c / "APPS/HERON"
+    for shipped in sorted(Path(s.cfg["INS_KIT_FILES"]).iterdir()):
+        got = folder / shipped.name
+        if not got.exists() or got.read_bytes() != shipped.read_bytes():
+            raise Failure(f"{got} is not the product's {shipped.name}")
+    for user in (s.drive_c / "users").iterdir():
+        group = user / "AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Heron Draw"
+        if group.exists():
+            shutil.rmtree(group)
+
+
+# A Downloads folder whose path has blanks and is longer than DOS takes.
+LONG_FOLDER = "users/Marlin User/Downloads/Marlin Notepad 2.1 (installers for every edition)"
+
+
+def case_longfolder(s):
+    """The installer run from a folder DOS cannot name, as it comes from a
+    browser ("Setup Marlin (1).exe"): with its package attached, and the
+    program with the separate package beside it. Wine keeps short names on
+    every volume, so this runs through them; the port's stand-in for a
+    volume without them is checked in the dosrules case."""
+    runs = [("embedded", s.cfg["INS_WIN_INSTALLER"], False),
+            ("separate", s.cfg["INS_WIN_PROGRAM"], True)]
+    for what, program, beside in runs:
+        folder = s.place(LONG_FOLDER, program, "Setup Marlin (1).exe")
+        if beside:
+            shutil.copyfile(s.cfg["INS_WIN_PACKAGE"], folder / "MARLN.PKG")
+        destination = s.drive_c / "APPS/LONGDIR"
+        if destination.exists():
+            shutil.rmtree(destination)
+        s.forget_group()
+        s.start(LONG_FOLDER.replace("/", "\\"), "Setup Marlin (1).exe")
+        s.wait_prompt()
+        s.enter("C:\\APPS\\LONGDIR")
+        s.keys("Return")
+        done = s.wait_message("The installation finished.")
+        s.close_group_window(required=False)
+        s.click(done, "OK")
+        s.finish()
+        try:
+            check_installed(destination, s.cfg["INS_SAMPLE_FILES"])
+        except Failure as e:
+            raise Failure(f"{what}: {e}")
+
+
 def case_twocopies(s):
     """Two copies of the 16-bit installer at once in one Windows session (a
     16-bit launcher starts both with WinExec): the second has the first as
@@ -898,6 +1021,9 @@ CASES = {
     "ownfiles": case_ownfiles,
     "signed": case_signed,
     "destinations": case_destinations,
+    "seasons": case_seasons,
+    "kit": case_kit,
+    "longfolder": case_longfolder,
 }
 
 

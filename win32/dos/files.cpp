@@ -42,25 +42,63 @@ int Open(const char* path, DWORD access, DWORD share, DWORD disposition) {
   return Add(file);
 }
 
-// A DOS date and time is local time of that day. The conversions use the
-// time zone's rule for that day, not today's offset (LocalFileTimeToFileTime
-// would date a file set in winter to a summer noon at 13:00), so a file
-// reads back as the date it was given in every season.
+// A DOS date and time is local time of that day, and the conversions use
+// the time zone's rules of that day's year. LocalFileTimeToFileTime would
+// take today's offset (a file set in winter to a summer noon would be dated
+// 13:00); the rules Windows calls current are those of this year, and a
+// zone whose rules changed since (Central Europe's summer time ended in
+// September until 1995) would put a 1993 autumn date an hour off. Windows
+// keeps the rules of past years from Vista on (GetTimeZoneInformationForYear,
+// looked up when first needed, so the program still starts on XP, the
+// oldest Windows whose API it imports); without it, or for a year it does
+// not know, the current rules are used.
+using TimeZoneForYearFunction = BOOL(WINAPI*)(USHORT, void*, TIME_ZONE_INFORMATION*);
+
+TimeZoneForYearFunction TimeZoneForYear() {
+  static const TimeZoneForYearFunction function = [] {
+    HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    FARPROC found = kernel ? GetProcAddress(kernel, "GetTimeZoneInformationForYear") : nullptr;
+    // Through the generic function type, which a cast to any other allows.
+    return reinterpret_cast<TimeZoneForYearFunction>(reinterpret_cast<void (*)()>(found));
+  }();
+  return function;
+}
+
+// The rules of year in *zone, or false when only the current ones are known.
+bool RulesOfYear(WORD year, TIME_ZONE_INFORMATION* zone) {
+  TimeZoneForYearFunction forYear = TimeZoneForYear();
+  return forYear && forYear(year, nullptr, zone);
+}
+
 bool LocalToUniversal(WORD date, WORD time, FILETIME* universal) {
   FILETIME localFile;
   SYSTEMTIME local;
   SYSTEMTIME utc;
-  return DosDateTimeToFileTime(date, time, &localFile) && FileTimeToSystemTime(&localFile, &local) &&
-         TzSpecificLocalTimeToSystemTime(nullptr, &local, &utc) &&
+  if (!DosDateTimeToFileTime(date, time, &localFile) || !FileTimeToSystemTime(&localFile, &local))
+    return false;
+  TIME_ZONE_INFORMATION zone;
+  bool ofYear = RulesOfYear(local.wYear, &zone);
+  return TzSpecificLocalTimeToSystemTime(ofYear ? &zone : nullptr, &local, &utc) &&
          SystemTimeToFileTime(&utc, universal);
+}
+
+// Local time by the rules of its own year. The year is that of the
+// universal time first; a time that turns out to fall in the next or the
+// last year locally is converted again by that year's rules.
+bool ToLocal(const SYSTEMTIME& utc, SYSTEMTIME* local) {
+  TIME_ZONE_INFORMATION zone;
+  bool ofYear = RulesOfYear(utc.wYear, &zone);
+  if (!SystemTimeToTzSpecificLocalTime(ofYear ? &zone : nullptr, &utc, local)) return false;
+  if (!ofYear || local->wYear == utc.wYear) return true;
+  if (!RulesOfYear(local->wYear, &zone)) return true;
+  return SystemTimeToTzSpecificLocalTime(&zone, &utc, local);
 }
 
 bool UniversalToLocal(const FILETIME& universal, WORD* date, WORD* time) {
   SYSTEMTIME utc;
   SYSTEMTIME local;
   FILETIME localFile;
-  return FileTimeToSystemTime(&universal, &utc) &&
-         SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local) &&
+  return FileTimeToSystemTime(&universal, &utc) && ToLocal(utc, &local) &&
          SystemTimeToFileTime(&local, &localFile) && FileTimeToDosDateTime(&localFile, date, time);
 }
 

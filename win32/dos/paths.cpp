@@ -34,7 +34,76 @@ std::string WindowsCurrentDirectory(int drive) {
   return dir;
 }
 
+// The stand-in for the program's own folder, when it has no DOS path: set
+// once, and read by every thread's DOS calls.
+struct ProgramFolder {
+  std::string dosFolder;      // "C:\~SETUP"
+  std::string windowsFolder;  // the folder's Windows path, without a last separator ("C:" at the root)
+  std::string dosFile;        // "C:\~SETUP\SETUP.EXE" for a name DOS cannot spell
+  std::string windowsFile;    // that file's Windows path
+};
+ProgramFolder Program;
+
+// The lock over Program (the port's threads are Windows threads).
+struct ProgramLock {
+  CRITICAL_SECTION section;
+  ProgramLock() { InitializeCriticalSection(&section); }
+  ~ProgramLock() { DeleteCriticalSection(&section); }
+} ProgramFolderLock;
+
+struct Hold {
+  Hold() { EnterCriticalSection(&ProgramFolderLock.section); }
+  ~Hold() { LeaveCriticalSection(&ProgramFolderLock.section); }
+  Hold(const Hold&) = delete;
+  Hold& operator=(const Hold&) = delete;
+};
+
+bool SameText(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (dosrules::UpperChar(a[i]) != dosrules::UpperChar(b[i])) return false;
+  return true;
+}
+
+// A resolved DOS path in the stand-in folder, as the Windows path it names.
+std::string ThroughProgramFolder(const std::string& resolved) {
+  Hold hold;
+  if (Program.dosFolder.empty()) return resolved;
+  if (!Program.dosFile.empty() && resolved == Program.dosFile) return Program.windowsFile;
+  const std::string& folder = Program.dosFolder;
+  if (resolved == folder) return Program.windowsFolder + (Program.windowsFolder.size() == 2 ? "\\" : "");
+  if (resolved.size() > folder.size() && resolved.compare(0, folder.size(), folder) == 0 &&
+      resolved[folder.size()] == '\\')
+    return Program.windowsFolder + resolved.substr(folder.size());
+  return resolved;
+}
+
 }  // namespace
+
+std::string ProgramPath(const std::string& longPath, const std::string& shortPath) {
+  // The short form serves when the DOS layer resolves it to itself.
+  std::string resolved;
+  if (Resolve(shortPath.c_str(), &resolved) && SameText(resolved, shortPath) &&
+      GetFileAttributesA(resolved.c_str()) != INVALID_FILE_ATTRIBUTES)
+    return resolved;
+  std::size_t slash = longPath.find_last_of("\\/");
+  if (slash == std::string::npos || longPath.size() < 2 || longPath[1] != ':') return shortPath;
+  std::string name = longPath.substr(slash + 1);
+  ProgramFolder folder;
+  folder.dosFolder = std::string(1, dosrules::UpperChar(longPath[0])) + ":\\~SETUP";
+  folder.windowsFolder = longPath.substr(0, slash);
+  std::string dosName = name;
+  for (char& c : dosName) c = dosrules::UpperChar(c);
+  if (!dos_valid_name(dosName.c_str(), true)) {
+    dosName = "SETUP.EXE";
+    folder.dosFile = folder.dosFolder + "\\" + dosName;
+    folder.windowsFile = longPath;
+  }
+  std::string path = folder.dosFolder + "\\" + dosName;
+  Hold hold;
+  Program = folder;
+  return path;
+}
 
 int Fail(int code) {
   LastError = code;
@@ -153,7 +222,7 @@ bool Resolve(const char* path, std::string* out) {
     if (i) result += '\\';
     result += names[i];
   }
-  *out = result;
+  *out = ThroughProgramFolder(result);
   return true;
 }
 
