@@ -29,6 +29,8 @@ import time
 import zlib
 from pathlib import Path
 
+from reproducible import pe_checksum, pe_fields
+
 SKIP = 77
 KIND = os.environ.get("INS_WIN_KIND", "win32")
 TITLE = "Marlin Notepad 2.1 - Installation"
@@ -515,7 +517,8 @@ def signing_tool():
 
 def sign(installer, work):
     """Signs a copy of the installer with a self-signed certificate made
-    here, as an author signs the built installer; the signed file's path."""
+    here, as an author signs the built installer; the signed file's path
+    and the certificate's."""
     signing_tool()
     key, cert, signed = work / "key.pem", work / "cert.pem", work / "SIGNED.EXE"
     subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", str(key),
@@ -534,13 +537,15 @@ def case_signed(s):
     with osslsigncode, it verifies, spk list and test read its package, and
     it installs under Wine with its files and group."""
     signing_tool()
-    unsigned = subprocess.run(["osslsigncode", "verify", s.cfg["INS_WIN_INSTALLER"]],
-                              capture_output=True, text=True, timeout=60)
-    if "PE checksum" not in unsigned.stdout or "Calculated PE checksum" in unsigned.stdout:
-        raise Failure(f"the installer's PE checksum is not right: {unsigned.stdout}")
     work = Path(tempfile.mkdtemp(prefix="ins-signed-"))
     try:
         signed, cert = sign(s.cfg["INS_WIN_INSTALLER"], work)
+        # Worked out here: how osslsigncode reports a checksum differs
+        # between its versions.
+        data = Path(s.cfg["INS_WIN_INSTALLER"]).read_bytes()
+        pe, _, checksum = pe_fields(data)
+        if checksum != pe_checksum(data, pe + 24 + 64):
+            raise Failure(f"the installer's PE checksum {checksum:08X} is not right")
         verify = subprocess.run(["osslsigncode", "verify", "-CAfile", str(cert), str(signed)],
                                 capture_output=True, text=True, timeout=60)
         if verify.returncode != 0 or "Signature verification: ok" not in verify.stdout:
