@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "e2e.h"
+#include "support/sanitizer.h"
 
 namespace {
 
@@ -58,13 +59,7 @@ TEST_F(HostFailures, NoThreadForATaskEndsTheRunWithStatus1AndSaysSo) {
 // AddressSanitizer's shadow memory cannot live under such a limit, so its
 // build leaves these runs out.
 TEST_F(HostFailures, TooLittleAddressSpaceEndsTheRunWithStatus1AndSaysSo) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "address-space limits cannot be used with AddressSanitizer's shadow memory";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "address-space limits cannot be used with AddressSanitizer's shadow memory";
-#endif
-#endif
+  INS_SKIP_ADDRESS_LIMITS_UNDER_SANITIZER();
   for (rlim_t mb : {10, 16, 24}) {
     SCOPED_TRACE(std::to_string(mb) + " MB");
     RunResult r = RunUnder({{{RLIMIT_AS, mb << 20}}});

@@ -8,6 +8,7 @@
 
 #include "package/pkgbuild.h"
 #include "spkrun.h"
+#include "support/sanitizer.h"
 
 namespace {
 
@@ -74,13 +75,7 @@ TEST_F(SpkLimits, FewFileDescriptorsAreNamedAsTheCause) {
 // more address space than any such limit leaves, so these runs are left to
 // the plain build.
 TEST_F(SpkLimits, LittleAddressSpaceEndsWithAMessageAndStatus2) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "address-space limits cannot be used with AddressSanitizer's shadow memory";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "address-space limits cannot be used with AddressSanitizer's shadow memory";
-#endif
-#endif
+  INS_SKIP_ADDRESS_LIMITS_UNDER_SANITIZER();
   // A package whose table and names need more than the smaller limits leave.
   std::vector<TestEntry> many;
   for (int i = 0; i < 3000; ++i) {
