@@ -388,7 +388,6 @@ int RunCreate(int argc, char** argv) {
   for (const InputEntry& in : inputs) {
     Status added = AddInput(&writer, in, source, fixed, epoch, &progress);
     if (!added.ok()) {
-      PackageWriterAbandon(&writer);
       say.Say(added.failure());
       if (toStdout) say.Say(label, "the package is cut short");
       return SPK_EXIT_ERROR;
