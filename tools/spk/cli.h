@@ -1,7 +1,8 @@
-// What every mode of spk shares: exit codes, messages on stderr, printable
-// names, and a small option parser in the manner of getopt_long (options may
-// come before, between or after the operands, short ones grouped as in
-// "-qk"; "--" ends them).
+// What every mode of spk (and insfit) shares: exit codes, the failures
+// helpers hand back and the reporter that prints them, printable names, and
+// a small option parser in the manner of getopt_long (options may come
+// before, between or after the operands, short ones grouped as in "-qk";
+// "--" ends them).
 #pragma once
 
 #include <string>
@@ -12,7 +13,8 @@
 #define SPK_EXIT_DAMAGED 1  // a damaged package or a foreign product identifier
 #define SPK_EXIT_ERROR 2    // usage, I/O and validation errors
 
-// Writes "spk: " and the formatted text and a line end to stderr.
+// Writes "spk: " and the formatted text and a line end to stderr (for a
+// mode's entry point; a helper hands back a Failure instead).
 void SpkError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Whether a failed open (of a file, a folder, a drive's mount) failed because
