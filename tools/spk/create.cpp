@@ -179,50 +179,46 @@ std::vector<Failure> InputProblems(std::vector<InputEntry>* inputs) {
   std::uint64_t total = PACKAGE_HEADER_SIZE;
   for (std::size_t i = 0; i < inputs->size(); ++i) {
     InputEntry& in = (*inputs)[i];
-    const char* arg = in.arg.c_str();
+    const std::string& arg = in.arg;
     // What is not there is said first: its name is the user's typing.
     if (stat(in.path.c_str(), &in.st) != 0) {
-      problems.push_back(ErrorAt(arg, Text("%s", errno == ENOENT ? "no such file or folder" : std::strerror(errno))));
-            continue;
+      problems.push_back(
+          ErrorAt(arg, errno == ENOENT ? "no such file or folder" : std::strerror(errno)));
+      continue;
     }
     std::string problem = DosFileNameProblem(in.name, true);
     if (problem.empty() && PackageEntryNameIsPartName(in.name.c_str()))
       problem = "extraction writes its unfinished files under this name";
     if (!problem.empty()) {
       std::string cut = CutTo83(in.name);
-      if (!cut.empty())
-        problems.push_back(ErrorAt(arg, Text("'%s' cannot name an entry: %s; cut to 8.3 it would become %s "
-                 "(nothing is renamed)", Printable(in.name).c_str(), problem.c_str(), cut.c_str())));
-      else
-        problems.push_back(ErrorAt(arg, Text("'%s' cannot name an entry: %s (nothing is renamed)", Printable(in.name).c_str(), problem.c_str())));
-            continue;
+      std::string named = "'" + Printable(in.name) + "' cannot name an entry: " + problem;
+      if (!cut.empty()) named += "; cut to 8.3 it would become " + cut;
+      problems.push_back(ErrorAt(arg, named + " (nothing is renamed)"));
+      continue;
     }
     for (std::size_t j = 0; j < i; ++j) {
-      if ((*inputs)[j].name == in.name) {
-        problems.push_back(ErrorAt(arg, Text("entry %s is already taken by %s", in.name.c_str(),
-                 (*inputs)[j].arg.c_str())));
-              }
+      if ((*inputs)[j].name == in.name)
+        problems.push_back(
+            ErrorAt(arg, "entry " + in.name + " is already taken by " + (*inputs)[j].arg));
     }
     if (!S_ISREG(in.st.st_mode)) {
-      problems.push_back(ErrorAt(arg, Text("not a regular file")));
-            continue;
+      problems.push_back(ErrorAt(arg, "not a regular file"));
+      continue;
     }
     std::uint64_t size = static_cast<std::uint64_t>(in.st.st_size);
     if (size > PACKAGE_MAX_BYTES) {
-      problems.push_back(ErrorAt(arg, Text("%" PRIu64
-               " bytes, larger than a package entry can hold (4294967295)", size)));
-            continue;
+      problems.push_back(ErrorAt(
+          arg, std::to_string(size) + " bytes, larger than a package entry can hold (4294967295)"));
+      continue;
     }
     total += PACKAGE_ENTRY_SIZE + size;
   }
-  if (problems.empty() && inputs->size() > PACKAGE_MAX_ENTRIES) {
-    problems.push_back(ErrorAt("", Text("%zu files, more than a package holds (65535)", inputs->size())));
-      }
-  if (problems.empty() && total > PACKAGE_MAX_BYTES) {
-    problems.push_back(ErrorAt("", Text("the package would have %" PRIu64
-             " bytes, more than 4294967295 (its offsets are 32-bit)",
-             total)));
-      }
+  if (problems.empty() && inputs->size() > PACKAGE_MAX_ENTRIES)
+    problems.push_back(ErrorAt(
+        "", std::to_string(inputs->size()) + " files, more than a package holds (65535)"));
+  if (problems.empty() && total > PACKAGE_MAX_BYTES)
+    problems.push_back(ErrorAt("", "the package would have " + std::to_string(total) +
+                                       " bytes, more than 4294967295 (its offsets are 32-bit)"));
   return problems;
 }
 
@@ -306,9 +302,9 @@ std::vector<InputEntry> InputsOf(const ParsedArgs& args) {
   return inputs;
 }
 
-// An error for each FILE that is the package being written. An older package of the same name among the files (a folder that
-// holds the package, made again) would go into the new one, and a FILE named
-// as the package would be replaced by it.
+// An error for each FILE that is the package being written. An older package of the same name among
+// the files (a folder that holds the package, made again) would go into the new one, and a FILE
+// named as the package would be replaced by it.
 std::vector<Failure> PackageAmongInputs(const std::string& packagePath,
                                         const std::vector<InputEntry>& inputs) {
   std::vector<Failure> found;

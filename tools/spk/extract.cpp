@@ -139,7 +139,8 @@ void ReportOutcome(ExtractWalk* walk, const ExtractEntryReport* r, const std::st
       ++walk->failed;
       break;
     case ENTRY_PATH_TOO_LONG:
-      walk->say->Say(file, Text("%s: not created: the path is too long; extraction stops", name.c_str()));
+      walk->say->Say(file,
+                     Text("%s: not created: the path is too long; extraction stops", name.c_str()));
       ++walk->failed;
       break;
     case ENTRY_REFUSED:
@@ -147,7 +148,9 @@ void ReportOutcome(ExtractWalk* walk, const ExtractEntryReport* r, const std::st
       ++walk->failed;
       break;
     case ENTRY_READ_ONLY:
-      walk->say->Say(file, Text("%s: cannot create: access denied: the file is read-only and is kept", name.c_str()));
+      walk->say->Say(file,
+                     Text("%s: cannot create: access denied: the file is read-only and is kept",
+                          name.c_str()));
       ++walk->failed;
       break;
     case ENTRY_NOT_CREATED:
@@ -163,16 +166,21 @@ void ReportOutcome(ExtractWalk* walk, const ExtractEntryReport* r, const std::st
 void ReportCopy(ExtractWalk* walk, const ExtractEntryReport* r, const std::string& name) {
   const std::string& file = walk->pkg->file;
   if (r->copy == COPY_SHORT) {
-    walk->say->Say(file, Text("%s: truncated: the package ends inside its %" PRIu32
-             " bytes; extraction stops%s", name.c_str(), r->header->length,
-             r->outcome == ENTRY_WRITTEN ? " (no file is left under its name; an earlier one stays)" : ""));
+    walk->say->Say(
+        file,
+        Text("%s: truncated: the package ends inside its %" PRIu32 " bytes; extraction stops%s",
+             name.c_str(), r->header->length,
+             r->outcome == ENTRY_WRITTEN ? " (no file is left under its name; an earlier one stays)"
+                                         : ""));
     ++walk->damaged;
   } else if (r->copy == COPY_WRITEFAIL) {
     walk->say->Say(file, Text("%s: write failed (disk full?); extraction stops", name.c_str()));
     ++walk->failed;
   } else if (!r->crcMatches) {
-    walk->say->Say(file, Text("%s: CRC mismatch: stored %08" PRIX32 ", computed %08" PRIX32 "%s%s", name.c_str(), r->header->crc, r->computedCrc,
-             walk->keepGoing ? "" : "; extraction stops",
+    walk->say->Say(
+        file,
+        Text("%s: CRC mismatch: stored %08" PRIX32 ", computed %08" PRIX32 "%s%s", name.c_str(),
+             r->header->crc, r->computedCrc, walk->keepGoing ? "" : "; extraction stops",
              r->outcome == ENTRY_WRITTEN ? " (the file stays as the package holds it)" : ""));
     ++walk->damaged;
     walk->damagedNames.push_back(name);

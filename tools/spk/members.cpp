@@ -62,6 +62,7 @@ std::vector<Failure> MemberSelection::Unmatched(const std::string& file) const {
   std::vector<Failure> unmatched;
   for (std::size_t i = 0; i < patterns_.size(); ++i)
     if (!matched_[i])
-      unmatched.push_back(ErrorAt(file, Printable(patterns_[i]) + ": no such entry in the package"));
+      unmatched.push_back(
+          ErrorAt(file, Printable(patterns_[i]) + ": no such entry in the package"));
   return unmatched;
 }
