@@ -24,6 +24,7 @@
 #include "dlgkit/gauge.h"
 #include "dlgkit/helpers.h"
 #include "dlgkit/input.h"
+#include "tools/spk/cli.h"
 #include "tools/spk/names.h"
 #include "tools/spk/product.h"
 #include "win16/exhausted.h"
@@ -51,6 +52,7 @@ const Product* gProduct;
 std::string gFirstFile = "README.TXT";  // the first of the product's files
 int gProblems = 0;
 bool gVerbose = false;
+bool gQuiet = false;  // a text that does not fit is counted, not named
 HWND gHelper = 0;
 
 // Every caption the title is shown in, and its room there.
@@ -76,7 +78,9 @@ void Problem(Place at, const char* format, ...) {
   va_start(ap, format);
   std::vsnprintf(text, sizeof text, format, ap);
   va_end(ap);
-  std::fprintf(stderr, "insfit: %s:%d: %s: %s\n", gProduct->path.c_str(), at.line, at.key, text);
+  if (!gQuiet)
+    std::fprintf(stderr, "insfit: %s:%d: %s: %s\n", gProduct->path.c_str(), at.line, at.key,
+                 text);
   ++gProblems;
 }
 
@@ -483,39 +487,42 @@ int FitMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
 }  // namespace
 
+static const char kInsfitHelp[] =
+    "Usage: insfit [-q|-v] [--screen WIDTHxHEIGHT] [--scripts DIR] PRODUCT.ini\n"
+    "Check that every text of the product fits where the installer shows it\n"
+    "(at 640x480 unless told otherwise), with the environment's fonts.\n"
+    "  -q, --quiet              name no text that does not fit: the exit status\n"
+    "                           alone tells\n"
+    "  -v, --verbose            print every text's measure\n"
+    "  --screen WIDTHxHEIGHT    lay the installer out for this screen (at least\n"
+    "                           320x200)\n"
+    "  --scripts DIR            also write the preview's scripts into DIR\n"
+    "Exit status: 0 every text fits, 1 a text does not fit, 2 an error.\n";
+
 static int InsfitMain(int argc, char** argv) {
+  Reporter say({"insfit", nullptr});
+  ParsedArgs args;
+  Status parsed =
+      ParseCommandLine(argc, argv, {{0, "screen", true}, {0, "scripts", true}}, &args);
+  if (!parsed.ok()) return say.Finish(parsed);
+  if (args.help) {
+    std::fputs(kInsfitHelp, stdout);
+    return 0;
+  }
+  if (args.operands.size() != 1) return say.Usage("expected one PRODUCT.ini");
+  const std::string& file = args.operands[0];
   int width = 640, height = 480;
-  std::string file, scripts;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--screen" && i + 1 < argc) {
-      if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width < 320 || height < 200) {
-        std::fprintf(stderr, "insfit: --screen '%s' is not WIDTHxHEIGHT\n", argv[i]);
-        return 2;
-      }
-    } else if (a == "--scripts" && i + 1 < argc) {
-      scripts = argv[++i];
-    } else if (a == "-v") {
-      gVerbose = true;
-    } else if (a == "-h" || a == "--help") {
-      std::printf("Usage: insfit [-v] [--screen WIDTHxHEIGHT] [--scripts DIR] PRODUCT.ini\n"
-                  "Check that every text of the product fits where the installer shows it\n"
-                  "(at 640x480 unless told otherwise), with the environment's fonts.\n"
-                  "  -v             print every text's measure\n"
-                  "  --scripts DIR  also write the preview's scripts into DIR\n"
-                  "Exit status: 0 every text fits, 1 a text does not fit, 2 an error.\n");
-      return 0;
-    } else if (file.empty() && !a.empty() && a[0] != '-') {
-      file = a;
-    } else {
-      std::fprintf(stderr, "insfit: unexpected argument '%s'; try 'insfit --help'\n", a.c_str());
-      return 2;
-    }
+  if (args.Has("screen")) {
+    std::string screen = args.Value("screen");
+    char end = 0;
+    if (std::sscanf(screen.c_str(), "%dx%d%c", &width, &height, &end) != 2 || width < 320 ||
+        height < 200)
+      return say.Usage("--screen '%s' is not WIDTHxHEIGHT of at least 320x200",
+                       Printable(screen).c_str());
   }
-  if (file.empty()) {
-    std::fprintf(stderr, "insfit: expected one PRODUCT.ini; try 'insfit --help'\n");
-    return 2;
-  }
+  std::string scripts = args.Value("scripts");
+  gVerbose = args.common.verbose;
+  gQuiet = args.common.quiet;
   static Product product;
   ProductReporter reporter;
   reporter.program = "insfit";

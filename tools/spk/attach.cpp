@@ -38,25 +38,23 @@ static const char kAttachHelp[] =
 
 namespace {
 
+// An input, open for reading until it goes out of scope.
 struct InputFile {
   std::string name;
-  int fd = -1;
+  FileDescriptor file;
+  int fd = -1;  // file's descriptor
   struct stat st = {};
 };
 
-// Opens a regular file for reading; false after a message naming it.
-bool OpenInput(const std::string& name, InputFile* in) {
+// Opens a regular file for reading; a failure names it.
+Status OpenInput(const std::string& name, InputFile* in) {
   in->name = name;
-  in->fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in->fd < 0 || fstat(in->fd, &in->st) != 0) {
-    SpkError("%s: cannot open: %s", name.c_str(), std::strerror(errno));
-    return false;
-  }
-  if (!S_ISREG(in->st.st_mode)) {
-    SpkError("%s: not a regular file", name.c_str());
-    return false;
-  }
-  return true;
+  in->file = FileDescriptor(open(name.c_str(), O_RDONLY | O_CLOEXEC));
+  in->fd = in->file.get();
+  if (in->fd < 0 || fstat(in->fd, &in->st) != 0)
+    return ErrorAt(name, std::string("cannot open: ") + std::strerror(errno));
+  if (!S_ISREG(in->st.st_mode)) return ErrorAt(name, "not a regular file");
+  return {};
 }
 
 // A byte source over an open file, for the package code's PE reader.
@@ -122,65 +120,54 @@ bool Emit(Output* out, char* data, std::size_t n) {
   return true;
 }
 
-// Copies length bytes from the start of in to out; false after a message.
-bool CopyPrefix(const InputFile& in, std::uint64_t length, Output* outFile) {
+// Copies length bytes from the start of in to out.
+Status CopyPrefix(const InputFile& in, std::uint64_t length, Output* outFile) {
   const TempOutput& out = outFile->file;
   std::vector<char> buffer(1 << 16);
   std::uint64_t done = 0;
-  if (lseek(in.fd, 0, SEEK_SET) != 0) {
-    SpkError("%s: cannot read: %s", in.name.c_str(), std::strerror(errno));
-    return false;
-  }
+  if (lseek(in.fd, 0, SEEK_SET) != 0)
+    return ErrorAt(in.name, std::string("cannot read: ") + std::strerror(errno));
   while (done < length) {
     std::size_t want = length - done < buffer.size() ? static_cast<std::size_t>(length - done)
                                                        : buffer.size();
     long got = ReadUpTo(in.fd, buffer.data(), want);
-    if (got <= 0) {
-      SpkError("%s: %s", in.name.c_str(),
-               got < 0 ? std::strerror(errno) : "the file shrank while it was read");
-      return false;
-    }
-    if (!Emit(outFile, buffer.data(), static_cast<std::size_t>(got))) {
-      SpkError("%s: write failed: %s", out.target.c_str(), std::strerror(errno));
-      return false;
-    }
+    if (got <= 0)
+      return ErrorAt(in.name, got < 0 ? std::strerror(errno) : "the file shrank while it was read");
+    if (!Emit(outFile, buffer.data(), static_cast<std::size_t>(got)))
+      return ErrorAt(out.target, std::string("write failed: ") + std::strerror(errno));
     done += static_cast<std::uint64_t>(got);
   }
-  return true;
+  return {};
 }
 
 // Where the stub ends: its size, or with --replace the offset its trailer
 // gives, less the zero bytes an earlier attach put before a Windows
-// program's package. 0 after a message.
-bool StubLength(const InputFile& stub, const PackageArea& area, bool replace,
-                std::uint64_t* length) {
+// program's package.
+Status StubLength(const InputFile& stub, const PackageArea& area, bool replace,
+                  std::uint64_t* length) {
   *length = static_cast<std::uint64_t>(stub.st.st_size);
-  if (area.kind == PACKAGE_AREA_BAD_TABLE) {
-    SpkError("%s: its PE header names a certificate table at offset %" PRIu32 " of %" PRIu32
-             " bytes that does not end the file exactly; it is no program spk can attach to",
-             stub.name.c_str(), area.pe.tableOffset, area.pe.tableSize);
-    return false;
-  }
+  if (area.kind == PACKAGE_AREA_BAD_TABLE)
+    return ErrorAt(stub.name,
+                   Text("its PE header names a certificate table at offset %" PRIu32
+                        " of %" PRIu32
+                        " bytes that does not end the file exactly; it is no program spk can "
+                        "attach to",
+                        area.pe.tableOffset, area.pe.tableSize));
   PackageTrailer old;
   if (!TrailerOf(stub, area.end, &old)) {
-    if (area.kind == PACKAGE_AREA_SIGNED) {
-      SpkError("%s: is signed, and a signature does not cover what is appended: attach the "
-               "package to the unsigned program and sign the installer afterwards",
-               stub.name.c_str());
-      return false;
-    }
-    return true;
+    if (area.kind == PACKAGE_AREA_SIGNED)
+      return ErrorAt(stub.name,
+                     "is signed, and a signature does not cover what is appended: attach the "
+                     "package to the unsigned program and sign the installer afterwards");
+    return {};
   }
-  if (!replace) {
-    SpkError("%s: already carries a package at offset %" PRIu32 " (--replace drops it first)",
-             stub.name.c_str(), old.offset);
-    return false;
-  }
-  if (old.offset > static_cast<std::uint64_t>(area.end) - PACKAGE_TRAILER_SIZE) {
-    SpkError("%s: its trailer gives offset %" PRIu32 ", outside the file", stub.name.c_str(),
-             old.offset);
-    return false;
-  }
+  if (!replace)
+    return ErrorAt(stub.name, Text("already carries a package at offset %" PRIu32
+                                   " (--replace drops it first)",
+                                   old.offset));
+  if (old.offset > static_cast<std::uint64_t>(area.end) - PACKAGE_TRAILER_SIZE)
+    return ErrorAt(stub.name, Text("its trailer gives offset %" PRIu32 ", outside the file",
+                                   old.offset));
   *length = old.offset;
   if (area.pe.isPe && old.offset > area.pe.imageEnd &&
       old.offset - area.pe.imageEnd < PACKAGE_TRAILER_SIZE) {
@@ -190,28 +177,25 @@ bool StubLength(const InputFile& stub, const PackageArea& area, bool replace,
         std::all_of(pad, pad + n, [](unsigned char c) { return c == 0; }))
       *length = static_cast<std::uint64_t>(area.pe.imageEnd);
   }
-  return true;
+  return {};
 }
 
-// Writes the installer from the open inputs; the exit status.
-int WriteInstaller(const InputFile& stub, const InputFile& package, const std::string& outName,
-                   bool replace, bool verbose) {
+// Writes the installer from the open inputs; with verbose, *said is what
+// -v prints of it.
+Status WriteInstaller(const InputFile& stub, const InputFile& package, const std::string& outName,
+                      bool replace, bool verbose, std::string* said) {
   PackageArea area = AreaOf(stub);
   std::uint64_t stubLength = 0;
-  if (!StubLength(stub, area, replace, &stubLength)) return SPK_EXIT_ERROR;
+  Status measured = StubLength(stub, area, replace, &stubLength);
+  if (!measured.ok()) return measured;
 
   PackageTrailer old;
-  if (TrailerOf(package, static_cast<long>(package.st.st_size), &old)) {
-    SpkError("%s: ends with a trailer: it is an installer, not a separate package",
-             package.name.c_str());
-    return SPK_EXIT_ERROR;
-  }
+  if (TrailerOf(package, static_cast<long>(package.st.st_size), &old))
+    return ErrorAt(package.name, "ends with a trailer: it is an installer, not a separate package");
   unsigned char head[PACKAGE_HEADER_SIZE];
   if (pread(package.fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head) ||
-      std::memcmp(head, "\x1A" "SPK3.0", 7) != 0) {
-    SpkError("%s: not a package (bad signature)", package.name.c_str());
-    return SPK_EXIT_ERROR;
-  }
+      std::memcmp(head, "\x1A" "SPK3.0", 7) != 0)
+    return ErrorAt(package.name, "not a package (bad signature)");
 
   // A Windows program's certificate table must start at an 8-byte boundary,
   // which is where the trailer ends.
@@ -219,20 +203,15 @@ int WriteInstaller(const InputFile& stub, const InputFile& package, const std::s
   std::uint64_t pad = 0;
   if (area.pe.isPe) pad = (8 - (stubLength + packageLength + PACKAGE_TRAILER_SIZE) % 8) % 8;
   std::uint64_t offset = stubLength + pad;
-  if (offset > 0xFFFFFFFFull) {
-    SpkError("%s: larger than a package offset can reach (4 GiB less one byte)",
-             stub.name.c_str());
-    return SPK_EXIT_ERROR;
-  }
+  if (offset > 0xFFFFFFFFull)
+    return ErrorAt(stub.name, "larger than a package offset can reach (4 GiB less one byte)");
 
+  // The output is discarded on every way out but its commit.
   Output out;
   std::string error;
   if (!TempOutputOpen(&out.file, outName, &error) ||
-      !TempOutputSetMode(&out.file, stub.st.st_mode & 07777, &error)) {
-    SpkError("%s: %s", outName.c_str(), error.c_str());
-    TempOutputDiscard(&out.file);
-    return SPK_EXIT_ERROR;
-  }
+      !TempOutputSetMode(&out.file, stub.st.st_mode & 07777, &error))
+    return ErrorAt(outName, error);
   if (area.pe.isPe) {
     out.zeroAt[0] = area.pe.checksumAt;
     out.zeroSize[0] = 4;
@@ -245,71 +224,57 @@ int WriteInstaller(const InputFile& stub, const InputFile& package, const std::s
   unsigned char trailerBytes[PACKAGE_TRAILER_SIZE];
   EncodePackageTrailer(&trailer, trailerBytes);
   char padding[8] = {};
-  if (!CopyPrefix(stub, stubLength, &out)) {
-    TempOutputDiscard(&out.file);
-    return SPK_EXIT_ERROR;
-  }
-  if (!Emit(&out, padding, static_cast<std::size_t>(pad))) {
-    SpkError("%s: write failed: %s", outName.c_str(), std::strerror(errno));
-    TempOutputDiscard(&out.file);
-    return SPK_EXIT_ERROR;
-  }
-  if (!CopyPrefix(package, packageLength, &out)) {
-    TempOutputDiscard(&out.file);
-    return SPK_EXIT_ERROR;
-  }
-  if (!Emit(&out, reinterpret_cast<char*>(trailerBytes), sizeof trailerBytes)) {
-    SpkError("%s: write failed: %s", outName.c_str(), std::strerror(errno));
-    TempOutputDiscard(&out.file);
-    return SPK_EXIT_ERROR;
-  }
+  Status copied = CopyPrefix(stub, stubLength, &out);
+  if (!copied.ok()) return copied;
+  if (!Emit(&out, padding, static_cast<std::size_t>(pad)))
+    return ErrorAt(outName, std::string("write failed: ") + std::strerror(errno));
+  copied = CopyPrefix(package, packageLength, &out);
+  if (!copied.ok()) return copied;
+  if (!Emit(&out, reinterpret_cast<char*>(trailerBytes), sizeof trailerBytes))
+    return ErrorAt(outName, std::string("write failed: ") + std::strerror(errno));
   if (area.pe.isPe) {
     unsigned char sum[4];
     std::uint32_t value = PeChecksumValue(&out.sum);
     for (int i = 0; i < 4; ++i) sum[i] = static_cast<unsigned char>(value >> (8 * i));
-    if (pwrite(out.file.fd, sum, sizeof sum, area.pe.checksumAt) != 4) {
-      SpkError("%s: write failed: %s", outName.c_str(), std::strerror(errno));
-      TempOutputDiscard(&out.file);
-      return SPK_EXIT_ERROR;
-    }
+    if (pwrite(out.file.fd, sum, sizeof sum, area.pe.checksumAt) != 4)
+      return ErrorAt(outName, std::string("write failed: ") + std::strerror(errno));
   }
-  if (!TempOutputCommit(&out.file, &error)) {
-    SpkError("%s: %s", outName.c_str(), error.c_str());
-    return SPK_EXIT_ERROR;
-  }
+  if (!TempOutputCommit(&out.file, &error)) return ErrorAt(outName, error);
   if (verbose) {
     std::string zeros = pad != 0 ? std::to_string(pad) + " zero bytes, " : "";
-    std::printf("%s: %" PRIu64 " bytes of %s, %sthe package %s at offset %" PRIu64 " (%" PRIu64
-                " bytes), the trailer at offset %" PRIu64 "%s\n",
-                Printable(outName).c_str(), stubLength, Printable(stub.name).c_str(), zeros.c_str(),
-                Printable(package.name).c_str(), offset, packageLength, offset + packageLength,
-                area.kind == PACKAGE_AREA_SIGNED ? "; the stub's signature is dropped" : "");
+    *said = Text("%s: %" PRIu64 " bytes of %s, %sthe package %s at offset %" PRIu64 " (%" PRIu64
+                 " bytes), the trailer at offset %" PRIu64 "%s\n",
+                 Printable(outName).c_str(), stubLength, Printable(stub.name).c_str(),
+                 zeros.c_str(), Printable(package.name).c_str(), offset, packageLength,
+                 offset + packageLength,
+                 area.kind == PACKAGE_AREA_SIGNED ? "; the stub's signature is dropped" : "");
   }
-  return SPK_EXIT_OK;
+  return {};
 }
 
 }  // namespace
 
 // Makes an installer of STUB and PACKAGE, written whole or not at all.
 int RunAttach(int argc, char** argv) {
+  Reporter say({"spk", "attach"});
   ParsedArgs args;
-  if (!ParseArgs("attach", argc, argv,
-                 {{'o', "", true}, {0, "replace", false}, kQuietOption, kVerboseOption},
-                 &args))
-    return SPK_EXIT_ERROR;
+  Status parsed =
+      ParseCommandLine(argc, argv, {{'o', "", true}, {0, "replace", false}}, &args);
+  if (!parsed.ok()) return say.Finish(parsed);
   if (args.help) {
     std::fputs(kAttachHelp, stdout);
     return SPK_EXIT_OK;
   }
-  if (args.operands.size() != 2) return UsageError("attach", "expected STUB and PACKAGE");
-  if (!args.Has("o")) return UsageError("attach", "-o OUT is required");
-  if (args.Has("q") && args.Has("v")) return UsageError("attach", "-q and -v exclude each other");
+  if (args.operands.size() != 2) return say.Usage("expected STUB and PACKAGE");
+  if (!args.Has("o")) return say.Usage("-o OUT is required");
 
   InputFile stub, package;
-  int rc = SPK_EXIT_ERROR;
-  if (OpenInput(args.operands[0], &stub) && OpenInput(args.operands[1], &package))
-    rc = WriteInstaller(stub, package, args.Value("o"), args.Has("replace"), args.Has("v"));
-  if (stub.fd >= 0) close(stub.fd);
-  if (package.fd >= 0) close(package.fd);
-  return rc;
+  Status done = OpenInput(args.operands[0], &stub);
+  if (done.ok()) done = OpenInput(args.operands[1], &package);
+  std::string said;
+  if (done.ok())
+    done = WriteInstaller(stub, package, args.Value("o"), args.Has("replace"),
+                          args.common.verbose, &said);
+  if (done.ok()) std::fputs(said.c_str(), stdout);
+  return say.Finish(done);
 }

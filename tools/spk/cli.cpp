@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/spk/progress.h"
 #include "win16/dos.h"
 
 void SpkError(const char* format, ...) {
@@ -78,6 +79,82 @@ std::vector<std::string> ParsedArgs::Values(const std::string& name) const {
   return values;
 }
 
+Failure ErrorAt(std::string file, std::string problem) {
+  return Failure{std::move(file), std::move(problem), SPK_EXIT_ERROR, false};
+}
+
+Failure DamageAt(std::string file, std::string problem) {
+  return Failure{std::move(file), std::move(problem), SPK_EXIT_DAMAGED, false};
+}
+
+// The text of a printf format and its arguments.
+static std::string Formatted(const char* format, va_list ap) {
+  va_list again;
+  va_copy(again, ap);
+  int n = std::vsnprintf(nullptr, 0, format, again);
+  va_end(again);
+  std::string text(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
+  if (n > 0) std::vsnprintf(text.data(), text.size() + 1, format, ap);
+  return text;
+}
+
+std::string Text(const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  std::string text = Formatted(format, ap);
+  va_end(ap);
+  return text;
+}
+
+Failure UsageFailure(const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  std::string text = Formatted(format, ap);
+  va_end(ap);
+  return Failure{"", text, SPK_EXIT_ERROR, true};
+}
+
+void Reporter::Say(const Failure& f) const {
+  if (bar_ != nullptr) bar_->Clear();
+  const char* program = command_.program;
+  if (f.usage) {
+    if (command_.mode != nullptr)
+      std::fprintf(stderr, "%s: %s: %s\nTry '%s %s --help'.\n", program, command_.mode,
+                   f.problem.c_str(), program, command_.mode);
+    else
+      std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program, f.problem.c_str(), program);
+    return;
+  }
+  if (f.file.empty())
+    std::fprintf(stderr, "%s: %s%s\n", program, prefix_, f.problem.c_str());
+  else
+    std::fprintf(stderr, "%s: %s%s: %s\n", program, prefix_, f.file.c_str(), f.problem.c_str());
+}
+
+void Reporter::Say(const std::string& file, const std::string& problem) const {
+  Say(Failure{file, problem, SPK_EXIT_ERROR, false});
+}
+
+int Reporter::SayAll(const std::vector<Failure>& failures) const {
+  for (const Failure& f : failures) Say(f);
+  return static_cast<int>(failures.size());
+}
+
+int Reporter::Finish(const Status& status) const {
+  if (status.ok()) return SPK_EXIT_OK;
+  Say(status.failure());
+  return status.failure().status;
+}
+
+int Reporter::Usage(const char* format, ...) const {
+  va_list ap;
+  va_start(ap, format);
+  std::string text = Formatted(format, ap);
+  va_end(ap);
+  Say(Failure{"", text, SPK_EXIT_ERROR, true});
+  return SPK_EXIT_ERROR;
+}
+
 // The name an option is looked up by: its letter when it has one (so "-q"
 // and "--quiet" are one option), else its long name.
 static std::string KeyOf(const OptionSpec& s) {
@@ -86,9 +163,9 @@ static std::string KeyOf(const OptionSpec& s) {
 }
 
 // Takes one long option ("--name" or "--name=value"), its value from the
-// next argument when it needs one. False after a message.
-static bool TakeLongOption(const char* mode, int argc, char** argv, int* i,
-                           const std::vector<OptionSpec>& specs, ParsedArgs* out) {
+// next argument when it needs one.
+static Status TakeLongOption(int argc, char** argv, int* i, const std::vector<OptionSpec>& specs,
+                             ParsedArgs* out) {
   std::string name = std::string(argv[*i]).substr(2);
   std::string value;
   std::size_t eq = name.find('=');
@@ -100,30 +177,22 @@ static bool TakeLongOption(const char* mode, int argc, char** argv, int* i,
   const OptionSpec* spec = nullptr;
   for (const OptionSpec& s : specs)
     if (s.longName[0] != '\0' && name == s.longName) spec = &s;
-  if (spec == nullptr) {
-    UsageError(mode, "unknown option '--%s'", name.c_str());
-    return false;
-  }
-  if (haveValue && !spec->takesValue) {
-    UsageError(mode, "option '--%s' takes no value", name.c_str());
-    return false;
-  }
+  if (spec == nullptr) return UsageFailure("unknown option '--%s'", name.c_str());
+  if (haveValue && !spec->takesValue)
+    return UsageFailure("option '--%s' takes no value", name.c_str());
   if (spec->takesValue && !haveValue) {
-    if (*i + 1 >= argc) {
-      UsageError(mode, "option '--%s' needs a value", name.c_str());
-      return false;
-    }
+    if (*i + 1 >= argc) return UsageFailure("option '--%s' needs a value", name.c_str());
     value = argv[++*i];
   }
   out->options.emplace_back(KeyOf(*spec), value);
-  return true;
+  return {};
 }
 
 // Takes a group of short options, as getopt does: "-qk" is "-q -k", and an
 // option that takes a value takes the rest of the group ("-dout") or else
-// the next argument ("-kd out"). False after a message.
-static bool TakeShortOptions(const char* mode, int argc, char** argv, int* i,
-                             const std::vector<OptionSpec>& specs, ParsedArgs* out) {
+// the next argument ("-kd out").
+static Status TakeShortOptions(int argc, char** argv, int* i,
+                               const std::vector<OptionSpec>& specs, ParsedArgs* out) {
   std::string group = argv[*i];
   for (std::size_t k = 1; k < group.size(); ++k) {
     char letter = group[k];
@@ -137,10 +206,9 @@ static bool TakeShortOptions(const char* mode, int argc, char** argv, int* i,
     if (spec == nullptr) {
       std::string shown = Printable(std::string(1, letter));
       if (group.size() > 2)
-        UsageError(mode, "unknown option '-%s' (in '%s')", shown.c_str(), Printable(group).c_str());
-      else
-        UsageError(mode, "unknown option '-%s'", shown.c_str());
-      return false;
+        return UsageFailure("unknown option '-%s' (in '%s')", shown.c_str(),
+                            Printable(group).c_str());
+      return UsageFailure("unknown option '-%s'", shown.c_str());
     }
     if (!spec->takesValue) {
       out->options.emplace_back(KeyOf(*spec), "");
@@ -152,17 +220,19 @@ static bool TakeShortOptions(const char* mode, int argc, char** argv, int* i,
     } else if (*i + 1 < argc) {
       value = argv[++*i];
     } else {
-      UsageError(mode, "option '-%c' needs a value", letter);
-      return false;
+      return UsageFailure("option '-%c' needs a value", letter);
     }
     out->options.emplace_back(KeyOf(*spec), value);
-    return true;
+    return {};
   }
-  return true;
+  return {};
 }
 
-bool ParseArgs(const char* mode, int argc, char** argv, const std::vector<OptionSpec>& specs,
-               ParsedArgs* out) {
+Status ParseCommandLine(int argc, char** argv, const std::vector<OptionSpec>& modeSpecs,
+                        ParsedArgs* out) {
+  std::vector<OptionSpec> specs = modeSpecs;
+  specs.push_back(kQuietOption);
+  specs.push_back(kVerboseOption);
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -178,20 +248,29 @@ bool ParseArgs(const char* mode, int argc, char** argv, const std::vector<Option
       out->help = true;
       continue;
     }
-    bool ok = a[1] == '-' ? TakeLongOption(mode, argc, argv, &i, specs, out)
-                          : TakeShortOptions(mode, argc, argv, &i, specs, out);
-    if (!ok) return false;
+    Status taken = a[1] == '-' ? TakeLongOption(argc, argv, &i, specs, out)
+                               : TakeShortOptions(argc, argv, &i, specs, out);
+    if (!taken.ok()) return taken;
   }
-  return true;
+  out->common.quiet = out->Has("q");
+  out->common.verbose = out->Has("v");
+  if (!out->help && out->common.quiet && out->common.verbose)
+    return UsageFailure("-q and -v exclude each other");
+  return {};
+}
+
+bool ParseArgs(const char* mode, int argc, char** argv, const std::vector<OptionSpec>& specs,
+               ParsedArgs* out) {
+  Status parsed = ParseCommandLine(argc, argv, specs, out);
+  return Reporter({"spk", mode}).Finish(parsed) == SPK_EXIT_OK;
 }
 
 int UsageError(const char* mode, const char* format, ...) {
-  std::fprintf(stderr, "spk: %s: ", mode);
   va_list ap;
   va_start(ap, format);
-  std::vfprintf(stderr, format, ap);
+  std::string text = Formatted(format, ap);
   va_end(ap);
-  std::fprintf(stderr, "\nTry 'spk %s --help'.\n", mode);
+  Reporter({"spk", mode}).Say(Failure{"", text, SPK_EXIT_ERROR, true});
   return SPK_EXIT_ERROR;
 }
 

@@ -69,6 +69,7 @@ struct CreateProgress {
   const std::string* name;
   int verbosity;  // -1 quiet, 1 verbose
   std::FILE* listing;  // where -v lists the entries
+  const Reporter* say;  // the mode's: a warning on a file's date is said as it is added
 };
 
 // Moves the bar on within the file being added.
@@ -83,21 +84,19 @@ bool SameFileState(const struct stat& a, const struct stat& b) {
          a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
-// Reads SOURCE_DATE_EPOCH: false after a message when it is set but not a
-// number of seconds.
-bool EpochFromEnvironment(bool* set, std::time_t* epoch) {
+// Reads SOURCE_DATE_EPOCH: a failure when it is set but not a number of
+// seconds.
+Status EpochFromEnvironment(bool* set, std::time_t* epoch) {
   const char* text = std::getenv("SOURCE_DATE_EPOCH");
   *set = text != nullptr && text[0] != '\0';
-  if (!*set) return true;
+  if (!*set) return {};
   errno = 0;
   char* end = nullptr;
   long long v = std::strtoll(text, &end, 10);
-  if (errno != 0 || *end != '\0' || v < 0 || text[0] < '0' || text[0] > '9') {
-    SpkError("create: SOURCE_DATE_EPOCH='%s' is not a number of seconds", text);
-    return false;
-  }
+  if (errno != 0 || *end != '\0' || v < 0 || text[0] < '0' || text[0] > '9')
+    return ErrorAt("", Text("SOURCE_DATE_EPOCH='%s' is not a number of seconds", text));
   *epoch = static_cast<std::time_t>(v);
-  return true;
+  return {};
 }
 
 // The name cut to 8.3 as DOS would cut it (the first 8 characters before
@@ -173,18 +172,18 @@ bool ExpandFolders(std::vector<InputEntry>* inputs, const std::vector<std::strin
   return ok;
 }
 
-// Checks every input before anything is written: names, types, sizes.
-bool CheckInputs(std::vector<InputEntry>* inputs) {
-  bool ok = true;
+// Checks every input before anything is written: names, types, sizes. An
+// error for each problem found.
+std::vector<Failure> InputProblems(std::vector<InputEntry>* inputs) {
+  std::vector<Failure> problems;
   std::uint64_t total = PACKAGE_HEADER_SIZE;
   for (std::size_t i = 0; i < inputs->size(); ++i) {
     InputEntry& in = (*inputs)[i];
-    const char* arg = in.arg.c_str();
+    const std::string& arg = in.arg;
     // What is not there is said first: its name is the user's typing.
     if (stat(in.path.c_str(), &in.st) != 0) {
-      SpkError("create: %s: %s", arg,
-               errno == ENOENT ? "no such file or folder" : std::strerror(errno));
-      ok = false;
+      problems.push_back(
+          ErrorAt(arg, errno == ENOENT ? "no such file or folder" : std::strerror(errno)));
       continue;
     }
     std::string problem = DosFileNameProblem(in.name, true);
@@ -192,82 +191,58 @@ bool CheckInputs(std::vector<InputEntry>* inputs) {
       problem = "extraction writes its unfinished files under this name";
     if (!problem.empty()) {
       std::string cut = CutTo83(in.name);
-      if (!cut.empty())
-        SpkError("create: %s: '%s' cannot name an entry: %s; cut to 8.3 it would become %s "
-                 "(nothing is renamed)",
-                 arg, Printable(in.name).c_str(), problem.c_str(), cut.c_str());
-      else
-        SpkError("create: %s: '%s' cannot name an entry: %s (nothing is renamed)", arg,
-                 Printable(in.name).c_str(), problem.c_str());
-      ok = false;
+      std::string named = "'" + Printable(in.name) + "' cannot name an entry: " + problem;
+      if (!cut.empty()) named += "; cut to 8.3 it would become " + cut;
+      problems.push_back(ErrorAt(arg, named + " (nothing is renamed)"));
       continue;
     }
     for (std::size_t j = 0; j < i; ++j) {
-      if ((*inputs)[j].name == in.name) {
-        SpkError("create: %s: entry %s is already taken by %s", arg, in.name.c_str(),
-                 (*inputs)[j].arg.c_str());
-        ok = false;
-      }
+      if ((*inputs)[j].name == in.name)
+        problems.push_back(
+            ErrorAt(arg, "entry " + in.name + " is already taken by " + (*inputs)[j].arg));
     }
     if (!S_ISREG(in.st.st_mode)) {
-      SpkError("create: %s: not a regular file", arg);
-      ok = false;
+      problems.push_back(ErrorAt(arg, "not a regular file"));
       continue;
     }
     std::uint64_t size = static_cast<std::uint64_t>(in.st.st_size);
     if (size > PACKAGE_MAX_BYTES) {
-      SpkError("create: %s: %" PRIu64
-               " bytes, larger than a package entry can hold (4294967295)",
-               arg, size);
-      ok = false;
+      problems.push_back(ErrorAt(
+          arg, std::to_string(size) + " bytes, larger than a package entry can hold (4294967295)"));
       continue;
     }
     total += PACKAGE_ENTRY_SIZE + size;
   }
-  if (ok && inputs->size() > PACKAGE_MAX_ENTRIES) {
-    SpkError("create: %zu files, more than a package holds (65535)", inputs->size());
-    ok = false;
-  }
-  if (ok && total > PACKAGE_MAX_BYTES) {
-    SpkError("create: the package would have %" PRIu64
-             " bytes, more than 4294967295 (its offsets are 32-bit)",
-             total);
-    ok = false;
-  }
-  return ok;
+  if (problems.empty() && inputs->size() > PACKAGE_MAX_ENTRIES)
+    problems.push_back(ErrorAt(
+        "", std::to_string(inputs->size()) + " files, more than a package holds (65535)"));
+  if (problems.empty() && total > PACKAGE_MAX_BYTES)
+    problems.push_back(ErrorAt("", "the package would have " + std::to_string(total) +
+                                       " bytes, more than 4294967295 (its offsets are 32-bit)"));
+  return problems;
 }
 
-// Adds one file to the package; false after a message.
-bool AddInput(PackageWriter* writer, const InputEntry& in, DateSource source, DosStamp fixed,
-              std::time_t epoch, CreateProgress* progress) {
-  const char* arg = in.arg.c_str();
-  int fd = open(in.path.c_str(), O_RDONLY | O_CLOEXEC);
+// Adds one file to the package.
+Status AddInput(PackageWriter* writer, const InputEntry& in, DateSource source, DosStamp fixed,
+                std::time_t epoch, CreateProgress* progress) {
+  const std::string& arg = in.arg;
+  FileDescriptor file(open(in.path.c_str(), O_RDONLY | O_CLOEXEC));
+  int fd = file.get();
   struct stat before;
-  if (fd < 0 || fstat(fd, &before) != 0) {
-    SpkError("create: %s: cannot open: %s", arg, std::strerror(errno));
-    if (fd >= 0) close(fd);
-    return false;
-  }
-  if (!SameFileState(before, in.st)) {
-    SpkError("create: %s: the file changed while the package was written", arg);
-    close(fd);
-    return false;
-  }
+  if (fd < 0 || fstat(fd, &before) != 0)
+    return ErrorAt(arg, std::string("cannot open: ") + std::strerror(errno));
+  if (!SameFileState(before, in.st))
+    return ErrorAt(arg, "the file changed while the package was written");
 
   DosStamp stamp = fixed;
   bool clamped = false;
   if (source != DateSource::Option &&
       !DosStampFromTime(source == DateSource::Epoch ? epoch : before.st_mtim.tv_sec,
-                        source == DateSource::Epoch, &stamp, &clamped)) {
-    SpkError("create: %s: its date cannot be converted", arg);
-    close(fd);
-    return false;
-  }
-  if (clamped && progress->verbosity >= 0) {
-    progress->bar->Clear();
-    SpkError("create: %s: warning: its date lies outside 1980 to 2107; stored as %s %s", arg,
-             FormatDosDate(stamp.date).c_str(), FormatDosTime(stamp.time).c_str());
-  }
+                        source == DateSource::Epoch, &stamp, &clamped))
+    return ErrorAt(arg, "its date cannot be converted");
+  if (clamped && progress->verbosity >= 0)
+    progress->say->Say(arg, "warning: its date lies outside 1980 to 2107; stored as " +
+                                FormatDosDate(stamp.date) + " " + FormatDosTime(stamp.time));
 
   std::string error;
   progress->name = &in.name;
@@ -281,35 +256,33 @@ bool AddInput(PackageWriter* writer, const InputEntry& in, DateSource source, Do
     ok = false;
     error = "the file changed while it was read";
   }
-  close(fd);
-  if (!ok) {
-    progress->bar->Clear();
-    SpkError("create: %s: %s", arg, error.c_str());
-  } else if (progress->verbosity > 0) {
+  if (!ok) return ErrorAt(arg, error);
+  if (progress->verbosity > 0) {
     progress->bar->Clear();
     std::fprintf(progress->listing, "%-12s  %10lld  %s\n", in.name.c_str(),
                  static_cast<long long>(before.st_size), Printable(in.arg).c_str());
     std::fflush(progress->listing);
   }
   progress->before += static_cast<std::uint64_t>(before.st_size);
-  return ok;
+  return {};
 }
 
 // Where the entries' dates come from: --date, else SOURCE_DATE_EPOCH, else
-// each file's time. SPK_EXIT_OK, or the exit code after a message.
-int ChooseDates(const ParsedArgs& args, DateSource* source, DosStamp* fixed, std::time_t* epoch) {
+// each file's time.
+Status ChooseDates(const ParsedArgs& args, DateSource* source, DosStamp* fixed,
+                   std::time_t* epoch) {
   *source = DateSource::FileTime;
   if (args.Has("date")) {
     std::string problem;
     if (!ParseDosStamp(args.Value("date"), fixed, &problem))
-      return UsageError("create", "--date '%s': %s", args.Value("date").c_str(), problem.c_str());
+      return UsageFailure("--date '%s': %s", args.Value("date").c_str(), problem.c_str());
     *source = DateSource::Option;
-    return SPK_EXIT_OK;
+    return {};
   }
   bool set = false;
-  if (!EpochFromEnvironment(&set, epoch)) return SPK_EXIT_ERROR;
-  if (set) *source = DateSource::Epoch;
-  return SPK_EXIT_OK;
+  Status read = EpochFromEnvironment(&set, epoch);
+  if (read.ok() && set) *source = DateSource::Epoch;
+  return read;
 }
 
 // The FILE operands, each found in -C's folder when given and named by its
@@ -329,23 +302,20 @@ std::vector<InputEntry> InputsOf(const ParsedArgs& args) {
   return inputs;
 }
 
-// Names each FILE that is the package being written, and whether there was
-// one. An older package of the same name among the files (a folder that
-// holds the package, made again) would go into the new one, and a FILE named
-// as the package would be replaced by it.
-bool PackageIsAnInput(const std::string& packagePath, const std::vector<InputEntry>& inputs) {
+// An error for each FILE that is the package being written. An older package of the same name among
+// the files (a folder that holds the package, made again) would go into the new one, and a FILE
+// named as the package would be replaced by it.
+std::vector<Failure> PackageAmongInputs(const std::string& packagePath,
+                                        const std::vector<InputEntry>& inputs) {
+  std::vector<Failure> found;
   struct stat existing;
   // Standard output may be redirected into one of the files.
   if ((packagePath == "-" ? fstat(1, &existing) : stat(packagePath.c_str(), &existing)) != 0)
-    return false;
-  bool found = false;
-  for (const InputEntry& in : inputs) {
-    if (in.st.st_dev == existing.st_dev && in.st.st_ino == existing.st_ino) {
-      SpkError("create: %s: the package being written cannot be one of its own files",
-               Printable(in.arg).c_str());
-      found = true;
-    }
-  }
+    return found;
+  for (const InputEntry& in : inputs)
+    if (in.st.st_dev == existing.st_dev && in.st.st_ino == existing.st_ino)
+      found.push_back(ErrorAt(Printable(in.arg),
+                              "the package being written cannot be one of its own files"));
   return found;
 }
 
@@ -354,76 +324,72 @@ bool PackageIsAnInput(const std::string& packagePath, const std::vector<InputEnt
 // Writes a package of the given files (a folder stands for its files),
 // whole or not at all.
 int RunCreate(int argc, char** argv) {
+  Reporter say({"spk", "create"}, "create: ");
   ParsedArgs args;
-  if (!ParseArgs("create", argc, argv,
-                 {{'C', "", true}, {0, "id", true}, {0, "date", true}, {0, "exclude", true},
-                  kQuietOption, kVerboseOption},
-                 &args))
-    return SPK_EXIT_ERROR;
+  Status parsed = ParseCommandLine(
+      argc, argv, {{'C', "", true}, {0, "id", true}, {0, "date", true}, {0, "exclude", true}},
+      &args);
+  if (!parsed.ok()) return say.Finish(parsed);
   if (args.help) {
     std::fputs(kCreateHelp, stdout);
     return SPK_EXIT_OK;
   }
-  if (args.operands.size() < 2) return UsageError("create", "expected PACKAGE and FILE...");
-  if (args.Has("q") && args.Has("v")) return UsageError("create", "-q and -v exclude each other");
+  if (args.operands.size() < 2) return say.Usage("expected PACKAGE and FILE...");
 
   std::string id = args.Value("id", "VANTROQ4826");
   bool idOk = id.size() == PACKAGE_PRODUCT_ID_SIZE;
   for (unsigned char c : id) idOk = idOk && c >= 0x20 && c < 0x7F;
   if (!idOk)
-    return UsageError("create", "--id '%s': a product identifier is 11 printable ASCII characters",
-                      Printable(id).c_str());
+    return say.Usage("--id '%s': a product identifier is 11 printable ASCII characters",
+                     Printable(id).c_str());
 
   DateSource source;
   DosStamp fixed = {0, 0};
   std::time_t epoch = 0;
-  int rc = ChooseDates(args, &source, &fixed, &epoch);
-  if (rc != SPK_EXIT_OK) return rc;
+  Status dated = ChooseDates(args, &source, &fixed, &epoch);
+  if (!dated.ok()) return say.Finish(dated);
 
   // "-" is standard output, as for tar; a file named "-" is "./-". A
   // package is no text for a terminal.
   const std::string& packagePath = args.operands[0];
   bool toStdout = packagePath == "-";
   if (toStdout && isatty(1))
-    return UsageError("create", "standard output is a terminal: send the package to a file or "
-                                "a pipe, or name a PACKAGE");
+    return say.Usage("standard output is a terminal: send the package to a file or a pipe, or "
+                     "name a PACKAGE");
 
   std::vector<InputEntry> inputs = InputsOf(args);
-  if (!ExpandFolders(&inputs, args.Values("exclude")) || !CheckInputs(&inputs))
-    return SPK_EXIT_ERROR;
+  if (!ExpandFolders(&inputs, args.Values("exclude"))) return SPK_EXIT_ERROR;
+  if (say.SayAll(InputProblems(&inputs)) > 0) return SPK_EXIT_ERROR;
   if (inputs.empty())
-    return UsageError("create", args.Has("exclude")
-                                    ? "no files to add: the folders are empty or --exclude "
-                                      "leaves every file out"
-                                    : "no files to add: the folders are empty");
+    return say.Usage("%s", args.Has("exclude")
+                               ? "no files to add: the folders are empty or --exclude leaves "
+                                 "every file out"
+                               : "no files to add: the folders are empty");
 
-  if (PackageIsAnInput(packagePath, inputs)) return SPK_EXIT_ERROR;
+  if (say.SayAll(PackageAmongInputs(packagePath, inputs)) > 0) return SPK_EXIT_ERROR;
   const std::string label = toStdout ? "(standard output)" : packagePath;
+  // Abandoned on every way out but its finish.
   PackageWriter writer;
   std::string error;
   auto count = static_cast<std::uint16_t>(inputs.size());
   bool opened = toStdout ? PackageWriterOpenStream(&writer, 1, id.c_str(), count, &error)
                          : PackageWriterOpen(&writer, packagePath, id.c_str(), &error);
-  if (!opened) {
-    SpkError("create: %s: %s", label.c_str(), error.c_str());
-    return SPK_EXIT_ERROR;
-  }
+  if (!opened) return say.Finish(ErrorAt(label, error));
   std::uint64_t total = 0;
   for (const InputEntry& in : inputs) total += static_cast<std::uint64_t>(in.st.st_size);
   ProgressBar bar("adding", total);
-  CreateProgress progress = {&bar, 0, nullptr, args.Has("q") ? -1 : args.Has("v") ? 1 : 0,
-                             toStdout ? stderr : stdout};
+  say.SetBar(&bar);
+  CreateProgress progress = {&bar, 0, nullptr, args.common.verbosity(),
+                             toStdout ? stderr : stdout, &say};
   for (const InputEntry& in : inputs) {
-    if (!AddInput(&writer, in, source, fixed, epoch, &progress)) {
-      PackageWriterAbandon(&writer);
-      if (toStdout) SpkError("create: %s: the package is cut short", label.c_str());
+    Status added = AddInput(&writer, in, source, fixed, epoch, &progress);
+    if (!added.ok()) {
+      say.Say(added.failure());
+      if (toStdout) say.Say(label, "the package is cut short");
       return SPK_EXIT_ERROR;
     }
   }
   bar.Finish();
-  if (!PackageWriterFinish(&writer, &error)) {
-    SpkError("create: %s: %s", label.c_str(), error.c_str());
-    return SPK_EXIT_ERROR;
-  }
+  if (!PackageWriterFinish(&writer, &error)) return say.Finish(ErrorAt(label, error));
   return SPK_EXIT_OK;
 }

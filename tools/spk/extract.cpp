@@ -62,6 +62,7 @@ struct ExtractWalk {
   const ReadablePackage* pkg;
   EntryTally tally;
   ProgressBar* bar;
+  const Reporter* say;  // the mode's: each entry not extracted is named as the walk goes
   bool keep = false;
   bool keepGoing = false;
   int verbosity = 0;    // -1 quiet, 1 verbose
@@ -103,55 +104,58 @@ void OnCopied(const char* name, std::uint32_t bytes, void* context) {
 // that damage stops the extraction; with it, the entry is among the damaged
 // ones named at the end.
 void ReportUnselected(ExtractWalk* walk, const ExtractEntryReport* r, const std::string& name) {
-  const char* file = walk->pkg->file.c_str();
+  const std::string& file = walk->pkg->file;
   if (r->copy == COPY_DONE && !r->crcMatches) {
-    SpkError("%s: %s: CRC mismatch: stored %08" PRIX32 ", computed %08" PRIX32 "%s", file,
-             name.c_str(), r->header->crc, r->computedCrc,
-             walk->keepGoing ? " (not asked for: no file is made)" : "; extraction stops");
+    walk->say->Say(file, Text("%s: CRC mismatch: stored %08" PRIX32 ", computed %08" PRIX32 "%s",
+                              name.c_str(), r->header->crc, r->computedCrc,
+                              walk->keepGoing ? " (not asked for: no file is made)"
+                                              : "; extraction stops"));
     ++walk->damaged;
     if (walk->keepGoing) walk->damagedNames.push_back(name);
   } else if (r->copy == COPY_SHORT) {
-    SpkError("%s: %s: truncated: the package ends inside its %" PRIu32 " bytes", file,
-             name.c_str(), r->header->length);
+    walk->say->Say(file, Text("%s: truncated: the package ends inside its %" PRIu32 " bytes",
+                              name.c_str(), r->header->length));
     ++walk->damaged;
   }
 }
 
 // Why a selected entry got no file, when it got none.
 void ReportOutcome(ExtractWalk* walk, const ExtractEntryReport* r, const std::string& name) {
-  const char* file = walk->pkg->file.c_str();
+  const std::string& file = walk->pkg->file;
   switch (r->outcome) {
     case ENTRY_WRITTEN:
       break;
     case ENTRY_BAD_NAME:
     case ENTRY_PASSED_OVER:
-      SpkError("%s: %s: %s", file, name.c_str(), EntryNameProblem(r->name).c_str());
+      walk->say->Say(file, Text("%s: %s", name.c_str(), EntryNameProblem(r->name).c_str()));
       ++walk->damaged;
       break;
     case ENTRY_DUPLICATE:
-      SpkError("%s: %s: %s", file, name.c_str(), kDuplicateProblem);
+      walk->say->Say(file, Text("%s: %s", name.c_str(), kDuplicateProblem));
       ++walk->damaged;
       break;
     case ENTRY_IS_PACKAGE:
-      SpkError("%s: %s: not created: it is the package being read", file, name.c_str());
+      walk->say->Say(file, Text("%s: not created: it is the package being read", name.c_str()));
       ++walk->failed;
       break;
     case ENTRY_PATH_TOO_LONG:
-      SpkError("%s: %s: not created: the path is too long; extraction stops", file, name.c_str());
+      walk->say->Say(file,
+                     Text("%s: not created: the path is too long; extraction stops", name.c_str()));
       ++walk->failed;
       break;
     case ENTRY_REFUSED:
-      SpkError("%s: %s: %s", file, name.c_str(), walk->refusal.c_str());
+      walk->say->Say(file, Text("%s: %s", name.c_str(), walk->refusal.c_str()));
       ++walk->failed;
       break;
     case ENTRY_READ_ONLY:
-      SpkError("%s: %s: cannot create: access denied: the file is read-only and is kept", file,
-               name.c_str());
+      walk->say->Say(file,
+                     Text("%s: cannot create: access denied: the file is read-only and is kept",
+                          name.c_str()));
       ++walk->failed;
       break;
     case ENTRY_NOT_CREATED:
-      SpkError("%s: %s: cannot create: %s (%d); extraction stops", file, name.c_str(),
-               DosErrorText(r->createError), r->createError);
+      walk->say->Say(file, Text("%s: cannot create: %s (%d); extraction stops", name.c_str(),
+                                DosErrorText(r->createError), r->createError));
       ++walk->failed;
       break;
   }
@@ -160,21 +164,24 @@ void ReportOutcome(ExtractWalk* walk, const ExtractEntryReport* r, const std::st
 // How a selected entry's data came through: cut, not written whole, damaged,
 // or extracted (listed on stdout unless -q).
 void ReportCopy(ExtractWalk* walk, const ExtractEntryReport* r, const std::string& name) {
-  const char* file = walk->pkg->file.c_str();
+  const std::string& file = walk->pkg->file;
   if (r->copy == COPY_SHORT) {
-    SpkError("%s: %s: truncated: the package ends inside its %" PRIu32
-             " bytes; extraction stops%s",
-             file, name.c_str(), r->header->length,
-             r->outcome == ENTRY_WRITTEN ? " (no file is left under its name; an earlier one stays)" : "");
+    walk->say->Say(
+        file,
+        Text("%s: truncated: the package ends inside its %" PRIu32 " bytes; extraction stops%s",
+             name.c_str(), r->header->length,
+             r->outcome == ENTRY_WRITTEN ? " (no file is left under its name; an earlier one stays)"
+                                         : ""));
     ++walk->damaged;
   } else if (r->copy == COPY_WRITEFAIL) {
-    SpkError("%s: %s: write failed (disk full?); extraction stops", file, name.c_str());
+    walk->say->Say(file, Text("%s: write failed (disk full?); extraction stops", name.c_str()));
     ++walk->failed;
   } else if (!r->crcMatches) {
-    SpkError("%s: %s: CRC mismatch: stored %08" PRIX32 ", computed %08" PRIX32 "%s%s",
-             file, name.c_str(), r->header->crc, r->computedCrc,
-             walk->keepGoing ? "" : "; extraction stops",
-             r->outcome == ENTRY_WRITTEN ? " (the file stays as the package holds it)" : "");
+    walk->say->Say(
+        file,
+        Text("%s: CRC mismatch: stored %08" PRIX32 ", computed %08" PRIX32 "%s%s", name.c_str(),
+             r->header->crc, r->computedCrc, walk->keepGoing ? "" : "; extraction stops",
+             r->outcome == ENTRY_WRITTEN ? " (the file stays as the package holds it)" : ""));
     ++walk->damaged;
     walk->damagedNames.push_back(name);
   } else if (r->outcome == ENTRY_WRITTEN) {
@@ -189,7 +196,8 @@ void ReportCopy(ExtractWalk* walk, const ExtractEntryReport* r, const std::strin
   }
 }
 
-// Names every entry that was not extracted whole, and why, on stderr; lists
+// Names every entry that was not extracted whole, and why, through the
+// mode's reporter; lists
 // the extracted ones on stdout unless -q.
 void ReportEntry(const ExtractEntryReport* r, void* context) {
   auto* walk = static_cast<ExtractWalk*>(context);
@@ -205,21 +213,33 @@ void ReportEntry(const ExtractEntryReport* r, void* context) {
   walk->bar->Update(walk->tally.end - walk->pkg->offset, r->name);
 }
 
-// Makes DIR (and its parents) when missing; false after a message.
-bool PrepareFolder(const std::string& dir, std::string* real) {
+// Makes DIR (and its parents) when missing.
+Status PrepareFolder(const std::string& dir, std::string* real) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   char buf[PATH_MAX];
   struct stat st;
   if (ec || realpath(dir.c_str(), buf) == nullptr || stat(buf, &st) != 0 ||
       !S_ISDIR(st.st_mode)) {
-    SpkError("%s: cannot use as the output folder: %s", dir.c_str(),
-             ec ? ec.message().c_str() : std::strerror(errno != 0 ? errno : ENOTDIR));
-    return false;
+    return ErrorAt(dir, std::string("cannot use as the output folder: ") +
+                            (ec ? ec.message().c_str()
+                                : std::strerror(errno != 0 ? errno : ENOTDIR)));
   }
   *real = buf;
-  return true;
+  return {};
 }
+
+// What an extraction came to: the lines it ends with, for the mode to say
+// in this order, and whether it met damage or errors (damage wins).
+struct Outcome {
+  std::vector<Failure> closing;
+  bool damage = false;
+  bool error = false;
+
+  void Add(std::vector<Failure> failures) {
+    for (Failure& f : failures) closing.push_back(std::move(f));
+  }
+};
 
 // Once extraction has stopped at an entry, the entries behind it that the
 // run asked for are read (their headers only) and named, so that a run
@@ -227,7 +247,7 @@ bool PrepareFolder(const std::string& dir, std::string* real) {
 // mismatch, --keep-going is pointed at. True when the rest of the package
 // was read to its end.
 bool NameWhatWasNotReached(ReadablePackage* pkg, MemberSelection* members,
-                           const std::string& stoppedAt, bool damage) {
+                           const std::string& stoppedAt, bool damage, Outcome* outcome) {
   std::vector<std::string> left;
   bool whole = true;
   while (whole && PackageNextEntry(&pkg->reader)) {
@@ -241,28 +261,26 @@ bool NameWhatWasNotReached(ReadablePackage* pkg, MemberSelection* members,
     for (std::size_t i = 0; i < left.size() && i < shown; ++i)
       list += (i ? ", " : "") + left[i];
     if (left.size() > shown) list += " and " + std::to_string(left.size() - shown) + " more";
-    SpkError("%s: not extracted, as extraction stopped at %s: %s%s", pkg->file.c_str(),
-             stoppedAt.c_str(), list.c_str(),
-             damage ? " (--keep-going goes on past a damaged entry)" : "");
+    outcome->closing.push_back(
+        ErrorAt(pkg->file, "not extracted, as extraction stopped at " + stoppedAt + ": " + list +
+                               (damage ? " (--keep-going goes on past a damaged entry)" : "")));
   }
   return whole;
 }
 
-// The folder -d or -C names ("." for none); false after a message when the
-// two name different folders.
-bool OutputFolderOf(const ParsedArgs& args, std::string* folder) {
+// The folder -d or -C names ("." for none); a usage failure when the two
+// name different folders.
+Status OutputFolderOf(const ParsedArgs& args, std::string* folder) {
   *folder = "";
   for (const auto& o : args.options) {
     if (o.first != "d" && o.first != "C") continue;
-    if (!folder->empty() && *folder != o.second) {
-      UsageError("extract", "the output folder is named twice (-d, -C): '%s' and '%s'",
-                 folder->c_str(), o.second.c_str());
-      return false;
-    }
+    if (!folder->empty() && *folder != o.second)
+      return UsageFailure("the output folder is named twice (-d, -C): '%s' and '%s'",
+                          folder->c_str(), o.second.c_str());
     *folder = o.second;
   }
   if (folder->empty()) *folder = ".";
-  return true;
+  return {};
 }
 
 // What extraction to standard output has seen.
@@ -278,11 +296,12 @@ struct StdoutWalk {
 // another, and checks each against its CRC, as extraction into files does:
 // the same entries are passed over for their names, and a damaged entry
 // stops the run unless --keep-going. The data has gone out by the time its
-// CRC is known, so a damaged entry is named on stderr after its bytes.
+// CRC is known, so a damaged entry is named (through the mode's reporter)
+// after its bytes.
 void ExtractToStdout(ReadablePackage* pkg, MemberSelection* members, bool keepGoing,
-                     bool verbose, ProgressBar* bar, StdoutWalk* walk, EntryTally* tally,
-                     bool* whole) {
-  const char* file = pkg->file.c_str();
+                     bool verbose, ProgressBar* bar, const Reporter& say, StdoutWalk* walk,
+                     EntryTally* tally, bool* whole) {
+  const std::string& file = pkg->file;
   PackageReader* r = &pkg->reader;
   EntryNameSet seen;
   EntryNameSetInit(&seen);
@@ -299,9 +318,8 @@ void ExtractToStdout(ReadablePackage* pkg, MemberSelection* members, bool keepGo
     long n;
     while ((n = PackageReadData(r, buffer.data(), static_cast<unsigned>(buffer.size()))) > 0) {
       if (write && !walk->failed && !WriteAll(1, buffer.data(), static_cast<std::size_t>(n))) {
-        bar->Clear();
-        SpkError("%s: %s: cannot write to standard output: %s", file, name.c_str(),
-                 std::strerror(errno));
+        say.Say(file, Text("%s: cannot write to standard output: %s", name.c_str(),
+                           std::strerror(errno)));
         walk->failed = true;
       }
       bar->Update(before + PACKAGE_ENTRY_SIZE + r->dataRead, r->name);
@@ -310,19 +328,20 @@ void ExtractToStdout(ReadablePackage* pkg, MemberSelection* members, bool keepGo
     bar->Clear();
     if (walk->failed) break;
     if (n < 0) {
-      SpkError("%s: %s: truncated: the package ends inside its %" PRIu32 " bytes%s", file,
-               name.c_str(), r->entry.length, write ? " (its bytes so far went out)" : "");
+      say.Say(file, Text("%s: truncated: the package ends inside its %" PRIu32 " bytes%s",
+                         name.c_str(), r->entry.length,
+                         write ? " (its bytes so far went out)" : ""));
       ++walk->damaged;
       *whole = false;
       break;
     }
     if (!PackageDataIntact(r)) {
-      SpkError("%s: %s: CRC mismatch: stored %08" PRIX32 ", computed %08" PRIX32 "%s%s", file,
-               name.c_str(), r->entry.crc, r->crc,
-               write      ? " (its bytes went out as the package holds them)"
-               : selected ? " (passed over for its name: nothing went out)"
-                          : " (not asked for: nothing went out)",
-               keepGoing ? "" : "; extraction stops");
+      say.Say(file, Text("%s: CRC mismatch: stored %08" PRIX32 ", computed %08" PRIX32 "%s%s",
+                         name.c_str(), r->entry.crc, r->crc,
+                         write      ? " (its bytes went out as the package holds them)"
+                         : selected ? " (passed over for its name: nothing went out)"
+                                    : " (not asked for: nothing went out)",
+                         keepGoing ? "" : "; extraction stops"));
       ++walk->damaged;
       if (!keepGoing) {
         walk->stoppedAt = name;
@@ -330,7 +349,7 @@ void ExtractToStdout(ReadablePackage* pkg, MemberSelection* members, bool keepGo
       }
       walk->damagedNames.push_back(name);
     } else if (selected && !problem.empty()) {
-      SpkError("%s: %s: %s", file, name.c_str(), problem.c_str());
+      say.Say(file, name + ": " + problem);
       ++walk->passedOver;
     } else if (write && verbose) {
       std::fprintf(stderr, "%-12s  %10" PRIu32 "  %s  %s\n", name.c_str(), r->entry.length,
@@ -342,56 +361,95 @@ void ExtractToStdout(ReadablePackage* pkg, MemberSelection* members, bool keepGo
 }
 
 // Names the damaged entries --keep-going went past, in one line.
-void SummariseKeptGoing(const ReadablePackage& pkg, const std::vector<std::string>& names) {
-  if (names.empty()) return;
+std::vector<Failure> KeptGoingSummary(const ReadablePackage& pkg,
+                                      const std::vector<std::string>& names) {
+  if (names.empty()) return {};
   std::string list;
   for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
-  SpkError("%s: %zu %s damaged, the others extracted: %s", pkg.file.c_str(), names.size(),
-           names.size() == 1 ? "entry" : "entries", list.c_str());
+  return {DamageAt(pkg.file, std::to_string(names.size()) +
+                                 (names.size() == 1 ? " entry" : " entries") +
+                                 " damaged, the others extracted: " + list)};
 }
 
 // spk extract -p: the entries' data to standard output.
-int RunExtractToStdout(const ParsedArgs& args, ReadablePackage* pkg, MemberSelection* members) {
+Outcome ExtractToStdoutRun(const ParsedArgs& args, ReadablePackage* pkg,
+                           MemberSelection* members, Reporter* say) {
   bool keepGoing = args.Has("keep-going");
   ProgressBar bar("extracting", static_cast<std::uint64_t>(pkg->fileSize) - pkg->offset);
+  say->SetBar(&bar);
   StdoutWalk walk;
   EntryTally tally;
   TallyStart(*pkg, &tally);
   bool whole = true;
-  ExtractToStdout(pkg, members, keepGoing, args.Has("v"), &bar, &walk, &tally, &whole);
+  ExtractToStdout(pkg, members, keepGoing, args.common.verbose, &bar, *say, &walk, &tally,
+                  &whole);
   bar.Finish();
+  say->SetBar(nullptr);
+  Outcome outcome;
   bool readThrough = whole && !walk.failed && walk.stoppedAt.empty();
   bool seenAll = readThrough;
-  if (!walk.stoppedAt.empty()) seenAll = NameWhatWasNotReached(pkg, members, walk.stoppedAt, true);
-  int shape = readThrough ? ReportShapeProblems(*pkg, tally) : 0;
-  if (keepGoing) SummariseKeptGoing(*pkg, walk.damagedNames);
-  int unmatched = seenAll ? members->ReportUnmatched(pkg->file) : 0;
-  if (walk.damaged > 0 || walk.passedOver > 0 || shape > 0) return SPK_EXIT_DAMAGED;
-  if (walk.failed || unmatched > 0) return SPK_EXIT_ERROR;
-  return SPK_EXIT_OK;
+  if (!walk.stoppedAt.empty())
+    seenAll = NameWhatWasNotReached(pkg, members, walk.stoppedAt, true, &outcome);
+  std::vector<Failure> shape;
+  if (readThrough) shape = ShapeProblems(*pkg, tally);
+  outcome.damage = walk.damaged > 0 || walk.passedOver > 0 || !shape.empty();
+  outcome.Add(std::move(shape));
+  if (keepGoing) outcome.Add(KeptGoingSummary(*pkg, walk.damagedNames));
+  std::vector<Failure> unmatched;
+  if (seenAll) unmatched = members->Unmatched(pkg->file);
+  outcome.error = walk.failed || !unmatched.empty();
+  outcome.Add(std::move(unmatched));
+  return outcome;
 }
 
+// A drive of the DOS layer mounted on a host folder, unmounted when it goes
+// out of scope.
+class MountedDrive {
+ public:
+  explicit MountedDrive(char letter) : letter_(letter) {}
+  ~MountedDrive() {
+    if (mounted_) DosUnmount(letter_);
+  }
+  MountedDrive(const MountedDrive&) = delete;
+  MountedDrive& operator=(const MountedDrive&) = delete;
+  bool Mount(const std::string& folder) { return mounted_ = DosMount(letter_, folder); }
+
+ private:
+  char letter_;
+  bool mounted_ = false;
+};
+
 // spk extract into a folder, through the installer's extraction loop.
-int RunExtractToFolder(const ParsedArgs& args, const std::string& dir, ReadablePackage* pkg,
-                       MemberSelection* members) {
+Outcome ExtractToFolderRun(const ParsedArgs& args, const std::string& dir, ReadablePackage* pkg,
+                           MemberSelection* members, Reporter* say) {
+  Outcome outcome;
   std::string folder;
+  Status prepared = PrepareFolder(dir, &folder);
+  if (!prepared.ok()) {
+    outcome.closing.push_back(prepared.failure());
+    outcome.error = true;
+    return outcome;
+  }
+  MountedDrive drive('C');
   errno = 0;
-  if (!PrepareFolder(dir, &folder) || !DosMount('C', folder) || dos_chdrive(3) != 0 ||
-      dos_chdir("C:\\") != 0) {
+  if (!drive.Mount(folder) || dos_chdrive(3) != 0 || dos_chdir("C:\\") != 0) {
     int err = errno;
-    if (!folder.empty())
-      SpkError("%s: cannot mount as a drive%s", dir.c_str(),
-               DescriptorsExhausted(err) ? ": " SPK_TOO_MANY_OPEN : "");
-    return SPK_EXIT_ERROR;
+    outcome.closing.push_back(ErrorAt(
+        dir, std::string("cannot mount as a drive") +
+                 (DescriptorsExhausted(err) ? ": " SPK_TOO_MANY_OPEN : "")));
+    outcome.error = true;
+    return outcome;
   }
 
   ProgressBar bar("extracting", static_cast<std::uint64_t>(pkg->fileSize) - pkg->offset);
+  say->SetBar(&bar);
   ExtractWalk walk;
   walk.pkg = pkg;
   walk.bar = &bar;
+  walk.say = say;
   walk.keep = args.Has("k");
   walk.keepGoing = args.Has("keep-going");
-  walk.verbosity = args.Has("q") ? -1 : args.Has("v") ? 1 : 0;
+  walk.verbosity = args.common.verbosity();
   walk.members = members;
   TallyStart(*pkg, &walk.tally);
   ExtractOptions options = {};
@@ -407,6 +465,7 @@ int RunExtractToFolder(const ParsedArgs& args, const std::string& dir, ReadableP
   int result = ExtractEntries(&pkg->reader, pkg->handle, pkg->dosPath, "", nullptr, 0, &options);
   TempOutputWatch("");
   bar.Finish();
+  say->SetBar(nullptr);
 
   bool whole = result == PKG_OK || (walk.keepGoing && result == PKG_BADCRC);
   // A damaged entry and a file that cannot be made stop the extraction with
@@ -414,29 +473,32 @@ int RunExtractToFolder(const ParsedArgs& args, const std::string& dir, ReadableP
   bool seenAll = whole;
   if (!whole && (result == PKG_BADCRC || result == PKG_CREATEERR))
     seenAll = NameWhatWasNotReached(pkg, members, EntryLabel(walk.tally.lastName.c_str()),
-                                    result == PKG_BADCRC);
-  int shape = whole ? ReportShapeProblems(*pkg, walk.tally) : 0;
-  if (walk.keepGoing) SummariseKeptGoing(*pkg, walk.damagedNames);
+                                    result == PKG_BADCRC, &outcome);
+  std::vector<Failure> shape;
+  if (whole) shape = ShapeProblems(*pkg, walk.tally);
+  outcome.damage =
+      walk.damaged > 0 || !shape.empty() || result == PKG_BADCRC || result == PKG_SHORT;
+  outcome.Add(std::move(shape));
+  if (walk.keepGoing) outcome.Add(KeptGoingSummary(*pkg, walk.damagedNames));
   // Names not asked for in a package that was read through are errors;
   // when the package was cut short, the rest was never seen.
-  int unmatched = seenAll ? members->ReportUnmatched(pkg->file) : 0;
-  if (walk.damaged > 0 || shape > 0 || result == PKG_BADCRC || result == PKG_SHORT)
-    return SPK_EXIT_DAMAGED;
-  if (walk.failed > 0 || unmatched > 0 || result == PKG_WRITEERR || result == PKG_CREATEERR)
-    return SPK_EXIT_ERROR;
-  return SPK_EXIT_OK;
+  std::vector<Failure> unmatched;
+  if (seenAll) unmatched = members->Unmatched(pkg->file);
+  outcome.error = walk.failed > 0 || !unmatched.empty() || result == PKG_WRITEERR ||
+                  result == PKG_CREATEERR;
+  outcome.Add(std::move(unmatched));
+  return outcome;
 }
 
 // The combinations of options extract refuses, found before the package is
-// opened; false after a message.
-bool CheckExtractOptions(const ParsedArgs& args) {
+// opened.
+Status CheckExtractOptions(const ParsedArgs& args) {
   std::string folder;
-  if (!OutputFolderOf(args, &folder)) return false;
-  if ((args.Has("p") || args.Has("O")) && (args.Has("d") || args.Has("C") || args.Has("k"))) {
-    UsageError("extract", "-p writes to standard output: -d, -C and -k have no folder to act on");
-    return false;
-  }
-  return true;
+  Status named = OutputFolderOf(args, &folder);
+  if (!named.ok()) return named;
+  if ((args.Has("p") || args.Has("O")) && (args.Has("d") || args.Has("C") || args.Has("k")))
+    return UsageFailure("-p writes to standard output: -d, -C and -k have no folder to act on");
+  return {};
 }
 
 }  // namespace
@@ -445,22 +507,26 @@ bool CheckExtractOptions(const ParsedArgs& args) {
 // others choose) into -d's folder, as the installer extracts it, or with -p
 // to standard output.
 int RunExtract(int argc, char** argv) {
+  Reporter say({"spk", "extract"});
   ParsedArgs args;
   ReadablePackage pkg;
-  int rc;
-  if (!StartReadingMode("extract", kExtractHelp, argc, argv,
-                        {{'d', "", true}, {'C', "", true}, {'k', "", false},
-                         {0, "keep-going", false}, {'p', "to-stdout", false}, {'O', "", false},
-                         kQuietOption, kVerboseOption, {0, "id", true}},
-                        &args, &pkg, &rc, CheckExtractOptions))
-    return rc;
+  Status started = StartReadingMode(argc, argv,
+                                    {{'d', "", true}, {'C', "", true}, {'k', "", false},
+                                     {0, "keep-going", false}, {'p', "to-stdout", false},
+                                     {'O', "", false}, {0, "id", true}},
+                                    &args, &pkg, CheckExtractOptions);
+  if (!started.ok()) return say.Finish(started);
+  if (args.help) {
+    std::fputs(kExtractHelp, stdout);
+    return SPK_EXIT_OK;
+  }
   MemberSelection members({args.operands.begin() + 1, args.operands.end()});
   std::string folder;
-  OutputFolderOf(args, &folder);
-  if (args.Has("p") || args.Has("O"))
-    rc = RunExtractToStdout(args, &pkg, &members);
-  else
-    rc = RunExtractToFolder(args, folder, &pkg, &members);
-  ClosePackage(&pkg);
-  return rc;
+  (void)OutputFolderOf(args, &folder);  // checked before the package was opened
+  Outcome outcome = args.Has("p") || args.Has("O")
+                        ? ExtractToStdoutRun(args, &pkg, &members, &say)
+                        : ExtractToFolderRun(args, folder, &pkg, &members, &say);
+  say.SayAll(outcome.closing);
+  if (outcome.damage) return SPK_EXIT_DAMAGED;
+  return outcome.error ? SPK_EXIT_ERROR : SPK_EXIT_OK;
 }

@@ -90,29 +90,27 @@ void PrintTable(const ReadablePackage& pkg, const std::vector<ListRow>& rows, bo
               static_cast<unsigned>(rows.size()), rows.size() == 1 ? "file" : "files");
 }
 
-// Names each listed entry that extraction would not create, and says so
-// when the entries ran past the end or the package's shape is wrong; the
-// exit status those give.
-int ReportProblems(const ReadablePackage& pkg, const std::vector<ListRow>& rows,
-                   const EntryTally& tally, bool whole) {
-  int rc = SPK_EXIT_OK;
+// What is wrong with the listed entries: each one that extraction would not
+// create, entries that ran past the end, the package's shape. All of it is
+// damage.
+std::vector<Failure> Problems(const ReadablePackage& pkg, const std::vector<ListRow>& rows,
+                              const EntryTally& tally, bool whole) {
+  std::vector<Failure> problems;
   for (const ListRow& row : rows) {
     std::string problem = EntryNameProblem(row.name.c_str());
     if (problem.empty() && row.duplicate) problem = kDuplicateProblem;
-    if (!problem.empty()) {
-      SpkError("%s: %s: %s", pkg.file.c_str(), EntryLabel(row.name.c_str()).c_str(),
-               problem.c_str());
-      rc = SPK_EXIT_DAMAGED;
-    }
+    if (!problem.empty())
+      problems.push_back(DamageAt(pkg.file, EntryLabel(row.name.c_str()) + ": " + problem));
   }
   if (!whole) {
-    SpkError("%s: %s: truncated: the entry's %" PRIu32 " bytes run past the end of the file",
-             pkg.file.c_str(), EntryLabel(tally.lastName.c_str()).c_str(), tally.lastLength);
-    rc = SPK_EXIT_DAMAGED;
-  } else if (ReportShapeProblems(pkg, tally) > 0) {
-    rc = SPK_EXIT_DAMAGED;
+    problems.push_back(DamageAt(pkg.file, EntryLabel(tally.lastName.c_str()) +
+                                              ": truncated: the entry's " +
+                                              std::to_string(tally.lastLength) +
+                                              " bytes run past the end of the file"));
+  } else {
+    for (Failure& f : ShapeProblems(pkg, tally)) problems.push_back(std::move(f));
   }
-  return rc;
+  return problems;
 }
 
 // One line per entry for scripts: size, date and time, CRC and name,
@@ -126,12 +124,10 @@ void PrintPorcelain(const std::vector<ListRow>& rows) {
 }
 
 // --porcelain is a listing of its own: with -q or -v it is refused.
-bool CheckListOptions(const ParsedArgs& args) {
-  if (args.Has("porcelain") && (args.Has("q") || args.Has("v"))) {
-    UsageError("list", "--porcelain has one form: -q and -v do not go with it");
-    return false;
-  }
-  return true;
+Status CheckListOptions(const ParsedArgs& args) {
+  if (args.Has("porcelain") && args.common.verbosity() != 0)
+    return UsageFailure("--porcelain has one form: -q and -v do not go with it");
+  return {};
 }
 
 }  // namespace
@@ -139,28 +135,31 @@ bool CheckListOptions(const ParsedArgs& args) {
 // Lists the package named by the first operand: its entries, or those the
 // other operands choose, then what is wrong with them.
 int RunList(int argc, char** argv) {
+  Reporter say({"spk", "list"});
   ParsedArgs args;
   ReadablePackage pkg;
-  int rc;
-  if (!StartReadingMode("list", kListHelp, argc, argv,
-                        {{0, "id", true}, kQuietOption, kVerboseOption, {0, "porcelain", false}},
-                        &args, &pkg, &rc, CheckListOptions))
-    return rc;
+  Status started = StartReadingMode(argc, argv, {{0, "id", true}, {0, "porcelain", false}},
+                                    &args, &pkg, CheckListOptions);
+  if (!started.ok()) return say.Finish(started);
+  if (args.help) {
+    std::fputs(kListHelp, stdout);
+    return SPK_EXIT_OK;
+  }
   MemberSelection members({args.operands.begin() + 1, args.operands.end()});
   std::vector<ListRow> rows;
   EntryTally tally;
   bool whole = ReadRows(&pkg, members, &rows, &tally);
   if (args.Has("porcelain")) {
     PrintPorcelain(rows);
-  } else if (args.Has("q")) {
+  } else if (args.common.quiet) {
     for (const ListRow& row : rows) std::printf("%s\n", EntryLabel(row.name.c_str()).c_str());
   } else {
-    PrintTable(pkg, rows, args.Has("v"));
+    PrintTable(pkg, rows, args.common.verbose);
   }
   std::fflush(stdout);
 
-  rc = ReportProblems(pkg, rows, tally, whole);
-  if (members.ReportUnmatched(pkg.file) > 0 && rc == SPK_EXIT_OK) rc = SPK_EXIT_ERROR;
-  ClosePackage(&pkg);
-  return rc;
+  int damage = say.SayAll(Problems(pkg, rows, tally, whole));
+  int unmatched = say.SayAll(members.Unmatched(pkg.file));
+  if (damage > 0) return SPK_EXIT_DAMAGED;
+  return unmatched > 0 ? SPK_EXIT_ERROR : SPK_EXIT_OK;
 }

@@ -1,5 +1,9 @@
 // spk, the package tool: one mode per run.
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <cstring>
 #include <new>
 
@@ -62,7 +66,27 @@ static int RunMode(int argc, char** argv) {
   throw std::bad_alloc();
 }
 
+// Where the run would end by std::terminate. With so little memory that the
+// C++ runtime could not set aside its reserve for exceptions at start-up, an
+// allocation that fails cannot even throw: that is memory that ran out, said
+// as such. Any other end by terminate stays what it was.
+static std::terminate_handler gDefaultTerminate;
+[[noreturn]] static void OnTerminate() {
+  void* probe = std::malloc(4096);
+  if (probe == nullptr) {
+    static const char kText[] = "spk: out of memory\n";
+    ssize_t ignored = write(2, kText, sizeof kText - 1);
+    (void)ignored;
+    TempOutputRemovePending();
+    _exit(SPK_EXIT_ERROR);
+  }
+  std::free(probe);
+  gDefaultTerminate();
+  std::abort();
+}
+
 int main(int argc, char** argv) {
+  gDefaultTerminate = std::set_terminate(OnTerminate);
   AllocExitProc = OutOfMemory;
   try {
     return RunMode(argc, argv);

@@ -58,12 +58,11 @@ bool MemberSelection::Selects(const std::string& name) {
   return any;
 }
 
-int MemberSelection::ReportUnmatched(const std::string& file) const {
-  int n = 0;
-  for (std::size_t i = 0; i < patterns_.size(); ++i) {
-    if (matched_[i]) continue;
-    SpkError("%s: %s: no such entry in the package", file.c_str(), Printable(patterns_[i]).c_str());
-    ++n;
-  }
-  return n;
+std::vector<Failure> MemberSelection::Unmatched(const std::string& file) const {
+  std::vector<Failure> unmatched;
+  for (std::size_t i = 0; i < patterns_.size(); ++i)
+    if (!matched_[i])
+      unmatched.push_back(
+          ErrorAt(file, Printable(patterns_[i]) + ": no such entry in the package"));
+  return unmatched;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/spk/cli.h"
+
 bool DosWildcardMatch(const std::string& pattern, const std::string& name);
 
 class MemberSelection {
@@ -17,9 +19,9 @@ class MemberSelection {
   // each pattern that matches.
   bool Selects(const std::string& name);
   bool Everything() const { return patterns_.empty(); }
-  // Names every pattern that matched no entry on stderr as
-  // "spk: FILE: NAME: no such entry in the package"; returns their number.
-  int ReportUnmatched(const std::string& file) const;
+  // An error for every pattern that matched no entry of the package file:
+  // "FILE: NAME: no such entry in the package".
+  std::vector<Failure> Unmatched(const std::string& file) const;
 
  private:
   std::vector<std::string> patterns_;

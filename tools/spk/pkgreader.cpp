@@ -14,10 +14,9 @@
 #include "tools/spk/cli.h"
 #include "win16/dosmount.h"
 
-// Names what is wrong with the package; the exit status for damage.
-static int Damaged(const ReadablePackage* pkg, const std::string& what) {
-  SpkError("%s: %s", pkg->file.c_str(), what.c_str());
-  return SPK_EXIT_DAMAGED;
+// What is wrong with the package, as damage.
+static Failure Damaged(const ReadablePackage* pkg, const std::string& what) {
+  return DamageAt(pkg->file, what);
 }
 
 // Whether the package signature's fixed part starts at offset.
@@ -37,23 +36,18 @@ static bool SignatureAt(ByteSource* source, std::uint32_t offset) {
 }
 
 // Reads standard input whole into pkg->bytes and stands the reader's source
-// over them; false after a message.
-static bool ReadStandardInput(ReadablePackage* pkg) {
+// over them.
+static Status ReadStandardInput(ReadablePackage* pkg) {
   pkg->standardInput = true;
   pkg->file = "(standard input)";
   std::vector<unsigned char> buf(1 << 16);
   for (;;) {
     ssize_t n = read(0, buf.data(), buf.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      SpkError("%s: cannot read: %s", pkg->file.c_str(), std::strerror(errno));
-      return false;
-    }
+    if (n < 0) return ErrorAt(pkg->file, std::string("cannot read: ") + std::strerror(errno));
     if (n == 0) break;
-    if (pkg->bytes.size() + static_cast<std::size_t>(n) > static_cast<std::size_t>(LONG_MAX)) {
-      SpkError("%s: cannot read: too large", pkg->file.c_str());
-      return false;
-    }
+    if (pkg->bytes.size() + static_cast<std::size_t>(n) > static_cast<std::size_t>(LONG_MAX))
+      return ErrorAt(pkg->file, "cannot read: too large");
     pkg->bytes.insert(pkg->bytes.end(), buf.data(), buf.data() + n);
   }
   pkg->fileSize = static_cast<long>(pkg->bytes.size());
@@ -63,23 +57,17 @@ static bool ReadStandardInput(ReadablePackage* pkg) {
   // field, so extraction takes no entry for the package itself.
   static_assert(sizeof "(standard input)" > PACKAGE_NAME_FIELD + 1, "no entry name can match");
   std::snprintf(pkg->dosPath, sizeof pkg->dosPath, "%s", pkg->file.c_str());
-  return true;
+  return {};
 }
 
 // Opens file through the DOS layer: its folder mounted as drive A:, the
-// path upper-cased as the installer has it. Returns SPK_EXIT_OK or the exit
-// code after a message.
-static int OpenHostFile(const std::string& file, ReadablePackage* pkg) {
+// path upper-cased as the installer has it.
+static Status OpenHostFile(const std::string& file, ReadablePackage* pkg) {
   char real[PATH_MAX];
   struct stat st;
-  if (realpath(file.c_str(), real) == nullptr || stat(real, &st) != 0) {
-    SpkError("%s: cannot open: %s", file.c_str(), std::strerror(errno));
-    return SPK_EXIT_ERROR;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    SpkError("%s: not a regular file", file.c_str());
-    return SPK_EXIT_ERROR;
-  }
+  if (realpath(file.c_str(), real) == nullptr || stat(real, &st) != 0)
+    return ErrorAt(file, std::string("cannot open: ") + std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return ErrorAt(file, "not a regular file");
   pkg->hostPath = real;
 
   std::string folder = pkg->hostPath.substr(0, pkg->hostPath.rfind('/'));
@@ -92,12 +80,11 @@ static int OpenHostFile(const std::string& file, ReadablePackage* pkg) {
     int err = errno;
     // The mount and the folder's listing each need a descriptor: with none
     // left, the folder is readable but cannot be read now.
-    SpkError("%s: cannot open: %s", file.c_str(),
-             !dos.empty()              ? "its DOS path is too long"
-             : DescriptorsExhausted(err) ? SPK_TOO_MANY_OPEN
-                                         : "its folder cannot be read");
     DosReset();
-    return SPK_EXIT_ERROR;
+    return ErrorAt(file, std::string("cannot open: ") +
+                             (!dos.empty()              ? "its DOS path is too long"
+                              : DescriptorsExhausted(err) ? SPK_TOO_MANY_OPEN
+                                                          : "its folder cannot be read"));
   }
   std::memcpy(pkg->dosPath, dos.c_str(), dos.size() + 1);
   // Extraction passes over an entry named like the package, as the installer
@@ -111,20 +98,19 @@ static int OpenHostFile(const std::string& file, ReadablePackage* pkg) {
     // found, whatever stopped it: when no descriptor can be opened now,
     // that is what did.
     if (code != DOSERR_TOO_MANY_OPEN && DescriptorsExhausted(0)) code = DOSERR_TOO_MANY_OPEN;
-    SpkError("%s: cannot open: %s (DOS error %d)", file.c_str(), DosErrorText(code), code);
     DosReset();
-    return SPK_EXIT_ERROR;
+    return ErrorAt(file, std::string("cannot open: ") + DosErrorText(code) + " (DOS error " +
+                             std::to_string(code) + ")");
   }
   pkg->fileSize = dos_lseek(pkg->handle, 0, DOS_SEEK_END);
   DosSourceInit(&pkg->dosSource, pkg->handle);
   pkg->source = &pkg->dosSource.source;
-  return SPK_EXIT_OK;
+  return {};
 }
 
 // Decides where the package starts: at a valid trailer's offset (the
-// embedded form), or at 0. Returns SPK_EXIT_OK or the exit code after a
-// message.
-static int LocatePackage(ReadablePackage* pkg) {
+// embedded form), or at 0.
+static Status LocatePackage(ReadablePackage* pkg) {
   std::uint32_t offset = 0;
   AreaSourceInit(&pkg->area, pkg->source);
   const PackageArea& area = pkg->area.area;
@@ -165,18 +151,16 @@ static int LocatePackage(ReadablePackage* pkg) {
       }
     }
   }
-  if (pkg->embedded && pkg->standardInput) {
-    SpkError("%s: an installer: its package is found from the end of the file, so give the "
-             "installer as a file, not on standard input",
-             pkg->file.c_str());
-    return SPK_EXIT_ERROR;
-  }
-  return SPK_EXIT_OK;
+  if (pkg->embedded && pkg->standardInput)
+    return ErrorAt(pkg->file,
+                   "an installer: its package is found from the end of the file, so give the "
+                   "installer as a file, not on standard input");
+  return {};
 }
 
 // Reads the header at the package's offset and checks its product
-// identifier. Returns SPK_EXIT_OK or the exit code after a message.
-static int ReadHeader(const std::string& wantId, ReadablePackage* pkg) {
+// identifier.
+static Status ReadHeader(const std::string& wantId, ReadablePackage* pkg) {
   ByteSource* source = pkg->source;
   source->seek(source, static_cast<long>(pkg->offset), SOURCE_SEEK_SET);
   PackageReaderInit(&pkg->reader, source);
@@ -193,53 +177,36 @@ static int ReadHeader(const std::string& wantId, ReadablePackage* pkg) {
   if (!wantId.empty() && wantId != pkg->productId)
     return Damaged(pkg, "the package is for product " + pkg->productId + ", not " + wantId);
   pkg->header = header;
-  return SPK_EXIT_OK;
+  return {};
 }
 
-int OpenPackage(const std::string& file, const std::string& wantId, ReadablePackage* pkg) {
+Status OpenPackage(const std::string& file, const std::string& wantId, ReadablePackage* pkg) {
   pkg->file = file;
-  if (file == "-") {
-    if (!ReadStandardInput(pkg)) return SPK_EXIT_ERROR;
-  } else {
-    int rc = OpenHostFile(file, pkg);
-    if (rc != SPK_EXIT_OK) return rc;
-  }
-  int rc = LocatePackage(pkg);
-  return rc != SPK_EXIT_OK ? rc : ReadHeader(wantId, pkg);
+  Status opened = file == "-" ? ReadStandardInput(pkg) : OpenHostFile(file, pkg);
+  if (!opened.ok()) return opened;
+  Status located = LocatePackage(pkg);
+  return located.ok() ? ReadHeader(wantId, pkg) : located;
 }
 
-void ClosePackage(ReadablePackage* pkg) {
-  if (pkg->handle >= 0) dos_close(pkg->handle);
-  pkg->handle = -1;
+void ReadablePackage::Close() {
+  if (handle >= 0) dos_close(handle);
+  handle = -1;
   DosReset();
-  pkg->source = nullptr;
-  std::vector<unsigned char>().swap(pkg->bytes);
+  source = nullptr;
+  std::vector<unsigned char>().swap(bytes);
 }
 
-bool StartReadingMode(const char* mode, const char* help, int argc, char** argv,
-                      const std::vector<OptionSpec>& specs, ParsedArgs* args,
-                      ReadablePackage* pkg, int* exitCode,
-                      bool (*check)(const ParsedArgs&)) {
-  *exitCode = SPK_EXIT_ERROR;
-  if (!ParseArgs(mode, argc, argv, specs, args)) return false;
-  if (args->help) {
-    std::fputs(help, stdout);
-    *exitCode = SPK_EXIT_OK;
-    return false;
+Status StartReadingMode(int argc, char** argv, const std::vector<OptionSpec>& specs,
+                        ParsedArgs* args, ReadablePackage* pkg,
+                        Status (*check)(const ParsedArgs&)) {
+  Status parsed = ParseCommandLine(argc, argv, specs, args);
+  if (!parsed.ok() || args->help) return parsed;
+  if (args->operands.empty()) return UsageFailure("expected a FILE");
+  if (check != nullptr) {
+    Status checked = check(*args);
+    if (!checked.ok()) return checked;
   }
-  if (args->operands.empty()) {
-    *exitCode = UsageError(mode, "expected a FILE");
-    return false;
-  }
-  if (args->Has("q") && args->Has("v")) {
-    *exitCode = UsageError(mode, "-q and -v exclude each other");
-    return false;
-  }
-  if (check != nullptr && !check(*args)) return false;
-  *exitCode = OpenPackage(args->operands[0], args->Value("id"), pkg);
-  if (*exitCode == SPK_EXIT_OK) return true;
-  ClosePackage(pkg);
-  return false;
+  return OpenPackage(args->operands[0], args->Value("id"), pkg);
 }
 
 void TallyStart(const ReadablePackage& pkg, EntryTally* tally) {
@@ -255,29 +222,29 @@ void TallyEntry(EntryTally* tally, const char* name, const PackageEntryHeader& h
   tally->lastLength = header.length;
 }
 
-int ReportShapeProblems(const ReadablePackage& pkg, const EntryTally& tally) {
-  int problems = 0;
+std::vector<Failure> ShapeProblems(const ReadablePackage& pkg, const EntryTally& tally) {
+  std::vector<Failure> problems;
   std::uint64_t area = static_cast<std::uint64_t>(pkg.fileSize) -
                        (pkg.embedded ? PACKAGE_TRAILER_SIZE : 0);
   if (tally.end > area) {
-    SpkError("%s: %s: the entry runs into the trailer", pkg.file.c_str(),
-             EntryLabel(tally.lastName.c_str()).c_str());
-    ++problems;
+    problems.push_back(DamageAt(pkg.file, EntryLabel(tally.lastName.c_str()) +
+                                              ": the entry runs into the trailer"));
   } else if (pkg.strayTrailer && area - tally.end == PACKAGE_TRAILER_SIZE) {
-    SpkError("%s: its last 8 bytes are a trailer, but the trailer gives offset %" PRIu32
-             ", where no package starts; read from its start as the installer reads a "
-             "separate package, the file has them left over",
-             pkg.file.c_str(), pkg.strayOffset);
-    ++problems;
+    problems.push_back(DamageAt(
+        pkg.file, "its last 8 bytes are a trailer, but the trailer gives offset " +
+                      std::to_string(pkg.strayOffset) +
+                      ", where no package starts; read from its start as the installer reads a "
+                      "separate package, the file has them left over"));
   } else if (tally.end < area) {
-    SpkError("%s: %llu bytes after the last entry: the package ends inside an entry header",
-             pkg.file.c_str(), static_cast<unsigned long long>(area - tally.end));
-    ++problems;
+    problems.push_back(DamageAt(pkg.file, std::to_string(area - tally.end) +
+                                              " bytes after the last entry: the package ends "
+                                              "inside an entry header"));
   }
   if (tally.entries != pkg.header.fileCount) {
-    SpkError("%s: the header counts %u files, but the package holds %u", pkg.file.c_str(),
-             static_cast<unsigned>(pkg.header.fileCount), static_cast<unsigned>(tally.entries));
-    ++problems;
+    problems.push_back(DamageAt(pkg.file, "the header counts " +
+                                              std::to_string(pkg.header.fileCount) +
+                                              " files, but the package holds " +
+                                              std::to_string(tally.entries)));
   }
   return problems;
 }

@@ -22,7 +22,18 @@
 #include "tools/spk/cli.h"
 #include "win16/dos.h"
 
+// An open package: the handle and the drive it is read through, or
+// standard input's bytes, given back when it goes out of scope. The reader
+// points into it, so it stays where it was made.
 struct ReadablePackage {
+  ReadablePackage() = default;
+  ~ReadablePackage() { Close(); }
+  ReadablePackage(const ReadablePackage&) = delete;
+  ReadablePackage& operator=(const ReadablePackage&) = delete;
+  // Closes the handle, unmounts the drives and lets standard input's bytes
+  // go; harmless when nothing is open.
+  void Close();
+
   std::string file;               // as named on the command line, for messages
   std::string hostPath;           // with links resolved
   char dosPath[DOS_MAX_PATH] = {};  // where the DOS layer shows it: "A:\NAME"
@@ -50,22 +61,16 @@ struct ReadablePackage {
 
 // Opens file and reads its header, which pkg->reader stands behind for the
 // entries. wantId, when not empty, is the product identifier the package
-// must carry; any is accepted otherwise. Returns SPK_EXIT_OK, or the exit
-// code after a message that names the file.
-int OpenPackage(const std::string& file, const std::string& wantId, ReadablePackage* pkg);
-
-// Closes the handle, unmounts the drives and lets standard input's bytes go.
-void ClosePackage(ReadablePackage* pkg);
+// must carry; any is accepted otherwise. A failure names the file.
+Status OpenPackage(const std::string& file, const std::string& wantId, ReadablePackage* pkg);
 
 // The start that list, test and extract share: parses the mode's options
-// (-q, -v and --id among them), answers --help, checks the options with
-// check when given (false after a message: a usage error), and opens the
-// package named by the first operand. Returns true when the mode goes on
-// with *pkg open; otherwise *exitCode is what the mode returns.
-bool StartReadingMode(const char* mode, const char* help, int argc, char** argv,
-                      const std::vector<OptionSpec>& specs, ParsedArgs* args,
-                      ReadablePackage* pkg, int* exitCode,
-                      bool (*check)(const ParsedArgs&) = nullptr);
+// (-q, -v and --id among them), checks them with check when given, and
+// opens the package named by the first operand, unless --help is asked
+// for (args->help: nothing is opened then).
+Status StartReadingMode(int argc, char** argv, const std::vector<OptionSpec>& specs,
+                        ParsedArgs* args, ReadablePackage* pkg,
+                        Status (*check)(const ParsedArgs&) = nullptr);
 
 // What a walk over the entries saw, for the checks of the package's shape.
 struct EntryTally {
@@ -83,8 +88,8 @@ void TallyEntry(EntryTally* tally, const char* name, const PackageEntryHeader& h
 
 // Checks what a complete walk found against the package's shape: the stored
 // count, bytes left behind the last entry (a cut header), an entry running
-// into the trailer. Prints a message for each problem; returns their number.
-int ReportShapeProblems(const ReadablePackage& pkg, const EntryTally& tally);
+// into the trailer. One failure for each problem found.
+std::vector<Failure> ShapeProblems(const ReadablePackage& pkg, const EntryTally& tally);
 
 // "" when an entry's name can name a file the installer creates; otherwise
 // why not (a drive or directory part, "." or "..", not a valid DOS 8.3 name

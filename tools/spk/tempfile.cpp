@@ -125,7 +125,29 @@ bool TempOutputCommit(TempOutput* out, std::string* error) {
   return ok;
 }
 
+TempOutput::~TempOutput() { TempOutputDiscard(this); }
+
+TempOutput::TempOutput(TempOutput&& other) noexcept
+    : fd(other.fd), target(std::move(other.target)), temp(std::move(other.temp)) {
+  other.fd = -1;
+  other.temp.clear();
+}
+
+TempOutput& TempOutput::operator=(TempOutput&& other) noexcept {
+  if (this != &other) {
+    TempOutputDiscard(this);
+    fd = other.fd;
+    target = std::move(other.target);
+    temp = std::move(other.temp);
+    other.fd = -1;
+    other.temp.clear();
+  }
+  return *this;
+}
+
 void TempOutputDiscard(TempOutput* out) {
+  // Nothing open: a file being watched for another part stays watched.
+  if (out->fd < 0 && out->temp.empty()) return;
   if (out->fd >= 0) close(out->fd);
   out->fd = -1;
   if (!out->temp.empty()) unlink(out->temp.c_str());
@@ -136,6 +158,11 @@ void TempOutputDiscard(TempOutput* out) {
 void TempOutputWatch(const std::string& path) {
   WatchSignals();
   SetPending(path);
+}
+
+void FileDescriptor::Reset() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
 }
 
 bool WriteAll(int fd, const void* data, std::size_t n) {

@@ -7,10 +7,19 @@
 #include <string>
 #include <sys/types.h>
 
+// One output in progress. Going out of scope before its commit, it is
+// discarded: closed and deleted.
 struct TempOutput {
   int fd = -1;
   std::string target;
   std::string temp;
+
+  TempOutput() = default;
+  ~TempOutput();
+  TempOutput(TempOutput&& other) noexcept;
+  TempOutput& operator=(TempOutput&& other) noexcept;
+  TempOutput(const TempOutput&) = delete;
+  TempOutput& operator=(const TempOutput&) = delete;
 };
 
 // Creates the temporary file for target. False with a description.
@@ -30,6 +39,33 @@ void TempOutputDiscard(TempOutput* out);
 // until the next call ("" for none): for a temporary file that another part
 // of the program makes and renames, such as extraction's part file.
 void TempOutputWatch(const std::string& path);
+
+// An open file descriptor, closed when it goes out of scope (-1 for none).
+class FileDescriptor {
+ public:
+  FileDescriptor() = default;
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() { Reset(); }
+  FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      fd_ = other.fd_;
+      other.fd_ = -1;
+    }
+    return *this;
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  // Closes the descriptor held, if any.
+  void Reset();
+
+ private:
+  int fd_ = -1;
+};
 
 // Writes all n bytes at the file's position. False with errno set.
 bool WriteAll(int fd, const void* data, std::size_t n);

@@ -36,6 +36,7 @@ struct TestWalk {
   const ReadablePackage* pkg;
   EntryTally tally;
   ProgressBar* bar;
+  const Reporter* say;  // the mode's: damage is named as the walk goes
   MemberSelection* members;
   int verbosity = 0;      // -1 quiet, 1 verbose
   bool sayAgain = true;   // name damage on stderr as well as on its line
@@ -100,7 +101,7 @@ bool TestEntry(TestWalk* walk, PackageReader* r, bool duplicate,
     }
     if (problem[0]) {
       if (walk->sayAgain || walk->verbosity < 0)
-        SpkError("%s: %s: %s", walk->pkg->file.c_str(), name.c_str(), problem);
+        walk->say->Say(walk->pkg->file, name + ": " + problem);
       ++(damage ? walk->damaged : walk->passedOver);
     }
   }
@@ -124,8 +125,9 @@ bool TestEntries(TestWalk* walk, ReadablePackage* pkg) {
 }
 
 // The summary line: on stdout, or on stderr with -q when something is
-// wrong. It counts the damaged entries, those passed over for their names,
-// and the ones the header counts but the package does not hold.
+// wrong (through the mode's reporter). It counts the damaged entries, those
+// passed over for their names, and the ones the header counts but the
+// package does not hold.
 void PrintSummary(const TestWalk& walk, const ReadablePackage& pkg,
                   const MemberSelection& members, bool intact, int shape) {
   std::string missing;
@@ -157,7 +159,7 @@ void PrintSummary(const TestWalk& walk, const ReadablePackage& pkg,
   if (walk.verbosity >= 0)
     std::printf("%s: %s\n", Printable(pkg.file).c_str(), summary.c_str());
   else
-    SpkError("%s: %s", pkg.file.c_str(), summary.c_str());
+    walk.say->Say(pkg.file, summary);
 }
 
 }  // namespace
@@ -165,30 +167,34 @@ void PrintSummary(const TestWalk& walk, const ReadablePackage& pkg,
 // Reads every entry of the package named by the first operand (or those the
 // other operands choose) and checks it against its CRC.
 int RunTest(int argc, char** argv) {
+  Reporter say({"spk", "test"});
   ParsedArgs args;
   ReadablePackage pkg;
-  int rc;
-  if (!StartReadingMode("test", kTestHelp, argc, argv,
-                        {{0, "id", true}, kQuietOption, kVerboseOption}, &args, &pkg, &rc))
-    return rc;
+  Status started = StartReadingMode(argc, argv, {{0, "id", true}}, &args, &pkg);
+  if (!started.ok()) return say.Finish(started);
+  if (args.help) {
+    std::fputs(kTestHelp, stdout);
+    return SPK_EXIT_OK;
+  }
 
   MemberSelection members({args.operands.begin() + 1, args.operands.end()});
   ProgressBar bar("testing", static_cast<std::uint64_t>(pkg.fileSize) - pkg.offset);
+  say.SetBar(&bar);
   TestWalk walk;
   walk.pkg = &pkg;
   walk.bar = &bar;
+  walk.say = &say;
   walk.members = &members;
-  walk.verbosity = args.Has("q") ? -1 : args.Has("v") ? 1 : 0;
+  walk.verbosity = args.common.verbosity();
   walk.sayAgain = !StdoutIsStderr();
   TallyStart(pkg, &walk.tally);
   bool complete = TestEntries(&walk, &pkg);
   bar.Finish();
 
-  int shape = complete ? ReportShapeProblems(pkg, walk.tally) : 0;
+  int shape = complete ? say.SayAll(ShapeProblems(pkg, walk.tally)) : 0;
   bool intact = walk.damaged == 0 && walk.passedOver == 0 && shape == 0 && complete;
   PrintSummary(walk, pkg, members, intact, shape);
-  int unmatched = members.ReportUnmatched(pkg.file);
-  ClosePackage(&pkg);
+  int unmatched = say.SayAll(members.Unmatched(pkg.file));
   if (!intact) return SPK_EXIT_DAMAGED;
   return unmatched > 0 ? SPK_EXIT_ERROR : SPK_EXIT_OK;
 }

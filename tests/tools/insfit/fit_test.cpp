@@ -124,4 +124,43 @@ TEST_F(Fit, AProductFileWithAnErrorIsAnErrorOfItsOwn) {
       << warned.err;
 }
 
+// insfit reads its command line as spk's modes read theirs: the same
+// options, the same messages under its own name.
+TEST_F(Fit, CommandLine) {
+  int line = 0;
+  WriteWhole(P("product.ini"), SampleWith("", "", &line));
+  WriteWhole(P("wide.ini"), SampleWith("title", std::string(99, 'W'), &line));
+  const std::string ini = P("product.ini");
+  const std::string tryHelp = "Try 'insfit --help'.\n";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out;  // in stdout
+    std::string err;  // stderr as a whole
+  } cases[] = {
+      {{"--help"}, 0, "Usage: insfit [-q|-v]", ""},
+      {{"-qh"}, 0, "Usage: insfit [-q|-v]", ""},
+      {{"--bogus", ini}, 2, "", "insfit: unknown option '--bogus'\n" + tryHelp},
+      {{"-x", ini}, 2, "", "insfit: unknown option '-x'\n" + tryHelp},
+      {{"-vx", ini}, 2, "", "insfit: unknown option '-x' (in '-vx')\n" + tryHelp},
+      {{ini, "--screen"}, 2, "", "insfit: option '--screen' needs a value\n" + tryHelp},
+      {{"--screen", "10x10", ini}, 2, "",
+       "insfit: --screen '10x10' is not WIDTHxHEIGHT of at least 320x200\n" + tryHelp},
+      {{"-qv", ini}, 2, "", "insfit: -q and -v exclude each other\n" + tryHelp},
+      {{ini, ini}, 2, "", "insfit: expected one PRODUCT.ini\n" + tryHelp},
+      {{"-vv", ini}, 0, "\ntitle: ", ""},
+      {{"--verbose", "--screen=800x600", ini}, 0, "\ntitle: ", ""},
+      {{"--quiet", P("wide.ini")}, 1, "", ""},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const std::string& a : c.args) line += a + " ";
+    SCOPED_TRACE(line);
+    RunResult r = RunProgram(INSFIT_PROGRAM, c.args, scratch_);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_NE(("\n" + r.out).find(c.out), std::string::npos) << r.out;
+  }
+}
+
 }  // namespace
