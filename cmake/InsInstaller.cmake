@@ -9,7 +9,9 @@
 #      the installer program (module INS) is linked from the table and the
 #      STUB target, which provides main() and everything else it runs;
 #   3. spk create makes the separate package, named by package.file, from
-#      every file in the product's files folder (in name order);
+#      the product's shipped files as the product reader lists them (every
+#      file of the files folder, in name order; a subfolder, a dot-file, case
+#      twins or a name that is not 8.3 stop the configuring with its name);
 #   4. the program is stripped, its debug information kept in NAME.debug;
 #   5. spk attach appends the package and its trailer to the stripped program
 #      (a Windows program gets its PE checksum there, ready to be signed).
@@ -24,7 +26,8 @@
 # (ins_installer: start-up, dialogs, extraction, the Program Manager group,
 # and the Program Manager stand-in it runs with). The target NAME builds
 # everything; its properties INS_INSTALLER, INS_PACKAGE, INS_PROGRAM (the
-# stripped program that was attached) and INS_DEBUG hold the files' paths.
+# stripped program that was attached) and INS_DEBUG hold the files' paths,
+# INS_SHIPPED the files the package ships, in its order.
 # The target NAME_preview renders the installer's screens to PNG files in
 # OUTPUT_DIR/preview.
 #
@@ -231,6 +234,7 @@ function(ins_add_installer name)
     COMMENT "Preview of ${name}'s screens in ${I_OUTPUT_DIR}/preview"
     VERBATIM)
   add_dependencies(${name}_preview ${name})
+  set_target_properties(${name} PROPERTIES INS_SHIPPED "${shipped}")
   set_target_properties(${name} PROPERTIES INS_INSTALLER ${installer} INS_PACKAGE ${package}
     INS_PROGRAM ${stripped} INS_DEBUG ${I_OUTPUT_DIR}/${name}.debug
     INS_PREVIEW_SCRIPTS ${previewScripts})

@@ -292,7 +292,7 @@ bool ListFiles(Checker& c, const IniEntry& e, Product* p) {
     c.At(e.line, "files", "%s%s%s: %s", p->filesDir.c_str(), sp.hostName.empty() ? "" : "/",
          Printable(sp.hostName).c_str(), sp.what.c_str());
   if (ok && p->shipped.empty()) {
-    c.At(e.line, "files", "the folder %s holds no files", p->filesDir.c_str());
+    c.At(e.line, "files", "no files to add: the folder %s is empty", p->filesDir.c_str());
     ok = false;
   }
   return ok;
@@ -314,10 +314,10 @@ void TakeProductKey(Checker& c, const IniEntry& e, const std::string& path, Prod
     if (e.value.empty()) {
       c.At(e.line, "files", "empty: it names the folder of files to ship");
     } else if (stat(p->filesDir.c_str(), &st) != 0) {
-      c.At(e.line, "files", "the folder '%s' does not exist", p->filesDir.c_str());
+      c.At(e.line, "files", "the folder %s does not exist", p->filesDir.c_str());
       p->filesDir.clear();
     } else if (!S_ISDIR(st.st_mode)) {
-      c.At(e.line, "files", "'%s' is not a folder", p->filesDir.c_str());
+      c.At(e.line, "files", "%s is not a folder", p->filesDir.c_str());
       p->filesDir.clear();
     } else if (!ListFiles(c, e, p)) {
       p->shipped.clear();

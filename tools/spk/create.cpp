@@ -341,9 +341,8 @@ int RunCreate(int argc, char** argv) {
 
   std::string id = args.Value("id", "VANTROQ4826");
   static_assert(PACKAGE_PRODUCT_ID_SIZE == 11, "the product id rule of tools/product/names.h");
-  if (!ProductIdProblem(id).empty())
-    return UsageError("create", "--id '%s': a product identifier is 11 printable ASCII characters",
-                      Printable(id).c_str());
+  std::string idProblem = ProductIdProblem(id);
+  if (!idProblem.empty()) return UsageError("create", "--id: %s", idProblem.c_str());
 
   DateSource source;
   DosStamp fixed = {0, 0};

@@ -167,7 +167,7 @@ TEST_F(Strings, RefusesEachKindOfBadProductFile) {
        "'SHORT' is not 11 printable ASCII characters"},
       {"a missing identifier", {{Edit::Remove, "id", ""}}, "id", false, "missing in [product]"},
       {"no files folder", {{Edit::Set, "files", "/nonexistent/folder"}}, "files", true,
-       "the folder '/nonexistent/folder' does not exist"},
+       "the folder /nonexistent/folder does not exist"},
       {"an unknown key in [product]", {{Edit::AddToProduct, "", "version = 2.1"}}, "version", true,
        "unknown key in [product]"},
       {"an unknown section", {{Edit::AddAtEnd, "", "[extra]"}}, "[extra]", true,
