@@ -24,6 +24,7 @@
 #include "dlgkit/helpers.h"
 #include "dlgkit/input.h"
 #include "tools/product/product.h"
+#include "tools/product/roles.h"
 #include "win16/exhausted.h"
 #include "win16/module.h"
 #include "win16/run.h"
@@ -441,7 +442,7 @@ int FitMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   std::string file = std::string(InstallSettings.destination) + "\\" + gFirstFile;
   std::string tooLong = std::string(SETUP_STRING(S_MSG_MKDIR)) + SETUP_STRING(S_NOTE_TOO_LONG);
   std::string longEntry = InstallSettings.destination;
-  while (longEntry.size() <= 65) longEntry += "\\PROGRAMS";
+  while (longEntry.size() <= PRODUCT_MAX_DESTINATION) longEntry += "\\PROGRAMS";
   struct {
     int role;
     const char* format;

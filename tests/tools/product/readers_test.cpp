@@ -60,6 +60,16 @@ class ProductReaders : public SpkFixture {
     WriteWhole(P("product.ini"), text);
   }
 
+  // Configures the small project on the product file: with the reader the
+  // build made, or (compiled) with the one the function compiles itself.
+  RunResult ConfigureProject(bool compiled = false) {
+    std::filesystem::remove_all(root_ / "build", ec_);
+    std::vector<std::string> args = {"-S", CHECK_PROJECT, "-B", P("build"), "-G", "Ninja",
+                                     "-DINS_TREE=" INS_TREE, "-DPRODUCT=" + P("product.ini")};
+    if (!compiled) args.push_back("-DREADER=" PRODUCTKEYS_PROGRAM);
+    return RunProgram(CMAKE_PROGRAM, args, scratch_);
+  }
+
   RunResult Run(Reader reader) {
     switch (reader) {
       case Keys:
@@ -72,12 +82,7 @@ class ProductReaders : public SpkFixture {
       case Create:
         return Spk({"create", "--date", "1994-01-02T03:04:06", P("F.PKG"), P("files")});
       case Configure:
-        std::filesystem::remove_all(root_ / "build", ec_);
-        return RunProgram(CMAKE_PROGRAM,
-                          {"-S", CHECK_PROJECT, "-B", P("build"), "-G", "Ninja",
-                           "-DINS_TREE=" INS_TREE, "-DPRODUCT=" + P("product.ini"),
-                           "-DREADER=" PRODUCTKEYS_PROGRAM},
-                          scratch_);
+        return ConfigureProject();
     }
     return RunResult();
   }
@@ -221,6 +226,24 @@ TEST_F(ProductReaders, TheBuildConfiguresAgainWhenTheFilesFolderChanges) {
   EXPECT_NE(refused.status, 0);
   EXPECT_NE(Flat(refused.out + refused.err).find("files/EXTRAS: a subfolder"), std::string::npos)
       << refused.out << refused.err;
+}
+
+// The configure step compiles the product library's reader itself (with
+// try_compile, from tools/product/sources.cmake) and refuses a bad key with
+// the words of spk strings, before anything is built.
+TEST_F(ProductReaders, TheReaderTheConfigureStepCompilesSaysWhatSpkSays) {
+  WriteProduct("package.file = MARLN.PKG", "package.file = MARL\xC3\x89.PKG");
+  RunResult spk = Run(Full);
+  ASSERT_EQ(spk.status, 2);
+  RunResult refused = ConfigureProject(true);
+  EXPECT_NE(refused.status, 0);
+  EXPECT_NE(Flat(refused.err).find(Flat(spk.err.substr(0, spk.err.find('\n')))),
+            std::string::npos)
+      << refused.err << "\nnot:\n" << spk.err;
+  WriteProduct("", "");
+  RunResult taken = ConfigureProject(true);
+  ASSERT_EQ(taken.status, 0) << taken.err;
+  EXPECT_EQ(LinesOf(ReadWhole(P("build/shipped.txt"))).size(), 5u);
 }
 
 }  // namespace
