@@ -35,7 +35,16 @@ enum {
   S_BANNER1 = 3,
   S_BANNER2 = 4,
   S_GROUP = 5,          // Program Manager group name
-  S_ITEM1_FILE = 6,     // items 1 to 5: file name, title (6 to 15)
+  S_ITEM1_FILE = 6,     // items 1 to 5: file name in the destination, title
+  S_ITEM1_TITLE = 7,
+  S_ITEM2_FILE = 8,
+  S_ITEM2_TITLE = 9,
+  S_ITEM3_FILE = 10,
+  S_ITEM3_TITLE = 11,
+  S_ITEM4_FILE = 12,
+  S_ITEM4_TITLE = 13,
+  S_ITEM5_FILE = 14,
+  S_ITEM5_TITLE = 15,
   S_FOOTER = 16,
   S_RESERVED = 17,      // descrambled, never read
   S_PROMPT = 18,        // destination prompt

@@ -9,7 +9,9 @@
 #      the installer program (module INS) is linked from the table and the
 #      STUB target, which provides main() and everything else it runs;
 #   3. spk create makes the separate package, named by package.file, from
-#      every file in the product's files folder (in name order);
+#      the product's shipped files as the product reader lists them (every
+#      file of the files folder, in name order; a subfolder, a dot-file, case
+#      twins or a name that is not 8.3 stop the configuring with its name);
 #   4. the program is stripped, its debug information kept in NAME.debug;
 #   5. spk attach appends the package and its trailer to the stripped program
 #      (a Windows program gets its PE checksum there, ready to be signed).
@@ -24,7 +26,8 @@
 # (ins_installer: start-up, dialogs, extraction, the Program Manager group,
 # and the Program Manager stand-in it runs with). The target NAME builds
 # everything; its properties INS_INSTALLER, INS_PACKAGE, INS_PROGRAM (the
-# stripped program that was attached) and INS_DEBUG hold the files' paths.
+# stripped program that was attached) and INS_DEBUG hold the files' paths,
+# INS_SHIPPED the files the package ships, in its order.
 # The target NAME_preview renders the installer's screens to PNG files in
 # OUTPUT_DIR/preview.
 #
@@ -41,16 +44,17 @@ if(INS_INSTALLER_STUB STREQUAL "ins_installer_stub")
       "Target that provides the installer's program around its string table" FORCE)
 endif()
 
-# Where this file lies in a source tree: there spk's product file reader can
-# be compiled before spk itself is built.
+# Where this file lies in a source tree: there the product library's reader
+# can be compiled before spk itself is built.
 set(_INS_TREE_DIR "${CMAKE_CURRENT_LIST_DIR}/..")
 
-# Reads the product file's identifier, files folder (made absolute) and
-# package file name into the three variables, through spk's product file
-# reader, so that the build reads a product file exactly as spk does: with an
-# installed kit the installed spk (spk strings --keys), in this tree that
+# Reads the product file's identifier, files folder (absolute), package file
+# name and shipped files (absolute, in package order) into the four
+# variables, through the product library's reader, so that the build reads a
+# product file exactly as spk does, with the same checks and messages: with
+# an installed kit the installed spk (spk strings --keys), in this tree that
 # reader compiled alone, once per configuration, since spk is not built yet.
-function(_ins_product_keys ini idOut filesOut packageOut)
+function(_ins_product_keys ini idOut filesOut packageOut shippedOut)
   set(reader "")
   set(args strings "${ini}" --keys)
   if(TARGET "${INS_SPK}")
@@ -68,15 +72,15 @@ function(_ins_product_keys ini idOut filesOut packageOut)
     set(reader ${CMAKE_BINARY_DIR}/ins-productkeys/productkeys)
     get_property(ready GLOBAL PROPERTY _INS_PRODUCT_KEYS_READY)
     if(NOT ready)
-      set(src "${_INS_TREE_DIR}/tools/spk")
+      include(${_INS_TREE_DIR}/tools/product/sources.cmake)
       try_compile(built ${CMAKE_BINARY_DIR}/ins-productkeys/build
-        SOURCES "${src}/ini.cpp" "${src}/productkeys.cpp" "${src}/productkeys_main.cpp"
-        CMAKE_FLAGS "-DINCLUDE_DIRECTORIES=${_INS_TREE_DIR}"
+        SOURCES ${INS_PRODUCT_SOURCES} ${INS_PRODUCT_KEYS_MAIN}
+        CMAKE_FLAGS "-DINCLUDE_DIRECTORIES=${INS_PRODUCT_INCLUDE_DIRS}"
         CXX_STANDARD 17
         COPY_FILE ${reader}
         OUTPUT_VARIABLE log)
       if(NOT built)
-        message(FATAL_ERROR "ins_add_installer: spk's product file reader does not compile:\n${log}")
+        message(FATAL_ERROR "ins_add_installer: the product file reader does not compile:\n${log}")
       endif()
       set_property(GLOBAL PROPERTY _INS_PRODUCT_KEYS_READY TRUE)
     endif()
@@ -94,6 +98,13 @@ function(_ins_product_keys ini idOut filesOut packageOut)
     string(REGEX MATCH "(^|\n)${key}=([^\n]*)" found "${out}")
     set(${var} "${CMAKE_MATCH_2}" PARENT_SCOPE)
   endforeach()
+  set(shipped)
+  string(REGEX MATCHALL "(^|\n)file=[^\n]*" lines "${out}")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^\n?file=" "" file "${line}")
+    list(APPEND shipped "${file}")
+  endforeach()
+  set(${shippedOut} "${shipped}" PARENT_SCOPE)
 endfunction()
 
 function(ins_add_installer name)
@@ -119,42 +130,13 @@ function(ins_add_installer name)
   get_filename_component(productDir "${ini}" DIRECTORY)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${ini}")
 
-  _ins_product_keys("${ini}" id filesDir packageName)
-  if(packageName MATCHES "[/\\\\:;]")
-    message(FATAL_ERROR "${ini}: package.file '${packageName}' is not a plain file name")
-  endif()
-  if(NOT IS_ABSOLUTE "${filesDir}")
-    set(filesDir "${productDir}/${filesDir}")
-  endif()
-  if(NOT IS_DIRECTORY "${filesDir}")
-    if(EXISTS "${filesDir}")
-      message(FATAL_ERROR "${ini}: files: ${filesDir} is not a folder")
-    endif()
-    message(FATAL_ERROR "${ini}: files: the folder ${filesDir} does not exist")
-  endif()
-  # A package is one flat folder: a subfolder would be left out, so it is
-  # refused rather than dropped.
-  file(GLOB entries CONFIGURE_DEPENDS "${filesDir}/*")
-  set(shipped)
-  set(subfolders)
-  foreach(entry IN LISTS entries)
-    if(IS_DIRECTORY "${entry}")
-      get_filename_component(sub "${entry}" NAME)
-      list(APPEND subfolders "${sub}")
-    else()
-      list(APPEND shipped "${entry}")
-    endif()
-  endforeach()
-  if(subfolders)
-    list(SORT subfolders)
-    list(JOIN subfolders ", " subList)
-    message(FATAL_ERROR "${ini}: files: ${filesDir} holds the subfolder(s) ${subList}; "
-      "a package is one flat folder of files, so move or remove them")
-  endif()
-  list(SORT shipped)
-  if(NOT shipped)
-    message(FATAL_ERROR "${ini}: files: the folder ${filesDir} holds no files")
-  endif()
+  # The reader checks the three keys and lists the shipped files by the
+  # product library's one rule (a subfolder, a dot-file, case twins or a name
+  # that is not 8.3 is an error that names it). A file added to or removed
+  # from the folder changes the folder, which makes the build configure
+  # again; a file that changes is a dependency of every step below.
+  _ins_product_keys("${ini}" id filesDir packageName shipped)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${filesDir}")
 
   # The keys' seed: the first 60 bits of the product file's SHA-256.
   file(SHA256 "${ini}" hash)
@@ -252,6 +234,7 @@ function(ins_add_installer name)
     COMMENT "Preview of ${name}'s screens in ${I_OUTPUT_DIR}/preview"
     VERBATIM)
   add_dependencies(${name}_preview ${name})
+  set_target_properties(${name} PROPERTIES INS_SHIPPED "${shipped}")
   set_target_properties(${name} PROPERTIES INS_INSTALLER ${installer} INS_PACKAGE ${package}
     INS_PROGRAM ${stripped} INS_DEBUG ${I_OUTPUT_DIR}/${name}.debug
     INS_PREVIEW_SCRIPTS ${previewScripts})

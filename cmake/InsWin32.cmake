@@ -34,19 +34,35 @@ foreach(tool spk insfit nehdr)
   add_dependencies(${tool} ins_host)
 endforeach()
 
-# ins_add_installer reads product files at configure time with spk's product
-# file reader; here it has to be built for the build machine, not by the
-# cross compiler.
+# ins_add_installer reads product files at configure time with the product
+# library's reader; here it has to be built for the build machine, not by
+# the cross compiler: from the same sources, again whenever one is newer.
+include(${PROJECT_SOURCE_DIR}/tools/product/sources.cmake)
 set(INS_PRODUCT_KEYS_READER ${CMAKE_BINARY_DIR}/ins-productkeys/productkeys-host)
+set(_ins_reader_stale FALSE)
 if(NOT EXISTS ${INS_PRODUCT_KEYS_READER})
+  set(_ins_reader_stale TRUE)
+endif()
+file(GLOB _ins_reader_headers ${INS_PRODUCT_SOURCE_DIR}/*.h)
+foreach(source IN LISTS INS_PRODUCT_SOURCES INS_PRODUCT_KEYS_MAIN _ins_reader_headers)
+  if(${source} IS_NEWER_THAN ${INS_PRODUCT_KEYS_READER})
+    set(_ins_reader_stale TRUE)
+  endif()
+endforeach()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${INS_PRODUCT_SOURCES} ${INS_PRODUCT_KEYS_MAIN} ${_ins_reader_headers})
+if(_ins_reader_stale)
   find_program(INS_HOST_CXX NAMES c++ g++ REQUIRED NO_CMAKE_FIND_ROOT_PATH)
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/ins-productkeys)
-  set(src ${PROJECT_SOURCE_DIR}/tools/spk)
+  set(includes)
+  foreach(dir IN LISTS INS_PRODUCT_INCLUDE_DIRS)
+    list(APPEND includes -I${dir})
+  endforeach()
   execute_process(
-    COMMAND ${INS_HOST_CXX} -std=c++17 -O1 -I${PROJECT_SOURCE_DIR} ${src}/ini.cpp
-            ${src}/productkeys.cpp ${src}/productkeys_main.cpp -o ${INS_PRODUCT_KEYS_READER}
+    COMMAND ${INS_HOST_CXX} -std=c++17 -O1 ${includes} ${INS_PRODUCT_SOURCES}
+            ${INS_PRODUCT_KEYS_MAIN} -o ${INS_PRODUCT_KEYS_READER}
     RESULT_VARIABLE rc ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "spk's product file reader does not compile for the build machine:\n${err}")
+    message(FATAL_ERROR "the product file reader does not compile for the build machine:\n${err}")
   endif()
 endif()

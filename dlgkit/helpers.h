@@ -41,3 +41,6 @@ BOOL PumpOneMessage(HWND dialog);
 // owned by the task's active window (so that it stays above it). Returns
 // MessageBox's result.
 int MessageBoxPrintf(LPCSTR caption, LPCSTR format, ...);
+// The text buffer MessageBoxPrintf formats into, with its NUL: a longer
+// message is cut.
+#define MESSAGE_BUFFER_SIZE 4000

@@ -5,8 +5,6 @@
 #include "base/alloc.h"
 #include "dlgkit/helpers.h"
 
-#define MESSAGE_BUFFER_SIZE 4000
-
 // The task's active window, which the box then keeps above it and disabled
 // while it shows: a box without an owner could be covered by the window it
 // is about and be lost behind it.

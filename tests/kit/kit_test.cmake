@@ -117,7 +117,7 @@ function(name_missing_folder dir)
   string(REPLACE "files = files" "files = missing" ini "${ini}")
   file(WRITE ${dir}/product.ini "${ini}")
 endfunction()
-expect_refusal("a subfolder" add_subfolder "holds the subfolder\\(s\\) EXTRAS")
+expect_refusal("a subfolder" add_subfolder "files/EXTRAS: a subfolder; a package is one flat folder")
 expect_refusal("a missing folder" name_missing_folder "the folder .*/missing does not exist")
 
 file(REMOVE_RECURSE ${WORK})

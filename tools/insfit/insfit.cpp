@@ -5,7 +5,6 @@
 // every message box, each with the product's texts; each text is measured
 // there with the fonts the environment draws it in. A text that does not fit
 // is named as FILE:LINE: KEY: what, with by how much.
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -24,9 +23,9 @@
 #include "dlgkit/gauge.h"
 #include "dlgkit/helpers.h"
 #include "dlgkit/input.h"
+#include "tools/product/product.h"
+#include "tools/product/roles.h"
 #include "tools/spk/cli.h"
-#include "tools/spk/names.h"
-#include "tools/spk/product.h"
 #include "win16/exhausted.h"
 #include "win16/module.h"
 #include "win16/run.h"
@@ -332,19 +331,11 @@ void GaugeWork(DWORD) {
   if (button) CheckButton(button, PlaceOf(S_PROGRESS_BUTTON));
 }
 
-// The DOS names of the product's files, in the order the package holds them:
-// the build hands spk create the files sorted by their host names, so
-// "C.TXT" comes before "b.txt".
+// The DOS names of the product's files, in the order the package holds them
+// (the product reader lists them by the one rule the build uses).
 std::vector<std::string> ShippedNames(const Product& p) {
   std::vector<std::string> names;
-  if (DIR* d = opendir(p.filesDir.c_str())) {
-    while (dirent* e = readdir(d)) {
-      if (e->d_name[0] != '.') names.push_back(e->d_name);
-    }
-    closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  for (std::string& n : names) n = DosNameOfBase(n);
+  for (const ShippedFile& f : p.shipped) names.push_back(f.dosName);
   return names;
 }
 
@@ -455,7 +446,7 @@ int FitMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   std::string file = std::string(InstallSettings.destination) + "\\" + gFirstFile;
   std::string tooLong = std::string(SETUP_STRING(S_MSG_MKDIR)) + SETUP_STRING(S_NOTE_TOO_LONG);
   std::string longEntry = InstallSettings.destination;
-  while (longEntry.size() <= 65) longEntry += "\\PROGRAMS";
+  while (longEntry.size() <= PRODUCT_MAX_DESTINATION) longEntry += "\\PROGRAMS";
   struct {
     int role;
     const char* format;

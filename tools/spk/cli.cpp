@@ -45,20 +45,6 @@ const char* DosErrorText(int code) {
   }
 }
 
-std::string Printable(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c >= 0x20 && c < 0x7F) {
-      out += static_cast<char>(c);
-    } else {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02X", c);
-      out += buf;
-    }
-  }
-  return out;
-}
-
 bool ParsedArgs::Has(const std::string& name) const {
   for (const auto& o : options)
     if (o.first == name) return true;

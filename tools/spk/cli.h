@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/product/names.h"
+
 #define SPK_EXIT_OK 0
 #define SPK_EXIT_DAMAGED 1  // a damaged package or a foreign product identifier
 #define SPK_EXIT_ERROR 2    // usage, I/O and validation errors
@@ -28,9 +30,8 @@ bool DescriptorsExhausted(int err);
 // What a DOS error code means, as a phrase for messages.
 const char* DosErrorText(int code);
 
-// The text with every byte outside printable ASCII shown as \xHH and a
-// backslash kept as it is, so hostile names cannot drive the terminal.
-std::string Printable(const std::string& text);
+// Printable (tools/product/names.h) shows a name with every byte outside
+// printable ASCII as \xHH, so hostile names cannot drive the terminal.
 
 // What went wrong, as a helper hands it back to its mode: the file it
 // concerns ("" for none), the problem, and the exit status it calls for. A

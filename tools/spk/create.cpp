@@ -1,6 +1,5 @@
 // spk create: writes a separate package, one entry per file in the order
 // given, each named by its base name in upper case.
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,11 +14,12 @@
 
 #include "package/format.h"
 #include "package/outputs.h"
+#include "tools/product/names.h"
+#include "tools/product/shipped.h"
 #include "tools/spk/cli.h"
 #include "tools/spk/dosdate.h"
 #include "tools/spk/members.h"
 #include "tools/spk/modes.h"
-#include "tools/spk/names.h"
 #include "tools/spk/pkgwriter.h"
 #include "tools/spk/progress.h"
 
@@ -99,18 +99,6 @@ Status EpochFromEnvironment(bool* set, std::time_t* epoch) {
   return {};
 }
 
-// The name cut to 8.3 as DOS would cut it (the first 8 characters before
-// the last dot, the first 3 after it), when that gives a valid name other
-// than the name itself; else "".
-std::string CutTo83(const std::string& name) {
-  std::size_t dot = name.rfind('.');
-  std::string base = dot == std::string::npos ? name : name.substr(0, dot);
-  std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
-  std::string cut = base.substr(0, 8) + (ext.empty() ? "" : "." + ext.substr(0, 3));
-  if (cut == name || !DosFileNameProblem(cut, true).empty()) return "";
-  return cut;
-}
-
 // Whether --exclude leaves out the file or folder of this base name.
 bool Excluded(const std::vector<std::string>& patterns, const std::string& base) {
   for (const std::string& p : patterns)
@@ -125,11 +113,17 @@ std::string BaseOf(std::string path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Puts the files of a DIR operand in its place, in name order, less those
-// --exclude leaves out. A subfolder is an error that names it: a package is
-// one flat folder.
-bool ExpandFolders(std::vector<InputEntry>* inputs, const std::vector<std::string>& excludes) {
-  bool ok = true;
+// Whether --exclude (the patterns at context) leaves out a folder's name.
+bool ExcludedFromFolder(const std::string& hostName, const void* context) {
+  return Excluded(*static_cast<const std::vector<std::string>*>(context), hostName);
+}
+
+// Puts the files of a DIR operand in its place, listed by the one rule of a
+// product's shipped files (tools/product/shipped.h), less those --exclude
+// leaves out: what a package cannot hold is an error that names it.
+std::vector<Failure> ExpandFolders(std::vector<InputEntry>* inputs,
+                                   const std::vector<std::string>& excludes) {
+  std::vector<Failure> failures;
   std::vector<InputEntry> out;
   for (InputEntry& in : *inputs) {
     struct stat st;
@@ -137,39 +131,23 @@ bool ExpandFolders(std::vector<InputEntry>* inputs, const std::vector<std::strin
       out.push_back(in);
       continue;
     }
-    DIR* d = opendir(in.path.c_str());
-    if (d == nullptr) {
-      SpkError("create: %s: cannot read the folder: %s", in.arg.c_str(), std::strerror(errno));
-      ok = false;
-      continue;
-    }
-    std::vector<std::string> names;
-    while (dirent* e = readdir(d)) {
-      std::string n = e->d_name;
-      if (n != "." && n != "..") names.push_back(n);
-    }
-    closedir(d);
-    std::sort(names.begin(), names.end());
+    std::vector<ShippedFile> files;
+    std::vector<ShippedProblem> problems;
+    ListShippedFiles(in.path, &files, &problems, ExcludedFromFolder, &excludes);
     std::string sep = !in.arg.empty() && in.arg.back() == '/' ? "" : "/";
-    for (const std::string& n : names) {
-      if (Excluded(excludes, n)) continue;
+    for (const ShippedProblem& p : problems)
+      failures.push_back(
+          ErrorAt(Printable(p.hostName.empty() ? in.arg : in.arg + sep + p.hostName), p.what));
+    for (const ShippedFile& f : files) {
       InputEntry file;
-      file.arg = in.arg + sep + n;
-      file.path = in.path + "/" + n;
-      struct stat fst;
-      if (stat(file.path.c_str(), &fst) == 0 && S_ISDIR(fst.st_mode)) {
-        SpkError("create: %s: a subfolder; a package is one flat folder of files, so move its "
-                 "files out or leave it elsewhere",
-                 Printable(file.arg).c_str());
-        ok = false;
-        continue;
-      }
-      file.name = DosNameOfBase(n);
+      file.arg = in.arg + sep + f.hostName;
+      file.path = f.path;
+      file.name = f.dosName;
       out.push_back(file);
     }
   }
   *inputs = out;
-  return ok;
+  return failures;
 }
 
 // Checks every input before anything is written: names, types, sizes. An
@@ -186,14 +164,9 @@ std::vector<Failure> InputProblems(std::vector<InputEntry>* inputs) {
           ErrorAt(arg, errno == ENOENT ? "no such file or folder" : std::strerror(errno)));
       continue;
     }
-    std::string problem = DosFileNameProblem(in.name, true);
-    if (problem.empty() && PackageEntryNameIsPartName(in.name.c_str()))
-      problem = "extraction writes its unfinished files under this name";
+    std::string problem = EntryNameProblem(in.name);
     if (!problem.empty()) {
-      std::string cut = CutTo83(in.name);
-      std::string named = "'" + Printable(in.name) + "' cannot name an entry: " + problem;
-      if (!cut.empty()) named += "; cut to 8.3 it would become " + cut;
-      problems.push_back(ErrorAt(arg, named + " (nothing is renamed)"));
+      problems.push_back(ErrorAt(arg, problem));
       continue;
     }
     for (std::size_t j = 0; j < i; ++j) {
@@ -337,11 +310,9 @@ int RunCreate(int argc, char** argv) {
   if (args.operands.size() < 2) return say.Usage("expected PACKAGE and FILE...");
 
   std::string id = args.Value("id", "VANTROQ4826");
-  bool idOk = id.size() == PACKAGE_PRODUCT_ID_SIZE;
-  for (unsigned char c : id) idOk = idOk && c >= 0x20 && c < 0x7F;
-  if (!idOk)
-    return say.Usage("--id '%s': a product identifier is 11 printable ASCII characters",
-                     Printable(id).c_str());
+  static_assert(PACKAGE_PRODUCT_ID_SIZE == 11, "the product id rule of tools/product/names.h");
+  std::string idProblem = ProductIdProblem(id);
+  if (!idProblem.empty()) return say.Usage("--id: %s", idProblem.c_str());
 
   DateSource source;
   DosStamp fixed = {0, 0};
@@ -358,7 +329,7 @@ int RunCreate(int argc, char** argv) {
                      "name a PACKAGE");
 
   std::vector<InputEntry> inputs = InputsOf(args);
-  if (!ExpandFolders(&inputs, args.Values("exclude"))) return SPK_EXIT_ERROR;
+  if (say.SayAll(ExpandFolders(&inputs, args.Values("exclude"))) > 0) return SPK_EXIT_ERROR;
   if (say.SayAll(InputProblems(&inputs)) > 0) return SPK_EXIT_ERROR;
   if (inputs.empty())
     return say.Usage("%s", args.Has("exclude")

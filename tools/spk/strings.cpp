@@ -13,8 +13,8 @@
 #include "app/setupstr.h"
 #include "tools/spk/cli.h"
 #include "tools/spk/modes.h"
-#include "tools/spk/product.h"
-#include "tools/spk/productkeys.h"
+#include "tools/product/product.h"
+#include "tools/product/roles.h"
 #include "tools/spk/tempfile.h"
 
 static const char kStringsHelp[] =
@@ -32,8 +32,9 @@ static const char kStringsHelp[] =
     "                product file: its version information and icon ([windows])\n"
     "  -q, --quiet   print nothing but errors (by default errors and warnings)\n"
     "  -v, --verbose also say what was written\n"
-    "  --keys        print only what a build reads first, one a line:\n"
-    "                id=ID, files=FOLDER (absolute), package.file=NAME\n"
+    "  --keys        check and print only what a build reads first, one a line:\n"
+    "                id=ID, files=FOLDER (absolute), package.file=NAME, and\n"
+    "                file=PATH for each file the package ships, in its order\n"
     "\n"
     "Exit status: 0 written, 2 usage, I/O or validation error.\n";
 
@@ -94,17 +95,6 @@ std::string Literal(const std::string& bytes) {
   return out + "\"";
 }
 
-const char* const kRoleNames[SETUP_STRING_COUNT] = {
-    "package file",   "destination",     "title",           "banner line 1",
-    "banner line 2",  "group",           "item 1 file",     "item 1 title",
-    "item 2 file",    "item 2 title",    "item 3 file",     "item 3 title",
-    "item 4 file",    "item 4 title",    "item 5 file",     "item 5 title",
-    "footer",         "reserved",        "prompt",          "button labels",
-    "progress button", "progress line",  "completion message", "directory error",
-    "package-open error", "extraction error", "write error", "creation error",
-    "destination too long",
-};
-
 std::string Source(const Product& product, const std::string (&stored)[SETUP_STRING_COUNT],
                    const std::string (&keys)[SETUP_STRING_COUNT]) {
   std::string base = product.path.substr(product.path.rfind('/') + 1);
@@ -115,7 +105,7 @@ std::string Source(const Product& product, const std::string (&stored)[SETUP_STR
   for (int i = 0; i < SETUP_STRING_COUNT; ++i) {
     char name[8];
     std::snprintf(name, sizeof name, "%02d", i);
-    out += "// S" + std::string(name) + ", " + kRoleNames[i] + ": " +
+    out += "// S" + std::string(name) + ", " + kSetupRoles[i].what + ": " +
            std::to_string(stored[i].size()) + " bytes\n";
     out += "char s" + std::string(name) + "[] = " + Literal(stored[i]) + ";\n";
     out += "const char k" + std::string(name) + "[] = " + Literal(keys[i]) + ";\n";
@@ -243,7 +233,12 @@ int RunStrings(int argc, char** argv) {
     return SPK_EXIT_OK;
   }
   if (args.operands.size() != 1) return UsageError("strings", "expected one PRODUCT.ini");
-  if (args.Has("keys")) return PrintProductKeys(args.operands[0], stdout, stderr);
+  if (args.Has("keys")) {
+    // Warnings are given once, when the build writes the table.
+    ProductReporter quiet;
+    quiet.warnings = false;
+    return PrintProductKeys(args.operands[0], stdout, quiet);
+  }
   if (!args.Has("o")) return UsageError("strings", "-o FILE.cpp is required");
   if (args.Has("q") && args.Has("v")) return UsageError("strings", "-q and -v exclude each other");
   KeySource keys;

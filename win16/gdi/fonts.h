@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "win16/cp1252.h"
 #include "win16/gdi.h"
 
 namespace win16::gdi {
@@ -92,7 +93,7 @@ LOGFONT StockLogFont(int which);
 // Releases every unused realized font, face and the font libraries.
 void ShutdownFonts();
 
-// Windows-1252 to Unicode.
-std::uint32_t Cp1252ToUnicode(unsigned char ch);
+// Windows-1252 to Unicode (the one table of win16/cp1252.h).
+using win16::Cp1252ToUnicode;
 
 }  // namespace win16::gdi

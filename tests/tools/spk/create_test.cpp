@@ -55,7 +55,7 @@ TEST_F(Create, RefusalsLeaveNothingBehind) {
        },
        {"a.txt", "huge.bin"}, {}, "huge.bin: 4294967296 bytes, larger than a package entry can hold"},
       {"a bad product identifier", Nothing, {"--id", "SHORT", "a.txt"}, {},
-       "--id 'SHORT': a product identifier is 11 printable ASCII characters"},
+       "--id: 'SHORT' is not 11 printable ASCII characters"},
       {"a date that does not exist", Nothing, {"--date", "2001-02-29T00:00:00", "a.txt"}, {},
        "--date '2001-02-29T00:00:00': no such date or time"},
       {"a date before 1980", Nothing, {"--date", "1979-12-31T23:59:59", "a.txt"}, {},

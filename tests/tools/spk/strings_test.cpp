@@ -167,7 +167,7 @@ TEST_F(Strings, RefusesEachKindOfBadProductFile) {
        "'SHORT' is not 11 printable ASCII characters"},
       {"a missing identifier", {{Edit::Remove, "id", ""}}, "id", false, "missing in [product]"},
       {"no files folder", {{Edit::Set, "files", "/nonexistent/folder"}}, "files", true,
-       "'/nonexistent/folder' is not a folder"},
+       "the folder /nonexistent/folder does not exist"},
       {"an unknown key in [product]", {{Edit::AddToProduct, "", "version = 2.1"}}, "version", true,
        "unknown key in [product]"},
       {"an unknown section", {{Edit::AddAtEnd, "", "[extra]"}}, "[extra]", true,
@@ -282,12 +282,15 @@ TEST_F(Strings, SeededTablesRepeatAndFreshKeysDiffer) {
 
 namespace {
 
-// --keys prints what a build reads first, the same with a byte order mark
-// in front, and names the file and the line of a file it cannot read.
+// --keys prints what a build reads first, the shipped files in package order
+// included, the same with a byte order mark in front, and names the file and
+// the line of a file it cannot read.
 TEST_F(Strings, KeysAreWhatTheBuildReadsFirst) {
   std::string text = SampleProduct();
-  std::string want = "id=VANTROQ4826\nfiles=" + std::string(INS_SAMPLE_DIR) +
-                     "/files\npackage.file=MARLN.PKG\n";
+  std::string files = std::string(INS_SAMPLE_DIR) + "/files";
+  std::string want = "id=VANTROQ4826\nfiles=" + files + "\npackage.file=MARLN.PKG\n";
+  for (const char* name : {"LICENSE.TXT", "MNP.EXE", "QTOUR.EXE", "README.TXT", "WELCOME.MNP"})
+    want += "file=" + files + "/" + name + "\n";
   for (const std::string& prefix : {std::string(), std::string("\xEF\xBB\xBF")}) {
     WriteWhole(P("product.ini"), prefix + text);
     RunResult r = Spk({"strings", P("product.ini"), "--keys"});

@@ -1,4 +1,4 @@
-#include "tools/spk/ini.h"
+#include "tools/product/ini.h"
 
 static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 

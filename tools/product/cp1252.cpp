@@ -1,22 +1,18 @@
-#include "tools/spk/cp1252.h"
+#include "tools/product/cp1252.h"
 
 #include <cstdint>
 #include <cstdio>
 
-// The characters that code page 1252 places at 0x80 to 0x9F; 0 marks the
-// five positions it leaves undefined. 0xA0 to 0xFF equal U+00A0 to U+00FF.
-static const std::uint16_t kHighBlock[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
+#include "win16/cp1252.h"
 
-// The code page byte for a code point, or -1 when it has none.
+// The code page byte for a code point, or -1 when it has none. The five
+// undefined positions hold no character a text may use.
 static int ByteFor(std::uint32_t cp) {
   if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
-  for (int i = 0; i < 32; ++i)
-    if (kHighBlock[i] != 0 && kHighBlock[i] == cp) return 0x80 + i;
+  for (int b = 0x80; b < 0xA0; ++b) {
+    unsigned char byte = static_cast<unsigned char>(b);
+    if (win16::Cp1252Defined(byte) && win16::Cp1252ToUnicode(byte) == cp) return b;
+  }
   return -1;
 }
 

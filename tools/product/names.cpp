@@ -1,4 +1,6 @@
-#include "tools/spk/names.h"
+#include "tools/product/names.h"
+
+#include <cstdio>
 
 #include "win16/dos.h"
 
@@ -53,4 +55,33 @@ std::string DosNameOfBase(const std::string& hostPath) {
   for (char& c : base)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return base;
+}
+
+std::string ProductIdProblem(const std::string& id) {
+  bool ok = id.size() == 11;
+  for (unsigned char ch : id) ok = ok && ch >= 0x20 && ch < 0x7F;
+  return ok ? "" : "'" + Printable(id) + "' is not 11 printable ASCII characters";
+}
+
+std::string FolderOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string PathBeside(const std::string& folder, const std::string& path) {
+  return !path.empty() && path[0] == '/' ? path : folder + "/" + path;
+}
+
+std::string Printable(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+    }
+  }
+  return out;
 }
