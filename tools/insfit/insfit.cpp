@@ -437,34 +437,32 @@ int FitMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   gauge.staticStyle = SS_CENTER;
   GaugeDialog(instance, MainWindow, &gauge);
 
-  // Each message with the argument the installer gives it: the default
-  // destination, the separate package beside the installer, a file of the
-  // destination; the note on a destination too long follows the
-  // directory-creation message, with the default destination made longer
-  // than 65 characters.
+  // Each message with the argument the installer gives it (the role table
+  // says which): the default destination, the separate package beside the
+  // installer, a file of the destination; a note that follows another
+  // message (a destination too long follows the directory-creation message)
+  // is shown behind it, with the default destination made longer than the
+  // destination field takes.
   std::string packagePath = std::string("A:\\") + SETUP_STRING(S_PACKAGE_FILE);
   std::string file = std::string(InstallSettings.destination) + "\\" + gFirstFile;
-  std::string tooLong = std::string(SETUP_STRING(S_MSG_MKDIR)) + SETUP_STRING(S_NOTE_TOO_LONG);
   std::string longEntry = InstallSettings.destination;
   while (longEntry.size() <= PRODUCT_MAX_DESTINATION) longEntry += "\\PROGRAMS";
-  struct {
-    int role;
-    const char* format;
-    const char* argument;
-  } messages[] = {
-      {S_MSG_DONE, SETUP_STRING(S_MSG_DONE), ""},
-      {S_MSG_MKDIR, SETUP_STRING(S_MSG_MKDIR), InstallSettings.destination},
-      {S_NOTE_TOO_LONG, tooLong.c_str(), longEntry.c_str()},
-      {S_MSG_OPEN, SETUP_STRING(S_MSG_OPEN), packagePath.c_str()},
-      {S_MSG_EXTRACT, SETUP_STRING(S_MSG_EXTRACT), packagePath.c_str()},
-      {S_MSG_WRITE, SETUP_STRING(S_MSG_WRITE), file.c_str()},
-      {S_MSG_CREATE, SETUP_STRING(S_MSG_CREATE), file.c_str()},
-  };
-  for (const auto& m : messages) {
+  for (const SetupRole& r : kSetupRoles) {
+    if (r.kind != RoleKind::Message) continue;
+    std::string format = SETUP_STRING(r.role);
+    if (r.follows >= 0) format = SETUP_STRING(r.follows) + format;
+    const char* argument = "";
+    switch (r.argument) {
+      case RoleArgument::None: break;
+      case RoleArgument::Destination: argument = InstallSettings.destination; break;
+      case RoleArgument::PackagePath: argument = packagePath.c_str(); break;
+      case RoleArgument::FilePath: argument = file.c_str(); break;
+      case RoleArgument::Entered: argument = longEntry.c_str(); break;
+    }
     gPending = MESSAGE;
-    gMessage = PlaceOf(m.role);
+    gMessage = PlaceOf(r.role);
     PostMessage(gHelper, WM_USER, 0, 0);
-    MessageBoxPrintf(InstallSettings.title, m.format, m.argument);
+    MessageBoxPrintf(InstallSettings.title, format.c_str(), argument);
   }
 
   JudgeTitle(MainWindow);

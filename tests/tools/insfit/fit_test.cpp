@@ -12,7 +12,7 @@ std::string SampleWith(const std::string& key, const std::string& value, int* li
   std::size_t at = text.find("\nfiles = files\n");
   text.replace(at, 15, std::string("\nfiles = ") + INS_SAMPLE_DIR + "/files\n");
   if (key.empty()) return text;
-  at = text.find("\n" + key + " = ");
+  at = text.find("\n" + key + " =");
   EXPECT_NE(at, std::string::npos) << key;
   std::size_t end = text.find('\n', at + 1);
   text.replace(at + 1, end - at - 1, key + " = " + value);
@@ -64,6 +64,8 @@ TEST_F(Fit, TextsThatWouldShowBrokenAreRefusedWithByHowMuch) {
        {"'Install Marlin Notepad now' takes", "the button has room for"}},
       {"a message taller than the screen", "message.done", lines,
        {"the message box is", "larger than the 640 x 480 screen"}},
+      {"a note that makes the directory message taller than the screen", "message.toolong",
+       lines, {"the message box is", "larger than the 640 x 480 screen"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
