@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Crc32Update over the program's own table takes the fast loops from 64
 // bytes on; below and above that it gives the byte-wise register.
-TEST(CrcTables, UpdateOverTheProgramsTableGivesTheBytewiseRegister) {
+TEST(CrcTables, ProgramsTableGivesTheBytewiseRegister) {
   EXPECT_TRUE(Crc32IsStandardTable(Crc32Table));
   std::vector<unsigned char> data = RandomBytes(65535, 22);
   for (std::uint16_t len : {std::uint16_t{0}, std::uint16_t{63}, std::uint16_t{64},

@@ -226,7 +226,7 @@ HWND ColourDialog(HINSTANCE hinst, const char* text, HGLOBAL* tpl) {
   return dlg;
 }
 
-TEST_F(DialogTest, DialogAndStaticPaintInTheColoursTheDialogGives) {
+TEST_F(DialogTest, StaticPaintsInTheDialogsColours) {
   for (COLORREF back : {RGB(0, 128, 0), RGB(0, 0, 200)}) {
     SCOPED_TRACE(back);
     gTextBack = back;
@@ -334,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A control repaints when its text changes, and setting the text it
 // already has paints nothing: the colour query of each paint shows it.
-TEST_F(DialogTest, SettingTheTextAControlAlreadyHasPaintsNothing) {
+TEST_F(DialogTest, SettingTheSameTextPaintsNothing) {
   struct Case {
     const char* cls;
     DWORD style;
@@ -517,7 +517,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The columns of a new text are painted at once: not through a window that
 // covers the control, not while the control is hidden, and without taking
 // the place of a repaint the control already waits for.
-TEST_F(DialogTest, StaticNewTextPaintedAtOnceStaysInWhatCanBeSeen) {
+TEST_F(DialogTest, StaticNewTextStaysInWhatCanBeSeen) {
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     HWND s = CreateWindow("STATIC", "F0000123.DAT", WS_POPUP | WS_VISIBLE | SS_LEFT, 40, 40, 220, 30, 0, 0, hinst,
                           nullptr);
@@ -552,7 +552,7 @@ TEST_F(DialogTest, StaticNewTextPaintedAtOnceStaysInWhatCanBeSeen) {
 
 // A font that takes the handle of the one the text was painted in, set
 // without a repaint, still has the next text painted whole in it.
-TEST_F(DialogTest, StaticNewTextAfterAFontUnderTheOldHandleRepaintsTheWhole) {
+TEST_F(DialogTest, ANewFontUnderTheOldHandleRepaintsAll) {
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     HWND s = CreateWindow("STATIC", "F0000123.DAT", WS_POPUP | WS_VISIBLE | SS_LEFT, 40, 40, 220, 40, 0, 0, hinst,
                           nullptr);

@@ -76,7 +76,7 @@ TEST_F(DialogBoxTest, CreationRunsInWindowsOrder) {
   EXPECT_EQ(0, result);
 }
 
-TEST_F(DialogBoxTest, DialogUnitsComeFromTheFontAndPlaceTheClientArea) {
+TEST_F(DialogBoxTest, DialogUnitsComeFromTheFont) {
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     TemplateWriter t(kDialogStyle, 20, 16, 120, 64, "Units");
     t.Item(8, 8, 40, 14, IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, "BUTTON", "OK");
@@ -119,7 +119,7 @@ TEST_F(DialogBoxTest, DialogUnitsComeFromTheFontAndPlaceTheClientArea) {
   });
 }
 
-TEST_F(DialogBoxTest, ATemplateWithoutFontUsesTheSystemFontAndSendsNoSetFont) {
+TEST_F(DialogBoxTest, WithoutAFontTheSystemFontAndNoSetFont) {
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     TemplateWriter t(WS_POPUP | WS_CAPTION, 0, 0, 80, 40, "System");
     t.Item(4, 4, 40, 14, IDOK, WS_TABSTOP, "BUTTON", "OK");
@@ -141,7 +141,7 @@ TEST_F(DialogBoxTest, ATemplateWithoutFontUsesTheSystemFontAndSendsNoSetFont) {
   });
 }
 
-TEST_F(DialogBoxTest, TheOwnerIsDisabledWhileTheDialogRunsAndActiveAgainAfter) {
+TEST_F(DialogBoxTest, TheOwnerIsDisabledWhileItRuns) {
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     RegisterLogged(hinst, "Owner");
     HWND owner = CreateWindow("Owner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, 0, 0, hinst, nullptr);
@@ -188,7 +188,7 @@ LRESULT CALLBACK SwallowEscape(int code, WPARAM, LPARAM lParam) {
   return m->message == WM_KEYDOWN && m->wParam == VK_ESCAPE;
 }
 
-TEST_F(DialogBoxTest, TheMessageFilterHookSeesTheLoopsMessagesFirst) {
+TEST_F(DialogBoxTest, TheFilterHookSeesTheLoopsMessages) {
   gFiltered.clear();
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     TemplateWriter t(kDialogStyle, 10, 10, 100, 50, "Hooked");
@@ -213,7 +213,7 @@ TEST_F(DialogBoxTest, TheMessageFilterHookSeesTheLoopsMessagesFirst) {
   });
 }
 
-TEST_F(DialogBoxTest, EndDialogInInitDialogEndsBeforeTheDialogIsShown) {
+TEST_F(DialogBoxTest, EndDialogInInitDialogEndsUnshown) {
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     TemplateWriter t(kDialogStyle, 10, 10, 100, 50, "Quick");
     HGLOBAL tpl = t.Global();
@@ -255,7 +255,7 @@ TEST_F(DialogBoxTest, InitDialogGetsTheParamAndChoosesTheFocus) {
   });
 }
 
-TEST_F(DialogBoxTest, QuitInTheModalLoopEndsTheDialogAndIsLeftForTheTask) {
+TEST_F(DialogBoxTest, QuitEndsTheDialogAndIsLeftForTheTask) {
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     TemplateWriter t(kDialogStyle, 10, 10, 100, 50, "Quit");
     HGLOBAL tpl = t.Global();
@@ -375,7 +375,7 @@ INSTANTIATE_TEST_SUITE_P(
                 }}),
     [](const ::testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
 
-TEST_F(DialogBoxTest, PredefinedClassCodesNameTheStandardControls) {
+TEST_F(DialogBoxTest, ClassCodesNameTheStandardControls) {
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     TemplateWriter t(kDialogStyle, 10, 10, 100, 50, "Codes");
     t.Item(1, 1, 20, 10, 1, 0, "\x80", "b");
@@ -511,7 +511,7 @@ BOOL CALLBACK ProgressProc(HWND h, UINT m, WPARAM w, LPARAM) {
   }
 }
 
-TEST_F(DialogBoxTest, AWorkProcedureStartedByTheFirstPaintRunsInsideTheModalLoop) {
+TEST_F(DialogBoxTest, WorkAfterTheFirstPaintRunsInTheLoop) {
   gProgress = Progress{};
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     RegisterLogged(hinst, "Owner");

@@ -149,7 +149,7 @@ TEST_F(DialogTest, TheDefaultLimitIsThirtyThousandCharacters) {
   });
 }
 
-TEST_F(DialogTest, EditTellsItsParentOfChangesButNotOfCaretMoves) {
+TEST_F(DialogTest, EditTellsOfChangesNotOfCaretMoves) {
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     TemplateWriter t(kDialogStyle, 10, 10, 120, 40, "Notify");
     t.Item(10, 10, 100, 12, kEdit, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, "EDIT", "ab");

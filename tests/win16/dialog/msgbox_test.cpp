@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                               IDRETRY}),
     [](const ::testing::TestParamInfo<BoxCase>& info) { return std::string(info.param.name); });
 
-TEST_F(DialogTest, TheMessageBoxLoopCallsTheHooksWithMsgfMessageBox) {
+TEST_F(DialogTest, MessageBoxLoopCallsHooksWithItsCode) {
   gSeen.clear();
   RunTask([] {
     SetWindowsHook(WH_MSGFILTER, RecordFilter);
@@ -122,7 +122,7 @@ LRESULT CALLBACK LookAtBox(int code, WPARAM, LPARAM lParam) {
   return 1;
 }
 
-TEST_F(DialogTest, ALongTextIsBrokenIntoLinesInABoxCentredOnTheScreen) {
+TEST_F(DialogTest, ALongTextIsBrokenIntoLinesInACentredBox) {
   gLook = Look{};
   gOwner = 0;
   std::string text =
@@ -148,7 +148,7 @@ TEST_F(DialogTest, ALongTextIsBrokenIntoLinesInABoxCentredOnTheScreen) {
 // The box is as wide as its text, its button and its caption need, on any
 // screen, and never wider than the screen; a word wider than the widest
 // text is broken, so all of it lies inside the box.
-TEST_F(DialogTest, ABoxIsAsWideAsItsTextAndCaptionNeedWithinTheScreen) {
+TEST_F(DialogTest, ABoxIsAsWideAsItsTextAndCaptionNeed) {
   std::string path = "A:\\" + std::string(60, 'D') + "\\" + std::string(20, 'E') + "\\MARLN.PKG";
   std::string longCaption(120, 'C');
   struct Row {
@@ -211,7 +211,7 @@ TEST_F(DialogTest, ABoxIsAsWideAsItsTextAndCaptionNeedWithinTheScreen) {
   EXPECT_EQ(widths["a caption wider than the screen"], 640);
 }
 
-TEST_F(DialogTest, AMessageBoxDisablesItsOwnerAndANullCaptionReadsError) {
+TEST_F(DialogTest, AMessageBoxDisablesItsOwner) {
   gLook = Look{};
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     RegisterLogged(hinst, "Owner");
@@ -241,7 +241,7 @@ TEST_F(DialogTest, AMessageBoxThatCannotBeShownReturnsZero) {
   EXPECT_EQ(0, MessageBox(0, "Text", "Caption", MB_OK));
 }
 
-TEST_F(DialogTest, AMessageBoxOverAModalDialogGivesTheFocusBackToIt) {
+TEST_F(DialogTest, AMessageBoxOverADialogGivesFocusBack) {
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     TemplateWriter t(kDialogStyle, 10, 10, 120, 40, "Progress");
     t.Item(10, 10, 60, 12, 101, WS_TABSTOP | ES_AUTOHSCROLL, "EDIT", "");

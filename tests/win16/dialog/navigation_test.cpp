@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   {{VK_TAB, true}, {VK_SPACE, false}}, {IDCANCEL}}),
     [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
 
-TEST_F(DialogTest, EnterWithoutADefaultButtonSendsOkAndADisabledDefaultOnlyBeeps) {
+TEST_F(DialogTest, EnterWithoutADefaultButtonSendsOk) {
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     TemplateWriter plain(kDialogStyle, 0, 0, 100, 40, "Plain");
     plain.Item(5, 5, 60, 12, 101, WS_TABSTOP, "EDIT", "");
@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
         WantCase{"Nothing", 0, {}, {IDOK}}),
     [](const ::testing::TestParamInfo<WantCase>& info) { return std::string(info.param.name); });
 
-TEST_F(DialogTest, TheDefaultButtonFollowsTheFocusBetweenPushButtons) {
+TEST_F(DialogTest, TheDefaultButtonFollowsTheFocus) {
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     HGLOBAL tpl = InputLayout().Global();
     std::vector<std::pair<LONG, LONG>> styles;  // OK's and Cancel's type at each marker

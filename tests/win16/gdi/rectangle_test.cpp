@@ -84,7 +84,7 @@ TEST_F(FillTest, FillRectAndFrameRectUseTheGivenBrush) {
 // a strip a pixel or a few wide, wider, or rows across the whole surface
 // (filled as one block), around a hole in the clip and clipped at the
 // surface's edges.
-TEST_F(FillTest, SolidFillsOfEveryWidthCoverTheRectangleWithinTheClip) {
+TEST_F(FillTest, SolidFillsOfEveryWidthStayInTheClip) {
   const RECT cases[] = {{3, 1, 4, 11}, {3, 1, 7, 11}, {2, 0, 7, 12}, {1, 2, 15, 9},
                         {0, 3, 16, 10}, {-4, -2, 20, 14}, {6, 4, 10, 8}};
   for (const RECT& r : cases) {

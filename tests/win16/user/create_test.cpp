@@ -8,7 +8,7 @@ namespace {
 
 class CreateTest : public Win16Test {};
 
-TEST_F(CreateTest, ChildAndOverlappedWindowsGetTheirCreationMessagesInOrder) {
+TEST_F(CreateTest, WindowsGetTheirCreationMessagesInOrder) {
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     ResetLog();
     auto& log = MessageLog::Get();
@@ -45,7 +45,7 @@ TEST_F(CreateTest, ChildAndOverlappedWindowsGetTheirCreationMessagesInOrder) {
   });
 }
 
-TEST_F(CreateTest, DestroySendsDestroyParentFirstAndNcDestroyChildrenFirst) {
+TEST_F(CreateTest, DestroyGoesParentFirstNcDestroyChildFirst) {
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     ResetLog();
     auto& log = MessageLog::Get();
