@@ -287,7 +287,7 @@ LRESULT CALLBACK RefusingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   return DefWindowProc(h, m, w, l);
 }
 
-TEST_P(DialogFailureTest, ReturnsMinusOneAndLeavesNothing) {
+TEST_P(DialogFailureTest, ReturnsMinusOne) {
   const Failure& f = GetParam();
   RunTask([&f](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     WNDCLASS wc{};
@@ -317,20 +317,20 @@ INSTANTIATE_TEST_SUITE_P(
     Failures, DialogFailureTest,
     ::testing::Values(
         Failure{"NoBlock", [](HINSTANCE) { return HGLOBAL(0); }},
-        Failure{"CutInsideTheHeader",
+        Failure{"CutHeader",
                 [](HINSTANCE) { return TemplateWriter(kDialogStyle, 0, 0, 10, 10, "Cut").Global(9); }},
-        Failure{"CutInsideTheFaceName",
+        Failure{"CutFaceName",
                 [](HINSTANCE) {
                   TemplateWriter t(kDialogStyle, 0, 0, 10, 10, "Cut");
                   return t.Global(t.Bytes().size() - 1);
                 }},
-        Failure{"CutInsideAControl",
+        Failure{"CutControl",
                 [](HINSTANCE) {
                   TemplateWriter t(kDialogStyle, 0, 0, 10, 10, "Cut");
                   t.Item(1, 1, 5, 5, 1, 0, "BUTTON", "OK");
                   return t.Global(t.Bytes().size() - 2);
                 }},
-        Failure{"MoreItemsCountedThanWritten",
+        Failure{"ExtraCount",
                 [](HINSTANCE) {
                   TemplateWriter t(kDialogStyle, 0, 0, 10, 10, "Count");
                   t.Item(1, 1, 5, 5, 1, 0, "BUTTON", "OK");
@@ -341,27 +341,27 @@ INSTANTIATE_TEST_SUITE_P(
                   GlobalUnlock(h);
                   return h;
                 }},
-        Failure{"UnknownClassCode",
+        Failure{"BadClassCode",
                 [](HINSTANCE) {
                   TemplateWriter t(kDialogStyle, 0, 0, 10, 10, "Code");
                   t.Item(1, 1, 5, 5, 1, 0, "\x8F", "x");
                   return t.Global();
                 }},
-        Failure{"UnknownControlClass",
+        Failure{"BadControl",
                 [](HINSTANCE) {
                   TemplateWriter t(kDialogStyle, 0, 0, 10, 10, "Class");
                   t.Item(1, 1, 5, 5, 1, 0, "BUTTON", "first");
                   t.Item(1, 1, 5, 5, 2, 0, "NOSUCHCLASS", "x");
                   return t.Global();
                 }},
-        Failure{"AControlRefusesCreation",
+        Failure{"ControlFails",
                 [](HINSTANCE) {
                   TemplateWriter t(kDialogStyle, 0, 0, 10, 10, "Refused");
                   t.Item(1, 1, 5, 5, 1, 0, "EDIT", "first");
                   t.Item(1, 1, 5, 5, 2, 0, "Refuses", "x");
                   return t.Global();
                 }},
-        Failure{"UnknownDialogClass",
+        Failure{"BadDialog",
                 [](HINSTANCE) { return TemplateWriter(kDialogStyle, 0, 0, 10, 10, "C", 8, "MS Sans Serif", "Nope").Global(); }},
         Failure{"AMenu",
                 [](HINSTANCE) {

@@ -38,7 +38,7 @@ class TextAlignTest : public TextTest, public ::testing::WithParamInterface<Alig
 // With an opaque background the text's cell is filled with the background
 // colour, so the union of ink and background shows exactly where the text
 // box went.
-TEST_P(TextAlignTest, PlacesTheTextBoxAtTheReferencePoint) {
+TEST_P(TextAlignTest, PlacesTheTextBox) {
   const AlignCase& c = GetParam();
   const char* text = "Setup 50%";
   SetTextColor(dc_, kInk);
