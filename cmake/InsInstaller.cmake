@@ -29,7 +29,8 @@
 # stripped program that was attached) and INS_DEBUG hold the files' paths,
 # INS_SHIPPED the files the package ships, in its order.
 # The target NAME_preview renders the installer's screens to PNG files in
-# OUTPUT_DIR/preview.
+# OUTPUT_DIR/preview; NAME_preview_unchecked renders them without the fit
+# check, in OUTPUT_DIR/preview-unchecked.
 #
 # In this tree spk is the target spk; a project that found the installed kit
 # (find_package(INS)) gets INS::spk and INS::installer instead.
@@ -235,6 +236,37 @@ function(ins_add_installer name)
     VERBATIM)
   add_dependencies(${name}_preview ${name})
   set_target_properties(${name} PROPERTIES INS_SHIPPED "${shipped}")
+
+  # NAME_preview_unchecked: the same pictures, in OUTPUT_DIR/preview-unchecked,
+  # from a program built without the fit check, so that the author of texts
+  # that do not fit yet sees how they are cut; the check's report is shown
+  # as a warning. NAME itself still fails on them. Not part of ALL.
+  if(NOT CMAKE_CROSSCOMPILING)
+    set(unchecked ${work}/unchecked)
+    add_executable(${name}_program_unchecked EXCLUDE_FROM_ALL ${table} ${allResources})
+    target_link_libraries(${name}_program_unchecked PRIVATE ${I_STUB})
+    set_target_properties(${name}_program_unchecked PROPERTIES
+      RUNTIME_OUTPUT_DIRECTORY ${unchecked} OUTPUT_NAME program)
+    add_custom_command(OUTPUT ${unchecked}/${name}
+      COMMAND ${spk} attach $<TARGET_FILE:${name}_program_unchecked> ${package}
+        -o ${unchecked}/${name}
+      DEPENDS ${spk} ${name}_program_unchecked ${package}
+      COMMENT "Installer ${name} without the fit check"
+      VERBATIM)
+    set(insfitFile ${insfit})
+    if(TARGET ${insfit})
+      set(insfitFile $<TARGET_FILE:${insfit}>)
+    endif()
+    add_custom_target(${name}_preview_unchecked
+      COMMAND ${CMAKE_COMMAND} -DINSTALLER=${unchecked}/${name}
+        -DPROGRAM=$<TARGET_FILE:${name}_program_unchecked> -DPACKAGE=${package}
+        -DSCRIPTS=${unchecked}/scripts -DINSFIT=${insfitFile} -DPRODUCT=${ini}
+        -DOUT=${I_OUTPUT_DIR}/preview-unchecked -DSPK=${spkFile}
+        -P ${_INS_CMAKE_DIR}/InsPreview.cmake
+      DEPENDS ${unchecked}/${name} ${package} ${insfit} "${ini}"
+      COMMENT "Preview of ${name}'s screens without the fit check in ${I_OUTPUT_DIR}/preview-unchecked"
+      VERBATIM)
+  endif()
   set_target_properties(${name} PROPERTIES INS_INSTALLER ${installer} INS_PACKAGE ${package}
     INS_PROGRAM ${stripped} INS_DEBUG ${I_OUTPUT_DIR}/${name}.debug
     INS_PREVIEW_SCRIPTS ${previewScripts})

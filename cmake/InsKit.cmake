@@ -6,12 +6,14 @@
 #
 # Under the prefix:
 #   bin/spk                      the package tool
+#   bin/insfit                   the fit check of a product's texts
 #   lib/libins_installer.a       the installer's program around its string
 #                                table: every library it links, in one archive
 #   include/ins/app/setupstr.h   what a generated string table includes
 #   include/ins/base/instance.h  (and what that header includes)
-#   lib/cmake/INS/               the package configuration, INS::spk and
-#                                INS::installer, and InsInstaller.cmake
+#   lib/cmake/INS/               the package configuration, INS::spk,
+#                                INS::insfit and INS::installer,
+#                                InsInstaller.cmake and InsPreview.cmake
 #   share/man/man1/spk.1
 #
 # The kit of the Windows build (cmake/mingw-w64.cmake) holds the same, with

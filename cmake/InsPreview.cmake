@@ -8,8 +8,11 @@
 #   extract.png   the program beside a package made for another product
 #
 #   cmake -DINSTALLER=... -DPROGRAM=... -DPACKAGE=... -DSCRIPTS=... -DOUT=...
-#         -DSPK=... -P InsPreview.cmake
+#         -DSPK=... [-DINSFIT=... -DPRODUCT=...] -P InsPreview.cmake
 # PROGRAM is the program without a package, PACKAGE the separate package.
+# With INSFIT and PRODUCT, insfit writes the scripts into SCRIPTS first and
+# texts that do not fit are reported as a warning, not as a failure: the
+# pictures then show how they are cut.
 foreach(var INSTALLER PROGRAM PACKAGE SCRIPTS OUT SPK)
   if(NOT ${var})
     message(FATAL_ERROR "InsPreview: ${var} is not set")
@@ -18,6 +21,16 @@ endforeach()
 
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
+
+if(INSFIT)
+  execute_process(COMMAND ${INSFIT} --scripts ${SCRIPTS} ${PRODUCT}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(rc EQUAL 1)
+    message(WARNING "InsPreview: texts that do not fit (the pictures show them cut):\n${out}${err}")
+  elseif(NOT rc EQUAL 0)
+    message(FATAL_ERROR "InsPreview: the scripts cannot be written (${rc}):\n${out}${err}")
+  endif()
+endif()
 get_filename_component(packageName ${PACKAGE} NAME)
 
 # Runs program headless in OUT with script, drive C: fresh in work.

@@ -49,6 +49,9 @@ function(ins_add_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} ${main} GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+  # A parameterised case is named by its name generator's short name (or its
+  # index), never by its printed value: ctest pads every result line to the
+  # longest name.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "INS_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()

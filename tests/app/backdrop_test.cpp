@@ -36,7 +36,7 @@ class Backdrop : public w16test::Win16Test {
   }
 };
 
-TEST_F(Backdrop, GradientBandsCoverEveryRowFromTopToBottomColour) {
+TEST_F(Backdrop, GradientBandsCoverEveryRow) {
   WithWindow(640, 480, [](HWND, HDC hdc) {
     PaintGradient(hdc, 0, 0, 640, 480, 35, RGB(0, 0, 255), RGB(0, 0, 10));
     std::set<int> blues;
@@ -62,14 +62,14 @@ TEST_F(Backdrop, GradientBandsCoverEveryRowFromTopToBottomColour) {
   });
 }
 
-TEST_F(Backdrop, ARectangleLowerThanTheBandsIsTheLastBandsColour) {
+TEST_F(Backdrop, ARectangleBelowTheBandsIsTheLastColour) {
   WithWindow(100, 100, [](HWND, HDC hdc) {
     PaintGradient(hdc, 10, 20, 90, 40, 35, RGB(0, 0, 255), RGB(0, 0, 10));
     for (int y = 20; y < 40; ++y) EXPECT_EQ(GetPixel(hdc, 50, y), RGB(0, 0, 10)) << y;
   });
 }
 
-TEST_F(Backdrop, GradientInterpolatesEachChannelTowardTheTopColour) {
+TEST_F(Backdrop, GradientInterpolatesEachChannel) {
   WithWindow(40, 100, [](HWND, HDC hdc) {
     // Two bands per 50 rows: band 1 of 3 lies nearer the top colour.
     PaintGradient(hdc, 0, 0, 40, 99, 3, RGB(10, 200, 0), RGB(20, 100, 255));
@@ -93,7 +93,7 @@ RECT Bounds(HDC hdc, COLORREF colour, RECT area) {
   return b;
 }
 
-TEST_F(Backdrop, BannerLinesWithShadowInTheTopThirdAndTheFooterNearTheBottom) {
+TEST_F(Backdrop, BannerInTheTopThirdAndFooterNearTheBottom) {
   SetSampleStrings();
   WithWindow(640, 480, [](HWND hwnd, HDC hdc) {
     InitSettings(&InstallSettings);

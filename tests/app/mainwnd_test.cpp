@@ -20,7 +20,7 @@ class MainWindowTest : public w16test::Win16Test {
   }
 };
 
-TEST_F(MainWindowTest, RegistersItsThreeClassesAndUnregistersThem) {
+TEST_F(MainWindowTest, RegistersAndUnregistersItsClasses) {
   struct Row {
     const char* name;
     UINT style;
@@ -53,7 +53,7 @@ TEST_F(MainWindowTest, RegistersItsThreeClassesAndUnregistersThem) {
   EXPECT_EQ(Win16EndedTasks().back().leftovers.Total(), 0);
 }
 
-TEST_F(MainWindowTest, TheWindowIsShownMaximizedWhateverTheShowState) {
+TEST_F(MainWindowTest, ItIsShownMaximizedWhateverTheState) {
   for (int show : {SW_HIDE, SW_SHOWMINIMIZED, SW_SHOWNORMAL}) {
     SCOPED_TRACE(show);
     w16test::RunTask([&](HINSTANCE hinst, HINSTANCE, LPSTR, int) {

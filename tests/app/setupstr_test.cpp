@@ -37,7 +37,7 @@ TEST(SetupStrings, ScrambleThenDescrambleGivesTheTextBack) {
   }
 }
 
-TEST(SetupStrings, DescrambleRotatesRightThenXorsWithTheKeyCycle) {
+TEST(SetupStrings, DescrambleRotatesRightThenXors) {
   // "abcd" XORed with the key cycle 1 2 1 2, then rotated left by one.
   char text[] = {'b' ^ 2, 'c' ^ 1, 'd' ^ 2, 'a' ^ 1, 'Z'};
   DescrambleString(text, 4, "\x01\x02");

@@ -49,7 +49,7 @@ TEST(AllocOrExit, GivesUsableBlocks) {
 
 void* NoMemory(std::size_t) { return nullptr; }
 
-TEST(AllocOrExitDeathTest, EndsTheProgramWithErmWhenTheHeapIsExhausted) {
+TEST(AllocOrExitDeathTest, EndsWithErmWhenTheHeapIsExhausted) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {

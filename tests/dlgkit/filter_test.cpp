@@ -121,7 +121,7 @@ TEST_F(Filter, ActsOnKeyDownsInDialogsOnly) {
   }
 }
 
-TEST_F(Filter, PassesNegativeCodesOnAndAnswersZeroWithoutAnEarlierHook) {
+TEST_F(Filter, PassesNegativeCodesOnOrAnswersZero) {
   w16test::RunTask([]() {
     MSG m{0, WM_KEYDOWN, 'A', 0, 0, {0, 0}};
     {

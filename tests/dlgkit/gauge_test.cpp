@@ -85,7 +85,7 @@ class Gauge : public kittest::ScriptedTest {
   INT16 result = -2;
 };
 
-TEST_F(Gauge, TheWorkRunsOnceAfterTheFirstPaintAndSetsLinesAndMeter) {
+TEST_F(Gauge, TheWorkRunsOnceAfterTheFirstPaint) {
   Run("");
   EXPECT_EQ(result, 1);
   EXPECT_EQ(gWork.runs, 1);
@@ -105,7 +105,7 @@ TEST_F(Gauge, TheButtonChangesTheResultButNotTheWork) {
   EXPECT_EQ(gWork.cancels, 2) << "each press calls the cancel procedure";
 }
 
-TEST_F(Gauge, WithoutACancelProcedureTheButtonOnlyChangesTheResult) {
+TEST_F(Gauge, WithoutCancelTheButtonSetsTheResult) {
   params.work = [](DWORD) {
     GaugeSetLine1("Copying...");
     for (int i = 0; i < 100000 && CurrentGaugeDialog->result; ++i) GaugePump();

@@ -10,7 +10,7 @@ namespace {
 
 class Helpers : public w16test::Win16Test {};
 
-TEST_F(Helpers, CenterOverParentPlacesTheWindowOverItsOwnersMiddle) {
+TEST_F(Helpers, CenterOverParentUsesTheOwnersMiddle) {
   struct Row {
     const char* what;
     RECT owner;          // window rectangle of a borderless popup owner; empty: no owner

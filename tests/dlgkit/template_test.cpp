@@ -66,7 +66,7 @@ TEST_F(TemplateBuilder, HeaderWithAndWithoutFont) {
   }
 }
 
-TEST_F(TemplateBuilder, ItemBytesRunningLengthAndFinishedTemplate) {
+TEST_F(TemplateBuilder, ItemBytesLengthAndFinishedTemplate) {
   w16test::RunTask([] {
     HGLOBAL h = DlgTemplateCreate(0x90C800C0, 20, 39, 206, 61, "", "", "Setup", 8, "MS Sans Serif");
     ASSERT_NE(h, 0);
@@ -114,7 +114,7 @@ TEST_F(TemplateBuilder, ATemplateWithoutItemsIsAValidHeader) {
   });
 }
 
-TEST_F(TemplateBuilder, FailedAllocationsLeaveNothingOrTheBlockAsItWas) {
+TEST_F(TemplateBuilder, FailedAllocationsLeaveTheBlockAsItWas) {
   w16test::RunTask([] {
     Win16FailAllocations(0, 1);
     EXPECT_EQ(DlgTemplateCreate(0, 0, 0, 1, 1, "", "", "A", 0, ""), 0);
@@ -136,7 +136,7 @@ TEST_F(TemplateBuilder, FailedAllocationsLeaveNothingOrTheBlockAsItWas) {
   });
 }
 
-TEST_F(TemplateBuilder, ATableOfItemsIsAddedInOrderOrTheBlockIsFreed) {
+TEST_F(TemplateBuilder, ATableOfItemsIsAddedInOrder) {
   w16test::RunTask([] {
     const DLGITEMSPEC items[] = {
         {10, 6, 187, 12, 100, WS_GROUP, "STATIC", "Hi"},

@@ -36,7 +36,7 @@ class HostFailures : public InstallerRun {
 
 // RLIMIT_NPROC is not enforced for root: as root the child becomes the
 // unprivileged user "nobody" first, with the folders opened to it.
-TEST_F(HostFailures, NoThreadForATaskEndsTheRunWithStatus1AndSaysSo) {
+TEST_F(HostFailures, NoThreadForATaskEndsTheRunWith1) {
   ChildLimits lim;
   if (geteuid() == 0) {
     lim.uid = 65534;
@@ -58,7 +58,7 @@ TEST_F(HostFailures, NoThreadForATaskEndsTheRunWithStatus1AndSaysSo) {
 // ends with status 1 and a message that says which, never by SIGABRT.
 // AddressSanitizer's shadow memory cannot live under such a limit, so its
 // build leaves these runs out.
-TEST_F(HostFailures, TooLittleAddressSpaceEndsTheRunWithStatus1AndSaysSo) {
+TEST_F(HostFailures, TooLittleAddressSpaceEndsWith1) {
   INS_SKIP_ADDRESS_LIMITS_UNDER_SANITIZER();
   for (rlim_t mb : {10, 16, 24}) {
     SCOPED_TRACE(std::to_string(mb) + " MB");
@@ -85,7 +85,7 @@ std::string LeakSuppressions(const std::filesystem::path& dir) {
   return "suppressions=" + (dir / "lsan.supp").string();
 }
 
-TEST_F(HostFailures, AWindowAskedForWithoutADesktopEndsWithStatus2) {
+TEST_F(HostFailures, AWindowWithoutADesktopEndsWith2) {
   if (ConsoleDisplayThere()) GTEST_SKIP() << "a console display (/dev/dri/card0) can show a window here";
   ChildLimits lim;
   lim.guardSeconds = 60;
@@ -105,7 +105,7 @@ TEST_F(HostFailures, AWindowAskedForWithoutADesktopEndsWithStatus2) {
 
 // $DISPLAY names a desktop that does not answer: the window was only the
 // default, so the run goes on headless, by its script, and installs.
-TEST_F(HostFailures, ADefaultWindowWithoutADesktopGivesWayToHeadless) {
+TEST_F(HostFailures, NoDesktopMakesTheDefaultHeadless) {
   if (ConsoleDisplayThere()) GTEST_SKIP() << "a console display (/dev/dri/card0) can show a window here";
   ChildLimits lim;
   lim.guardSeconds = 60;

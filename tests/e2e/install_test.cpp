@@ -124,7 +124,7 @@ TEST_F(Install, CancelAtThePromptChangesNothing) {
   EXPECT_FALSE(std::filesystem::exists(C("WINDOWS/PROGMAN.INI")));
 }
 
-TEST_F(Install, ADestinationThatCannotBeCreatedIsReportedAndAskedAgain) {
+TEST_F(Install, ADestinationNotCreatedIsAskedAgain) {
   // Q: is not mounted. A click on the backdrop leaves the message in front
   // (its OK button can still be clicked in the active window); the prompt
   // comes back with the failed path, so Enter reports it again.
@@ -293,7 +293,7 @@ TEST_F(Install, ADamagedPackageIsReportedWithItsPath) {
 
 // A file that cannot be made, or written whole, is a failure named by its
 // path: no completion message and no group.
-TEST_F(Install, AFileThatCannotBeCreatedOrWrittenIsReportedByName) {
+TEST_F(Install, AFileNotWrittenIsReportedByName) {
   std::filesystem::create_directories(C("APPS/MARLIN/README.TXT"));  // a folder in the way
   RunResult r = Run(kPrompt + "key RETURN\n"
                     "wait-text \"Setup could not create the file C:\\APPS\\MARLIN\\README.TXT.\"\n"
@@ -316,7 +316,7 @@ TEST_F(Install, AFileThatCannotBeCreatedOrWrittenIsReportedByName) {
 
 // Installed into its own folder, a separate package that holds entries named
 // like itself and like the installer leaves both as they are.
-TEST_F(Install, ThePackageAndTheInstallerAreNeverOverwrittenByTheirEntries) {
+TEST_F(Install, PackageAndInstallerAreNeverOverwritten) {
   Place(E2E_PROGRAM);  // no embedded package: MARLN.PKG beside it is read
   std::filesystem::create_directories(root_ / "files");
   WriteWhole(root_ / "files/marln.pkg", "not the package");
@@ -336,7 +336,7 @@ TEST_F(Install, ThePackageAndTheInstallerAreNeverOverwrittenByTheirEntries) {
   EXPECT_EQ(ReadWhole(root_ / "inst/MNP.EXE"), ReadWhole(std::filesystem::path(E2E_FILES) / "MNP.EXE"));
 }
 
-TEST_F(Install, WithoutAPackageTheSeparateFileIsNamedAndThenUsed) {
+TEST_F(Install, WithoutAPackageTheSeparateOneIsUsed) {
   Place(E2E_PROGRAM);  // the program alone, without its package
   RunResult r = Run(kPrompt + "key RETURN\n"
                     "wait-text \"Setup could not open the package file\"\n"
@@ -355,7 +355,7 @@ TEST_F(Install, WithoutAPackageTheSeparateFileIsNamedAndThenUsed) {
 // A run whose script fails while a message box shows ends with the
 // script's exit code, leaving nothing of the installer's behind (the
 // sanitizer build's leak check would make it 1 otherwise).
-TEST_F(Install, AScriptThatFailsAtAMessageStopsTheRunWithItsCode) {
+TEST_F(Install, AScriptFailedAtAMessageStopsTheRun) {
   // At the note on a destination too long, then (no package) at the
   // package-open message.
   RunResult r = Run(kPrompt + "key DELETE\ntype \"C:\\" + std::string(70, 'X') + "\"\nkey RETURN\n"
@@ -371,7 +371,7 @@ TEST_F(Install, AScriptThatFailsAtAMessageStopsTheRunWithItsCode) {
 
 // An installed file that is another name of a file outside the drive is
 // replaced; the file outside keeps its content.
-TEST_F(Install, AFileHardLinkedFromOutsideIsReplacedNotWrittenThrough) {
+TEST_F(Install, AHardLinkedFileIsReplacedNotWritten) {
   WriteWhole(root_ / "victim.txt", "untouched");
   std::filesystem::create_directories(C("APPS/MARLIN"));
   ASSERT_EQ(link((root_ / "victim.txt").c_str(), C("APPS/MARLIN/README.TXT").c_str()), 0);
@@ -405,7 +405,7 @@ TEST_F(Install, ProgramManagerIsStartedWhenItDoesNotRun) {
   EXPECT_NE(ReadWhole(C("WINDOWS/MARLINNO.GRP")).find("Command=C:\\APPS\\MARLIN\\QTOUR.EXE"), std::string::npos);
 }
 
-TEST_F(Install, AnotherDriveBecomesCurrentAndExistingFilesAreReplaced) {
+TEST_F(Install, AnotherDriveAndExistingFiles) {
   std::filesystem::create_directories(root_ / "d/TOOLS");
   WriteWhole(root_ / "d/TOOLS/MNP.EXE", "an older version");
   RunResult r = Run(kPrompt + "key DELETE\ntype \"d:\\tools\"\nkey RETURN\n" + kFinish,

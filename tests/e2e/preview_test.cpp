@@ -3,6 +3,8 @@
 // environment's own font code, in the font its window uses, and its exact
 // pattern of text pixels is looked for in the picture (text is drawn
 // without anti-aliasing, so the same font gives the same pixels).
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "gdi/screen.h"
@@ -100,8 +102,6 @@ TEST_F(Preview, EveryPictureShowsItsScreensText) {
     EXPECT_EQ(image.height, 480);
     Mask m = Render(s.text, s.face);
     ASSERT_GT(m.width, 0);
-    if (false) { int n=0; for (bool b : m.ink) n += b; fprintf(stderr, "%dx%d ink %d\n", m.width, m.height, n);
-      for (int y=0;y<m.height;++y){for(int x=0;x<std::min(m.width,60);++x) fputc(m.ink[y*m.width+x]?'#':'.',stderr); fputc('\n',stderr);} }
     EXPECT_TRUE(Holds(image, m)) << s.text;
   }
   // A text of another screen is not found: the check tells screens apart.
@@ -115,6 +115,69 @@ TEST_F(Preview, EveryPictureShowsItsScreensText) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"copying.png", "done.png", "extract.png", "mkdir.png",
                                              "open.png", "prompt.png"}));
+}
+
+// The copying picture is the screen that met its wait: the first file's
+// name in the copying dialog, not a later screen (the next file, or with
+// one file the completion message). The sample's program runs beside a
+// package of the fixture's files, with the scripts insfit writes for the
+// sample's texts and that files folder.
+TEST_F(Preview, TheCopyingPictureShowsTheFirstFile) {
+  struct {
+    const char* name;
+    std::vector<std::string> files;
+    std::vector<std::string> absent;  // texts of later screens, in their faces
+  } cases[] = {
+      {"one file", {"ONE.TXT"}, {"The installation finished."}},
+      {"two files", {"FIRST.TXT", "SECOND.TXT"}, {"SECOND.TXT", "The installation finished."}},
+  };
+  std::ifstream in(E2E_PRODUCT);
+  std::stringstream sample;
+  sample << in.rdbuf();
+  ASSERT_FALSE(sample.str().empty()) << E2E_PRODUCT;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string dir = P(std::string("copying ") + c.name);
+    std::filesystem::create_directories(dir + "/product/files");
+    std::filesystem::create_directories(dir + "/run");
+    std::filesystem::create_directories(dir + "/c");
+    // The items name the fixture's files: the first, and the second or none.
+    std::string ini = sample.str();
+    auto set = [&](const std::string& from, const std::string& to) {
+      std::size_t at = ini.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      ini.replace(at, from.size(), to);
+    };
+    set("item1.file = MNP.EXE", "item1.file = " + c.files[0]);
+    set("item2.file = QTOUR.EXE", "item2.file = " + (c.files.size() > 1 ? c.files[1] : ""));
+    set("item2.title = Quick Tour", c.files.size() > 1 ? "item2.title = Quick Tour" : "item2.title =");
+    std::ofstream(dir + "/product/product.ini") << ini;
+    std::vector<std::string> create = {"create", "--id", "VANTROQ4826", dir + "/run/MARLN.PKG"};
+    for (const std::string& f : c.files) {
+      std::ofstream(dir + "/product/files/" + f) << "the file " << f << "\n";
+      create.push_back(dir + "/product/files/" + f);
+    }
+    RunResult fit = RunProgram(INSFIT_PROGRAM, {"--scripts", dir + "/scripts", dir + "/product/product.ini"},
+                               scratch_);
+    ASSERT_EQ(fit.status, 0) << fit.out << fit.err;
+    RunResult made = Spk(create);
+    ASSERT_EQ(made.status, 0) << made.err;
+    std::filesystem::copy_file(E2E_PROGRAM, dir + "/run/SETUP");
+    RunResult run = RunProgram(dir + "/run/SETUP", {}, scratch_,
+                               {{"WIN16_DISPLAY", "headless"}, {"WIN16_SCREEN", "640x480"},
+                                {"WIN16_SCRIPT", dir + "/scripts/install.script"},
+                                {"WIN16_DRIVE_C", dir + "/c"}},
+                               dir + "/run");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    PngImage image;
+    ASSERT_TRUE(ReadPng(dir + "/run/copying.png", &image));
+    EXPECT_TRUE(Holds(image, Render("Copying...", Face::Dialog)));
+    EXPECT_TRUE(Holds(image, Render(c.files[0], Face::Dialog))) << c.files[0];
+    for (const std::string& later : c.absent) {
+      Face face = later.find(".TXT") != std::string::npos ? Face::Dialog : Face::System;
+      EXPECT_FALSE(Holds(image, Render(later, face))) << later;
+    }
+  }
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ class WindowSession : public InstallerRun {
   Xvfb x_;
 };
 
-TEST_F(WindowSession, ProgramManagerStaysWithTheNewGroupUntilItIsClosed) {
+TEST_F(WindowSession, ProgmanStaysWithTheGroupUntilClosed) {
   RunResult r = RunInWindow(kPrompt + "key RETURN\n" + kFinish +
                             "wait \"Program Manager\" 20\n"
                             "shot " + Shot("progman.png") + "\n"
@@ -92,7 +92,7 @@ TEST_F(WindowSession, ProgramManagerStaysWithTheNewGroupUntilItIsClosed) {
   EXPECT_GT(navyAbove, 10);
 }
 
-TEST_F(WindowSession, ARunWhoseScriptHasEndedEndsWithTheInstaller) {
+TEST_F(WindowSession, AnEndedScriptEndsWithTheInstaller) {
   RunResult r = RunInWindow(kPrompt + "key RETURN\n" + kFinish);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(ReadWhole(C("WINDOWS/MARLINNO.GRP")).find("Title=Quick Tour"), std::string::npos);

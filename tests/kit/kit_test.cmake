@@ -92,6 +92,26 @@ execute_process(COMMAND ${CMAKE_COMMAND} --build ${project}/build
 if(rc EQUAL 0 OR NOT "${out}${err}" MATCHES "product.ini:[0-9]+: prompt: [0-9]+ characters take")
   message(FATAL_ERROR "kit_test: a prompt too long for its line was not refused:\n${out}\n${err}")
 endif()
+if(NOT TRIPLET)
+  # Its screens can still be seen, with the check's report as a warning.
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${project}/build --target heron_preview_unchecked
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  string(REGEX REPLACE "[ \n]+" " " flat "${out}${err}")
+  if(NOT rc EQUAL 0 OR NOT flat MATCHES "do not fit.*product.ini:[0-9]+: prompt: [0-9]+ characters take")
+    message(FATAL_ERROR "kit_test: the unchecked preview failed or hid the report (${rc}):\n${out}\n${err}")
+  endif()
+  foreach(picture prompt copying done mkdir open extract)
+    if(NOT EXISTS ${project}/build/heron/preview-unchecked/${picture}.png)
+      message(FATAL_ERROR "kit_test: the unchecked preview made no ${picture}.png")
+    endif()
+  endforeach()
+  # The product's own target still fails on it.
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${project}/build --target heron
+    RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+  if(rc EQUAL 0)
+    message(FATAL_ERROR "kit_test: after the unchecked preview the product's build passed")
+  endif()
+endif()
 
 # What the build refuses in a product's files folder, each named: a
 # subfolder (a package is flat) and a folder that is not there.

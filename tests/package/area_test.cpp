@@ -108,7 +108,7 @@ const AreaCase kCases[] = {
      PACKAGE_AREA_WHOLE, false},
 };
 
-TEST(PackageArea, TheTrailerStandsAtTheEndOrJustBeforeTheCertificateTable) {
+TEST(PackageArea, TheTrailerEndsTheFileOrTheCertificates) {
   for (const AreaCase& c : kCases) {
     for (bool odd : {false, true}) {
       std::uint32_t offset = 0;
@@ -166,7 +166,7 @@ TEST(PackageArea, TheSourceKeepsItsPositionAndEndsWithTheArea) {
 
 // The checksum of a file of odd length, fed in pieces that split its
 // words, is the one of the whole.
-TEST(PackageArea, ThePeChecksumDoesNotDependOnHowTheBytesArrive) {
+TEST(PackageArea, ThePeChecksumDoesNotDependOnTheWrites) {
   std::vector<unsigned char> bytes = TestBytes(70001, 4);
   PeChecksum whole;
   PeChecksumInit(&whole);

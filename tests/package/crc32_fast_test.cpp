@@ -69,7 +69,7 @@ class CrcLoops : public ::testing::TestWithParam<LoopRow> {
 // Every length from 0 to past several folding strides, at every start
 // alignment: the reference for each prefix comes from extending the previous
 // one by a byte, so each length costs one call of the loop under test.
-TEST_P(CrcLoops, EveryLengthAndAlignmentMatchesTheReference) {
+TEST_P(CrcLoops, EveryLengthAndAlignmentMatch) {
   const std::size_t kMaxLength = 4200;
   std::vector<unsigned char> data = RandomBytes(kMaxLength + 16, 11);
   std::mt19937 gen(5);
@@ -164,7 +164,7 @@ struct TableRow {
 
 class CrcTables : public ::testing::TestWithParam<TableRow> {};
 
-TEST_P(CrcTables, UpdateWithUsesTheTableItIsGiven) {
+TEST_P(CrcTables, UpdateWithUsesItsTable) {
   std::uint32_t table[256];
   GetParam().make(table);
   EXPECT_EQ(Crc32IsStandardTable(table), GetParam().standard) << GetParam().what;
@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Crc32Update over the program's own table takes the fast loops from 64
 // bytes on; below and above that it gives the byte-wise register.
-TEST(CrcTables, UpdateOverTheProgramsTableGivesTheBytewiseRegister) {
+TEST(CrcTables, ProgramsTableGivesTheBytewiseRegister) {
   EXPECT_TRUE(Crc32IsStandardTable(Crc32Table));
   std::vector<unsigned char> data = RandomBytes(65535, 22);
   for (std::uint16_t len : {std::uint16_t{0}, std::uint16_t{63}, std::uint16_t{64},

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 namespace {
 
 struct CrcRow {
+  const char* name;  // the case's name
   const char* what;
   std::uint32_t initial;
   std::string bytes;
@@ -31,20 +31,15 @@ TEST_P(Crc32Rows, RegisterAfterOneCall) {
 INSTANTIATE_TEST_SUITE_P(
     CheckValues, Crc32Rows,
     ::testing::Values(
-        CrcRow{"empty input leaves the register", 0xFFFFFFFFu, "", 0xFFFFFFFFu},
-        CrcRow{"empty input from another register", 0x12345678u, "", 0x12345678u},
-        CrcRow{"catalogue check input", 0xFFFFFFFFu, "123456789", 0x340BC6D9u},
-        CrcRow{"one zero byte", 0xFFFFFFFFu, std::string(1, '\0'), 0x2DFD1072u},
-        CrcRow{"trailer offset 0xB412", 0xFFFFFFFFu, std::string("\x12\xB4\x00\x00", 4),
+        CrcRow{"Empty", "empty input leaves the register", 0xFFFFFFFFu, "", 0xFFFFFFFFu},
+        CrcRow{"EmptyOther", "empty input from another register", 0x12345678u, "", 0x12345678u},
+        CrcRow{"CheckInput", "catalogue check input", 0xFFFFFFFFu, "123456789", 0x340BC6D9u},
+        CrcRow{"OneZeroByte", "one zero byte", 0xFFFFFFFFu, std::string(1, '\0'), 0x2DFD1072u},
+        CrcRow{"Trailer", "trailer offset 0xB412", 0xFFFFFFFFu, std::string("\x12\xB4\x00\x00", 4),
                0xE6FCE93Bu},
-        CrcRow{"continuing after the first four digits", 0x641C1F5Cu, "56789",
+        CrcRow{"Continuing", "continuing after the first four digits", 0x641C1F5Cu, "56789",
                0x340BC6D9u}),
-    [](const ::testing::TestParamInfo<CrcRow>& info) {
-      std::string name;
-      for (const char* p = info.param.what; *p; ++p)
-        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-      return name;
-    });
+    [](const ::testing::TestParamInfo<CrcRow>& info) { return std::string(info.param.name); });
 
 TEST(Crc32, TableIsTheReflectedPolynomialTable) {
   EXPECT_EQ(Crc32Table[0], 0u);

@@ -74,7 +74,7 @@ TEST_F(DirChainTest, FailureAtTheSecondLevelKeepsTheFirst) {
 // (here made on the host while the layer still holds the folder's old
 // listing, which the folder's unchanged time keeps it trusting) is entered
 // rather than reported as a failure.
-TEST_F(DirChainTest, ALevelMadeMeanwhileByAnotherProgramIsEntered) {
+TEST_F(DirChainTest, ALevelMadeMeanwhileIsEntered) {
   struct timespec old[2] = {{946684800, 0}, {946684800, 0}};  // 2000-01-01
   ASSERT_EQ(utimensat(AT_FDCWD, Host("c").c_str(), old, 0), 0);
   ASSERT_EQ(dos_chdir("C:\\APPS"), -1);  // the layer reads C:\ without APPS
@@ -89,7 +89,7 @@ TEST_F(DirChainTest, ALevelMadeMeanwhileByAnotherProgramIsEntered) {
 // drive, and back, while the chain is made: no level is ever made outside
 // (which also has a B, so that a walk that follows the link finds more to
 // make there), and a chain that was made is made inside.
-TEST_F(DirChainTest, ALevelSwappedForALinkOutOfTheDriveMakesNothingOutside) {
+TEST_F(DirChainTest, ALevelSwappedForALinkMakesNothingOut) {
   std::filesystem::create_directories(Host("c/A"));
   std::filesystem::create_directories(Host("outside/B"));
   WriteHost("outside/CANARY.TXT", {'c'});

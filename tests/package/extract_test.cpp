@@ -269,12 +269,12 @@ TEST_F(ExtractTest, EntryNamedLikeThePackageIsPassedOver) {
   EXPECT_EQ(calls_[1].index, 1);
 }
 
-TEST_F(ExtractTest, PackagePathIsUpperCasedEvenWhenTheSignatureFails) {
+TEST_F(ExtractTest, PackagePathIsUpperCasedOnAFailure) {
   Extract({}, "a:\\setup.pkg");
   EXPECT_EQ(path_, "A:\\SETUP.PKG");
 }
 
-TEST_F(ExtractTest, ExistingFilesAreOverwrittenButReadOnlyOnesAreKept) {
+TEST_F(ExtractTest, ReadOnlyFilesAreKeptOthersOverwritten) {
   WriteHost("c/DEST/OLD.TXT", std::vector<unsigned char>(1000, 'x'));
   WriteHost("c/DEST/LOCKED.TXT", {'k', 'e', 'e', 'p'});
   ASSERT_EQ(chmod(Host("c/DEST/LOCKED.TXT").c_str(), 0444), 0);
@@ -321,7 +321,7 @@ TEST_F(ExtractTest, NamesWithPathPartsCreateNothing) {
 
 // Only a name that DOS would take as it stands becomes a file, and only
 // once: nothing lands on a file that an earlier entry wrote.
-TEST_F(ExtractTest, NamesThatDosWouldCutOrChangeOrRepeatArePassedOver) {
+TEST_F(ExtractTest, NamesDosWouldChangeArePassedOver) {
   struct Row {
     const char* name;
     const char* lands;  // the file it would have landed on
@@ -373,7 +373,7 @@ TEST_F(ExtractTest, DeviceNamesAndThePartNameArePassedOver) {
 // An entry whose file would be the package being read, or the running
 // program, is passed over whatever name the file goes by there, so the
 // package is never destroyed while it is read.
-TEST_F(ExtractTest, OutputThatIsThePackageOrTheProgramIsPassedOver) {
+TEST_F(ExtractTest, OutputThatIsThePackageIsPassedOver) {
   std::vector<TestEntry> entries(4);
   entries[0].name = "SETUP.PKG";
   entries[1].name = "OTHER.PKG";
@@ -410,7 +410,7 @@ TEST_F(ExtractTest, OutputThatIsThePackageOrTheProgramIsPassedOver) {
 // The environment ends a task that a stopping run leaves inside the progress
 // callback's message pumping by unwinding it; extraction then leaves nothing
 // of its own behind (the sanitizer build's leak check sees the rest).
-TEST_F(ExtractTest, ExtractionUnwoundFromItsProgressCallbackLeavesNothing) {
+TEST_F(ExtractTest, UnwindingFromProgressLeavesNothing) {
   struct Ended {};
   std::vector<TestEntry> entries(3);
   entries[0].name = "A.TXT";
@@ -455,7 +455,7 @@ TEST_F(ExtractTest, NameIsTakenFromItsFieldEvenWithoutNul) {
   EXPECT_TRUE(HostExists("c/DEST/NEXT.TXT"));
 }
 
-TEST_F(ExtractTest, TruncatedEntryIsAFailureEvenWhenThePartialCrcMatches) {
+TEST_F(ExtractTest, TruncatedEntryFailsEvenWhenItsCrcMatches) {
   std::vector<TestEntry> entries(2);
   entries[0].name = "WHOLE.TXT";
   entries[0].data = TestBytes(100, 1);
@@ -570,7 +570,7 @@ TEST_F(ExtractTest, APackageUnderThePartNameStays) {
 // file is written (it removes the name as a killed run's part, and writes its
 // own file there): the file is not complete under that name, so nothing is
 // renamed, the other run's part stays, and extraction stops with a failure.
-TEST_F(ExtractTest, APartNameTakenMeanwhileIsAFailureNotAPartialFile) {
+TEST_F(ExtractTest, APartNameTakenMeanwhileIsAFailure) {
   std::vector<TestEntry> entries(2);
   entries[0].name = "BIG.DAT";
   entries[0].data = TestBytes(90000, 1);
@@ -640,7 +640,7 @@ TEST_F(ExtractTest, EmbeddedPackageIsReadAtItsOffset) {
 // A signed Windows program: the trailer before the certificate table, the
 // entries up to the trailer; a table that does not end the file hides the
 // package.
-TEST_F(ExtractTest, ASignedProgramsPackageEndsBeforeItsCertificateTable) {
+TEST_F(ExtractTest, ASignedPackageEndsBeforeTheCertificates) {
   std::vector<unsigned char> file = TestPeImage(0x400);
   std::vector<TestEntry> entries(1);
   entries[0].name = "IN.TXT";

@@ -39,7 +39,7 @@ class ModuleTest : public DosFixture {
   }
 };
 
-TEST_F(ModuleTest, EmbeddedPackageIsFoundBehindTheRunningProgram) {
+TEST_F(ModuleTest, EmbeddedPackageIsFoundBehindTheProgram) {
   std::vector<unsigned char> file = TestBytes(0xB412, 1);
   std::vector<TestEntry> entries(1);
   entries[0].name = "IN.TXT";
@@ -55,7 +55,7 @@ TEST_F(ModuleTest, EmbeddedPackageIsFoundBehindTheRunningProgram) {
   EXPECT_EQ(offset, 0xB412u);
 }
 
-TEST_F(ModuleTest, ProgramWithoutTrailerOrFileHasNoEmbeddedPackage) {
+TEST_F(ModuleTest, NoTrailerOrFileMeansNoEmbeddedPackage) {
   WriteHost("a/INSTALL.EXE", TestBytes(500, 2));
   int withoutTrailer = -1;
   std::uint32_t offset = 7;

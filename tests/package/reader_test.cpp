@@ -119,7 +119,7 @@ TEST_P(Reader, HeaderChecks) {
   }
 }
 
-TEST_P(Reader, EveryEntryAndEveryByteAcrossBlockAndChunkBoundaries) {
+TEST_P(Reader, EveryByteAcrossBlocksAndChunks) {
   std::vector<TestEntry> entries =
       SizedEntries({0, 1, 29, 30, 31, 4093, 29999, 30000, 30001, 60001, 150001});
   entries[0].name = "ABCDEFGH.TXTX";  // a name field without a NUL
@@ -215,7 +215,7 @@ TEST_P(Reader, DamagedAndCutPackages) {
   }
 }
 
-TEST_P(Reader, AReadThatFailsEndsTheDataOrTheList) {
+TEST_P(Reader, AFailedReadEndsDataOrList) {
   std::vector<TestEntry> entries = SizedEntries({1000, 2000});
   std::vector<unsigned char> bytes = BuildPackage(entries);
   const long secondHeader = PACKAGE_HEADER_SIZE + PACKAGE_ENTRY_SIZE + 1000;
@@ -242,7 +242,7 @@ TEST_P(Reader, AReadThatFailsEndsTheDataOrTheList) {
   }
 }
 
-TEST_P(Reader, ThePackageOfAnInstallerEndsAtItsTrailer) {
+TEST_P(Reader, EmbeddedPackageEndsAtTrailer) {
   std::vector<unsigned char> file = TestBytes(0xB412, 5);  // the program image
   std::vector<TestEntry> entries = SizedEntries({77, 0});
   std::vector<unsigned char> pkg = BuildPackage(entries);

@@ -126,7 +126,7 @@ TEST_F(DdeClient, WithoutAServerCreationFailsAndLeavesNothing) {
   });
 }
 
-TEST_F(DdeClient, OfTwoServersTheFirstIsThePartnerAndTheSecondIsToldToLeave) {
+TEST_F(DdeClient, OfTwoServersTheSecondIsToldToLeave) {
   ddetest::RegisterServer("TSERVER");
   ddetest::RegisterServer("TSERVER2", ddetest::Behaviour{});
   RunClient({"TSERVER", "TSERVER2"}, [](HINSTANCE hinst) {
@@ -144,7 +144,7 @@ TEST_F(DdeClient, OfTwoServersTheFirstIsThePartnerAndTheSecondIsToldToLeave) {
   });
 }
 
-TEST_F(DdeClient, ExecuteAnswersFollowTheAcknowledgementsFackBit) {
+TEST_F(DdeClient, ExecuteAnswersFollowTheFackBit) {
   ddetest::Behaviour b;
   b.ackStatus = {WORD(DDE_FACK | 3), 0, DDE_FBUSY, DDE_FACK};
   Converse(b, [](HWND client) {
@@ -156,7 +156,7 @@ TEST_F(DdeClient, ExecuteAnswersFollowTheAcknowledgementsFackBit) {
   EXPECT_EQ(ddetest::Servers()["TSERVER"].executes, 4);
 }
 
-TEST_F(DdeClient, AServerThatEndsTheConversationEndsTheWaitAndLaterRequests) {
+TEST_F(DdeClient, AServerThatEndsItEndsTheWaitAndLaterOnes) {
   ddetest::Behaviour b;
   b.terminateOnExecute = true;
   Converse(b, [](HWND client) {
@@ -174,7 +174,7 @@ TEST_F(DdeClient, AServerThatEndsTheConversationEndsTheWaitAndLaterRequests) {
   EXPECT_EQ(s.terminates, 1) << "the client answered the terminate once";
 }
 
-TEST_F(DdeClient, AServerThatNeverAnswersAnExecuteIsGivenUpAfterTheTimeLimit) {
+TEST_F(DdeClient, AServerThatNeverAnswersIsGivenUpInTime) {
   ddetest::Behaviour b;
   b.silentOnExecute = true;
   Converse(b, [](HWND client) {
@@ -188,7 +188,7 @@ TEST_F(DdeClient, AServerThatNeverAnswersAnExecuteIsGivenUpAfterTheTimeLimit) {
   EXPECT_EQ(ddetest::Servers()["TSERVER"].terminates, 1);
 }
 
-TEST_F(DdeClient, DestructionWaitsAtMostTheTimeLimitForTheServersTerminate) {
+TEST_F(DdeClient, DestructionWaitsAtMostTheTimeLimit) {
   ddetest::Behaviour b;
   b.answerTerminate = false;
   Converse(b, [](HWND client) {

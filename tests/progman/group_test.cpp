@@ -43,7 +43,7 @@ const ItemTable& SampleItems() {
   return table;
 }
 
-TEST(BuildProgmanItems, JoinsTheDirectoryAndEachFileUpToTheFirstEmptyOne) {
+TEST(BuildProgmanItems, JoinsTheFolderAndFilesToAnEmptyOne) {
   struct Row {
     const char* what;
     const char* directory;
@@ -75,7 +75,7 @@ TEST(BuildProgmanItems, JoinsTheDirectoryAndEachFileUpToTheFirstEmptyOne) {
   }
 }
 
-TEST(BuildProgmanItems, CutsCommandLinesAndTitlesToTheirFields) {
+TEST(BuildProgmanItems, CutsCommandsAndTitlesToTheirFields) {
   ItemTable table({"LONGNAME.EXE", std::string(150, 't')});
   PROGMANGROUP g;
   BuildProgmanItems(&g, "Group", table.get(), std::string(95, 'D').c_str());
@@ -83,7 +83,7 @@ TEST(BuildProgmanItems, CutsCommandLinesAndTitlesToTheirFields) {
   EXPECT_EQ(std::strlen(g.items[0].title), 99u);
 }
 
-TEST(QuoteProgmanArgument, QuotesOnlyWhatTheCommandSyntaxReserves) {
+TEST(QuoteProgmanArgument, QuotesOnlyWhatTheSyntaxReserves) {
   struct Row {
     const char* text;
     const char* sent;  // nullptr: refused
@@ -144,7 +144,7 @@ class Group : public w16test::Win16Test {
   ddetest::Behaviour behaviour;
 };
 
-TEST_F(Group, SendsTheGroupAndItsItemsInOrderWithProgmanDisabled) {
+TEST_F(Group, SendsTheGroupAndItemsInOrder) {
   ddetest::RegisterServer("PROGMAN", behaviour);
   RunInstaller(true, [](HINSTANCE hinst) {
     BuildProgmanItems(&ProgmanGroup, "Marlin Notepad", SampleItems().get(), "C:\\APPS\\MARLIN");
@@ -162,7 +162,7 @@ TEST_F(Group, SendsTheGroupAndItsItemsInOrderWithProgmanDisabled) {
   EXPECT_EQ(Progman().terminates, 1);
 }
 
-TEST_F(Group, TheLongestFieldsAndReservedCharactersReachProgmanWhole) {
+TEST_F(Group, TheLongestFieldsReachProgmanWhole) {
   // The longest destination the prompt takes, the longest 8.3 name and a
   // title of 99 characters with blanks; a second item in a folder with
   // parentheses.
@@ -218,7 +218,7 @@ TEST_F(Group, WithoutProgramManagerNothingIsSent) {
   });
 }
 
-TEST_F(Group, ACommandThatDoesNotFitOrCannotBeAllocatedIsNotSent) {
+TEST_F(Group, ACommandThatDoesNotFitIsNotSent) {
   ddetest::RegisterServer("PROGMAN", behaviour);
   RunInstaller(true, [](HINSTANCE hinst) {
     ATOM a = GlobalAddAtom("PROGMAN");

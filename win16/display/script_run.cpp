@@ -245,6 +245,10 @@ Step Shot(Runner& r, const ScriptCommand& c) {
   return Step::Done;
 }
 
+bool IsWait(ScriptOp op) {
+  return op == ScriptOp::Wait || op == ScriptOp::WaitText || op == ScriptOp::WaitGone;
+}
+
 // One turn of the current command.
 Step RunCommand(Runner& r, const ScriptCommand& c, DWORD now) {
   if (!r.started) {
@@ -349,7 +353,16 @@ Win16IdleResult IdleTurn(const Win16IdleInfo& info) {
     Step s = RunCommand(r, c, info.now);
     if (s == Step::Done) {
       r.started = false;
-      if (++r.next >= r.script.commands.size()) r.status = ScriptStatus::Finished;
+      ++r.next;
+      // The pictures that follow a wait are of the screen that met it:
+      // taken in this turn, before a task runs again and changes it.
+      if (IsWait(c.op)) {
+        while (r.next < r.script.commands.size() && r.script.commands[r.next].op == ScriptOp::Shot) {
+          if (Shot(r, r.script.commands[r.next]) == Step::Failed) return WIN16_IDLE_CONTINUE;
+          ++r.next;
+        }
+      }
+      if (r.next >= r.script.commands.size()) r.status = ScriptStatus::Finished;
       return WIN16_IDLE_CONTINUE;
     }
     if (s == Step::Waiting) {

@@ -10,7 +10,7 @@ namespace {
 
 class Assembly : public SpkFixture {};
 
-TEST_F(Assembly, SampleInstallerCarriesItsPackageBehindTheProgram) {
+TEST_F(Assembly, SampleCarriesItsPackageBehindTheProgram) {
   std::string installer = ReadWhole(SAMPLE_INSTALLER);
   std::string program = ReadWhole(SAMPLE_PROGRAM);
   std::string package = ReadWhole(SAMPLE_PACKAGE);
@@ -33,7 +33,7 @@ TEST_F(Assembly, SampleInstallerCarriesItsPackageBehindTheProgram) {
 
 // The attached program carries neither symbols nor debug information; they
 // are kept beside the installer, and the program names that file.
-TEST_F(Assembly, AttachedProgramIsStrippedWithItsDebugInformationBeside) {
+TEST_F(Assembly, AttachedProgramIsStrippedWithDebugBeside) {
   std::string program = ReadWhole(SAMPLE_PROGRAM);
   std::string unstripped = ReadWhole(SAMPLE_UNSTRIPPED);
   std::string debug = ReadWhole(SAMPLE_DEBUG);

@@ -137,7 +137,7 @@ std::vector<HostileCase> Cases() {
 
 class Hostile : public SpkFixture {};
 
-TEST_F(Hostile, DamagedPackagesAreReportedAndNothingLeavesTheFolder) {
+TEST_F(Hostile, DamagedPackagesWriteNothingOutside) {
   for (const HostileCase& c : Cases()) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove_all(root_ / "pkg");
@@ -171,7 +171,7 @@ TEST_F(Hostile, DamagedPackagesAreReportedAndNothingLeavesTheFolder) {
   }
 }
 
-TEST_F(Hostile, ForeignProductIdentifierIsRefusedWhereOneIsAskedFor) {
+TEST_F(Hostile, AForeignProductIdentifierIsRefused) {
   WriteWhole(P("P.PKG"), Str(BuildPackage({{"A.TXT", Text("alpha")}}, -1, "OTHERPRODCT")));
   for (const char* mode : {"list", "test", "extract"}) {
     RunResult asked = Spk({mode, "--id", "VANTROQ4826", P("P.PKG"), "-d", P("out")});

@@ -147,7 +147,7 @@ TEST_F(Modes, QuietAndVerboseWhenMakingFiles) {
 
 // create takes a folder's files in name order; what a package cannot hold
 // is refused by name before anything is written.
-TEST_F(Modes, CreateTakesAFoldersFilesAndRefusesWhatAPackageCannotHold) {
+TEST_F(Modes, CreateTakesAFolderAndRefusesWhatCannotFit) {
   WriteWhole(P("files/B.TXT"), "bravo");
   WriteWhole(P("files/a.txt"), "alpha");
   RunResult made = Spk({"create", "--date", "1994-01-02T03:04:06", P("F.PKG"), P("files")});
@@ -223,7 +223,7 @@ TEST_F(Modes, TestNamesADamagedEntryOnceAndCountsWhatIsMissing) {
 // The last 8 bytes of a separate package may happen to form a valid
 // trailer: the installer reads such a package from its start, and so does
 // spk.
-TEST_F(Modes, ASeparatePackageEndingInATrailerIsReadFromItsStart) {
+TEST_F(Modes, APackageEndingInATrailerIsReadFromItsStart) {
   std::vector<unsigned char> tail = Text("data that ends like an installer: ");
   AppendTrailer(tail, 4660);
   WriteWhole(P("T.PKG"), Str(BuildPackage({{"A.TXT", Text("alpha")}, {"TAIL.BIN", tail}})));

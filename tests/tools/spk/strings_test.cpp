@@ -353,7 +353,7 @@ TEST_F(Strings, AValueThatLooksAsIfACommentFollowedIsWarnedOf) {
 // [windows] with its texts in Windows-1252 and quotes and backslashes
 // escaped, the product's icon as resource 1, and neither without the
 // section.
-TEST_F(Strings, TheResourceScriptCarriesTheVersionInformationAndIcon) {
+TEST_F(Strings, TheResourceScriptCarriesVersionAndIcon) {
   std::vector<unsigned char> icon = {0, 0, 1, 0, 1, 0};
   icon.resize(22, 0);
   WriteWhole(P("app.ico"), std::string(icon.begin(), icon.end()));

@@ -56,7 +56,7 @@ class Users : public SpkFixture {
 // as the installer's does, and says which entries asked for it did not
 // reach and that --keep-going goes on; with --keep-going every damaged
 // entry is named, whether asked for or not.
-TEST_F(Users, DamageBeforeTheEntriesAskedForIsNamedWithWhatWasNotExtracted) {
+TEST_F(Users, EarlierDamageNamesWhatWasNotExtracted) {
   struct Case {
     std::vector<std::string> args;  // after "extract BAD.PKG"
     int status;
@@ -177,7 +177,7 @@ TEST_F(Users, ShortOptionsGroupAndQuietAndVerboseHaveLongForms) {
 // -p, -O and --to-stdout write the data of the entries asked for to
 // standard output, in package order, and make no file; -C names the output
 // folder as -d does.
-TEST_F(Users, ExtractToStandardOutputOrIntoTheFolderThatMinusCNames) {
+TEST_F(Users, ExtractToStandardOutputOrIntoMinusC) {
   for (const char* option : {"-p", "-O", "--to-stdout"}) {
     SCOPED_TRACE(option);
     std::filesystem::create_directories(root_ / "cwd");

@@ -41,7 +41,7 @@ LRESULT CALLBACK EndAtF2(int code, WPARAM, LPARAM lParam) {
   return 0;
 }
 
-TEST_P(ButtonMouseTest, ClicksBecomeCommands) {
+TEST_P(ButtonMouseTest, BecomeCommands) {
   const MouseCase& c = GetParam();
   RunTask([&c](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     HGLOBAL tpl = TwoButtons().Global();
@@ -95,9 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {IDCANCEL}},
         // Space is a click when let go; a press and release of Space on
         // the focused default button.
-        MouseCase{"SpaceOnTheFocusedButton", [](HWND) { Press(VK_SPACE); }, {IDOK}},
+        MouseCase{"SpaceOnTheFocus", [](HWND) { Press(VK_SPACE); }, {IDOK}},
         // The focus leaving while Space is down takes the press back.
-        MouseCase{"SpaceCancelledByTab",
+        MouseCase{"TabCancelsSpace",
                   [](HWND) {
                     Win16InjectKey(VK_SPACE, true);
                     Press(VK_TAB);
@@ -226,7 +226,7 @@ HWND ColourDialog(HINSTANCE hinst, const char* text, HGLOBAL* tpl) {
   return dlg;
 }
 
-TEST_F(DialogTest, DialogAndStaticPaintInTheColoursTheDialogGives) {
+TEST_F(DialogTest, StaticPaintsInTheDialogsColours) {
   for (COLORREF back : {RGB(0, 128, 0), RGB(0, 0, 200)}) {
     SCOPED_TRACE(back);
     gTextBack = back;
@@ -304,7 +304,7 @@ BOOL CALLBACK AskedProc(HWND, UINT m, WPARAM, LPARAM l) {
   return HIWORD(l) == CTLCOLOR_DLG ? FALSE : BOOL(gBrush);
 }
 
-TEST_P(ControlColourTest, PaintsWithTheParentsBrush) {
+TEST_P(ControlColourTest, UsesTheParentsBrush) {
   const ColourCase& c = GetParam();
   gAsked.clear();
   RunTask([&c](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
@@ -327,14 +327,14 @@ TEST_P(ControlColourTest, PaintsWithTheParentsBrush) {
 
 INSTANTIATE_TEST_SUITE_P(
     Controls, ControlColourTest,
-    ::testing::Values(ColourCase{"ButtonCorner", "BUTTON", BS_PUSHBUTTON, CTLCOLOR_BTN, 0, 0},
-                      ColourCase{"EditField", "EDIT", ES_AUTOHSCROLL, CTLCOLOR_EDIT, 50, 3},
-                      ColourCase{"StaticText", "STATIC", SS_LEFT, CTLCOLOR_STATIC, 50, 3}),
+    ::testing::Values(ColourCase{"Button", "BUTTON", BS_PUSHBUTTON, CTLCOLOR_BTN, 0, 0},
+                      ColourCase{"Edit", "EDIT", ES_AUTOHSCROLL, CTLCOLOR_EDIT, 50, 3},
+                      ColourCase{"Static", "STATIC", SS_LEFT, CTLCOLOR_STATIC, 50, 3}),
     [](const ::testing::TestParamInfo<ColourCase>& info) { return std::string(info.param.name); });
 
 // A control repaints when its text changes, and setting the text it
 // already has paints nothing: the colour query of each paint shows it.
-TEST_F(DialogTest, SettingTheTextAControlAlreadyHasPaintsNothing) {
+TEST_F(DialogTest, SettingTheSameTextPaintsNothing) {
   struct Case {
     const char* cls;
     DWORD style;
@@ -459,7 +459,7 @@ void PrintTo(const NewTextCase& c, std::ostream* os) { *os << c.name; }
 
 class StaticNewTextTest : public DialogTest, public ::testing::WithParamInterface<NewTextCase> {};
 
-TEST_P(StaticNewTextTest, RepaintsWhereTheTextDiffersAndEndsAsAWholeRepaint) {
+TEST_P(StaticNewTextTest, RepaintsTheChange) {
   const NewTextCase& c = GetParam();
   // The text shown comes with the window, or from a text set before.
   for (bool setBefore : {false, true}) {
@@ -497,17 +497,17 @@ TEST_P(StaticNewTextTest, RepaintsWhereTheTextDiffersAndEndsAsAWholeRepaint) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, StaticNewTextTest,
-    ::testing::Values(NewTextCase{"LeftOneDigit", SS_LEFT, false, "F0000123.DAT", "F0000124.DAT", true},
-                      NewTextCase{"CentredOneDigit", SS_CENTER, false, "F0000123.DAT", "F0000124.DAT", true},
-                      NewTextCase{"RightOneDigit", SS_RIGHT, false, "F0000123.DAT", "F0000124.DAT", true},
-                      NewTextCase{"CentredFirstAndLast", SS_CENTER, false, "A0000A", "B0000B", true},
+    ::testing::Values(NewTextCase{"LeftDigit", SS_LEFT, false, "F0000123.DAT", "F0000124.DAT", true},
+                      NewTextCase{"CentredDigit", SS_CENTER, false, "F0000123.DAT", "F0000124.DAT", true},
+                      NewTextCase{"RightDigit", SS_RIGHT, false, "F0000123.DAT", "F0000124.DAT", true},
+                      NewTextCase{"CentredEnds", SS_CENTER, false, "A0000A", "B0000B", true},
                       NewTextCase{"CentredWider", SS_CENTER, false, "short", "a longer text", true},
                       NewTextCase{"RightNarrower", SS_RIGHT, false, "WWWW", "iiii", true},
-                      NewTextCase{"OneLineToEmpty", SS_LEFTNOWORDWRAP, false, "abc", "", true},
+                      NewTextCase{"LineToEmpty", SS_LEFTNOWORDWRAP, false, "abc", "", true},
                       NewTextCase{"EmptyToText", SS_LEFT, false, "", "xyz", true},
-                      NewTextCase{"ItalicOverhang", SS_CENTER, true, "ffff", "fjff", true},
+                      NewTextCase{"ItalicSlant", SS_CENTER, true, "ffff", "fjff", true},
                       NewTextCase{"ItalicWider", SS_LEFT, true, "Wf", "Wff", true},
-                      NewTextCase{"ItalicDigitOverhangs", SS_LEFT, true, "1717", "1711", true},
+                      NewTextCase{"ItalicDigit", SS_LEFT, true, "1717", "1711", true},
                       NewTextCase{"Mnemonic", SS_LEFT, false, "one &two", "one &twa", false},
                       NewTextCase{"Tab", SS_LEFT, false, "a\tb", "a\tc", false},
                       NewTextCase{"Wraps", SS_LEFT, false, "one two three four five six seven eight nine ten",
@@ -517,7 +517,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The columns of a new text are painted at once: not through a window that
 // covers the control, not while the control is hidden, and without taking
 // the place of a repaint the control already waits for.
-TEST_F(DialogTest, StaticNewTextPaintedAtOnceStaysInWhatCanBeSeen) {
+TEST_F(DialogTest, StaticNewTextStaysInWhatCanBeSeen) {
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     HWND s = CreateWindow("STATIC", "F0000123.DAT", WS_POPUP | WS_VISIBLE | SS_LEFT, 40, 40, 220, 30, 0, 0, hinst,
                           nullptr);
@@ -552,7 +552,7 @@ TEST_F(DialogTest, StaticNewTextPaintedAtOnceStaysInWhatCanBeSeen) {
 
 // A font that takes the handle of the one the text was painted in, set
 // without a repaint, still has the next text painted whole in it.
-TEST_F(DialogTest, StaticNewTextAfterAFontUnderTheOldHandleRepaintsTheWhole) {
+TEST_F(DialogTest, ANewFontUnderTheOldHandleRepaintsAll) {
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     HWND s = CreateWindow("STATIC", "F0000123.DAT", WS_POPUP | WS_VISIBLE | SS_LEFT, 40, 40, 220, 40, 0, 0, hinst,
                           nullptr);

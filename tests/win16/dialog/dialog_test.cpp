@@ -76,7 +76,7 @@ TEST_F(DialogBoxTest, CreationRunsInWindowsOrder) {
   EXPECT_EQ(0, result);
 }
 
-TEST_F(DialogBoxTest, DialogUnitsComeFromTheFontAndPlaceTheClientArea) {
+TEST_F(DialogBoxTest, DialogUnitsComeFromTheFont) {
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     TemplateWriter t(kDialogStyle, 20, 16, 120, 64, "Units");
     t.Item(8, 8, 40, 14, IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, "BUTTON", "OK");
@@ -119,7 +119,7 @@ TEST_F(DialogBoxTest, DialogUnitsComeFromTheFontAndPlaceTheClientArea) {
   });
 }
 
-TEST_F(DialogBoxTest, ATemplateWithoutFontUsesTheSystemFontAndSendsNoSetFont) {
+TEST_F(DialogBoxTest, WithoutAFontTheSystemFontAndNoSetFont) {
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     TemplateWriter t(WS_POPUP | WS_CAPTION, 0, 0, 80, 40, "System");
     t.Item(4, 4, 40, 14, IDOK, WS_TABSTOP, "BUTTON", "OK");
@@ -141,7 +141,7 @@ TEST_F(DialogBoxTest, ATemplateWithoutFontUsesTheSystemFontAndSendsNoSetFont) {
   });
 }
 
-TEST_F(DialogBoxTest, TheOwnerIsDisabledWhileTheDialogRunsAndActiveAgainAfter) {
+TEST_F(DialogBoxTest, TheOwnerIsDisabledWhileItRuns) {
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     RegisterLogged(hinst, "Owner");
     HWND owner = CreateWindow("Owner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, 0, 0, hinst, nullptr);
@@ -188,7 +188,7 @@ LRESULT CALLBACK SwallowEscape(int code, WPARAM, LPARAM lParam) {
   return m->message == WM_KEYDOWN && m->wParam == VK_ESCAPE;
 }
 
-TEST_F(DialogBoxTest, TheMessageFilterHookSeesTheLoopsMessagesFirst) {
+TEST_F(DialogBoxTest, TheFilterHookSeesTheLoopsMessages) {
   gFiltered.clear();
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     TemplateWriter t(kDialogStyle, 10, 10, 100, 50, "Hooked");
@@ -213,7 +213,7 @@ TEST_F(DialogBoxTest, TheMessageFilterHookSeesTheLoopsMessagesFirst) {
   });
 }
 
-TEST_F(DialogBoxTest, EndDialogInInitDialogEndsBeforeTheDialogIsShown) {
+TEST_F(DialogBoxTest, EndDialogInInitDialogEndsUnshown) {
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     TemplateWriter t(kDialogStyle, 10, 10, 100, 50, "Quick");
     HGLOBAL tpl = t.Global();
@@ -255,7 +255,7 @@ TEST_F(DialogBoxTest, InitDialogGetsTheParamAndChoosesTheFocus) {
   });
 }
 
-TEST_F(DialogBoxTest, QuitInTheModalLoopEndsTheDialogAndIsLeftForTheTask) {
+TEST_F(DialogBoxTest, QuitEndsTheDialogAndIsLeftForTheTask) {
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     TemplateWriter t(kDialogStyle, 10, 10, 100, 50, "Quit");
     HGLOBAL tpl = t.Global();
@@ -287,7 +287,7 @@ LRESULT CALLBACK RefusingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   return DefWindowProc(h, m, w, l);
 }
 
-TEST_P(DialogFailureTest, ReturnsMinusOneAndLeavesNothing) {
+TEST_P(DialogFailureTest, ReturnsMinusOne) {
   const Failure& f = GetParam();
   RunTask([&f](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     WNDCLASS wc{};
@@ -317,20 +317,20 @@ INSTANTIATE_TEST_SUITE_P(
     Failures, DialogFailureTest,
     ::testing::Values(
         Failure{"NoBlock", [](HINSTANCE) { return HGLOBAL(0); }},
-        Failure{"CutInsideTheHeader",
+        Failure{"CutHeader",
                 [](HINSTANCE) { return TemplateWriter(kDialogStyle, 0, 0, 10, 10, "Cut").Global(9); }},
-        Failure{"CutInsideTheFaceName",
+        Failure{"CutFaceName",
                 [](HINSTANCE) {
                   TemplateWriter t(kDialogStyle, 0, 0, 10, 10, "Cut");
                   return t.Global(t.Bytes().size() - 1);
                 }},
-        Failure{"CutInsideAControl",
+        Failure{"CutControl",
                 [](HINSTANCE) {
                   TemplateWriter t(kDialogStyle, 0, 0, 10, 10, "Cut");
                   t.Item(1, 1, 5, 5, 1, 0, "BUTTON", "OK");
                   return t.Global(t.Bytes().size() - 2);
                 }},
-        Failure{"MoreItemsCountedThanWritten",
+        Failure{"ExtraCount",
                 [](HINSTANCE) {
                   TemplateWriter t(kDialogStyle, 0, 0, 10, 10, "Count");
                   t.Item(1, 1, 5, 5, 1, 0, "BUTTON", "OK");
@@ -341,27 +341,27 @@ INSTANTIATE_TEST_SUITE_P(
                   GlobalUnlock(h);
                   return h;
                 }},
-        Failure{"UnknownClassCode",
+        Failure{"BadClassCode",
                 [](HINSTANCE) {
                   TemplateWriter t(kDialogStyle, 0, 0, 10, 10, "Code");
                   t.Item(1, 1, 5, 5, 1, 0, "\x8F", "x");
                   return t.Global();
                 }},
-        Failure{"UnknownControlClass",
+        Failure{"BadControl",
                 [](HINSTANCE) {
                   TemplateWriter t(kDialogStyle, 0, 0, 10, 10, "Class");
                   t.Item(1, 1, 5, 5, 1, 0, "BUTTON", "first");
                   t.Item(1, 1, 5, 5, 2, 0, "NOSUCHCLASS", "x");
                   return t.Global();
                 }},
-        Failure{"AControlRefusesCreation",
+        Failure{"ControlFails",
                 [](HINSTANCE) {
                   TemplateWriter t(kDialogStyle, 0, 0, 10, 10, "Refused");
                   t.Item(1, 1, 5, 5, 1, 0, "EDIT", "first");
                   t.Item(1, 1, 5, 5, 2, 0, "Refuses", "x");
                   return t.Global();
                 }},
-        Failure{"UnknownDialogClass",
+        Failure{"BadDialog",
                 [](HINSTANCE) { return TemplateWriter(kDialogStyle, 0, 0, 10, 10, "C", 8, "MS Sans Serif", "Nope").Global(); }},
         Failure{"AMenu",
                 [](HINSTANCE) {
@@ -375,7 +375,7 @@ INSTANTIATE_TEST_SUITE_P(
                 }}),
     [](const ::testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
 
-TEST_F(DialogBoxTest, PredefinedClassCodesNameTheStandardControls) {
+TEST_F(DialogBoxTest, ClassCodesNameTheStandardControls) {
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     TemplateWriter t(kDialogStyle, 10, 10, 100, 50, "Codes");
     t.Item(1, 1, 20, 10, 1, 0, "\x80", "b");
@@ -511,7 +511,7 @@ BOOL CALLBACK ProgressProc(HWND h, UINT m, WPARAM w, LPARAM) {
   }
 }
 
-TEST_F(DialogBoxTest, AWorkProcedureStartedByTheFirstPaintRunsInsideTheModalLoop) {
+TEST_F(DialogBoxTest, WorkAfterTheFirstPaintRunsInTheLoop) {
   gProgress = Progress{};
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     RegisterLogged(hinst, "Owner");

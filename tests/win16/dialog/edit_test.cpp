@@ -79,7 +79,7 @@ void RunEdit(const EditCase& c) {
 
 class EditKeysTest : public DialogTest, public ::testing::WithParamInterface<EditCase> {};
 
-TEST_P(EditKeysTest, TextAndSelectionAfterTheKeys) {
+TEST_P(EditKeysTest, TextAndSelection) {
   const EditCase& c = GetParam();
   RunEdit(c);
   EXPECT_EQ(c.text, gText);
@@ -93,31 +93,31 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, EditKeysTest,
     ::testing::Values(
         // The dialog selects the whole text when the field gets the focus.
-        EditCase{"StartsWithEverythingSelected", kAuto, 100, "OLD", 0, {}, "OLD", 0, 3},
-        EditCase{"TypingReplacesTheSelection", kAuto, 100, "OLD", 0, {T("new")}, "new", 3, 3},
+        EditCase{"StartsAllSelected", kAuto, 100, "OLD", 0, {}, "OLD", 0, 3},
+        EditCase{"TypingReplaces", kAuto, 100, "OLD", 0, {T("new")}, "new", 3, 3},
         EditCase{"HomeThenType", kAuto, 100, "abc", 0, {K(VK_HOME), T("x")}, "xabc", 1, 1},
         EditCase{"EndThenBackspace", kAuto, 100, "abc", 0, {K(VK_END), K(VK_BACK)}, "ab", 2, 2},
-        EditCase{"BackspaceDeletesTheSelection", kAuto, 100, "abc", 0, {K(VK_BACK)}, "", 0, 0},
+        EditCase{"BackspaceSelection", kAuto, 100, "abc", 0, {K(VK_BACK)}, "", 0, 0},
         EditCase{"LeftThenDelete", kAuto, 100, "abc", 0, {K(VK_END), K(VK_LEFT), K(VK_DELETE)}, "ab", 2, 2},
-        EditCase{"LeftCollapsesTheSelectionToItsStart", kAuto, 100, "abc", 0, {K(VK_LEFT)}, "abc", 0, 0},
-        EditCase{"RightCollapsesTheSelectionToItsEnd", kAuto, 100, "abc", 0, {K(VK_RIGHT)}, "abc", 3, 3},
-        EditCase{"ShiftLeftSelectsAndTypingReplaces", kAuto, 100, "abcd", 0,
+        EditCase{"LeftCollapsesToStart", kAuto, 100, "abc", 0, {K(VK_LEFT)}, "abc", 0, 0},
+        EditCase{"RightCollapsesToEnd", kAuto, 100, "abc", 0, {K(VK_RIGHT)}, "abc", 3, 3},
+        EditCase{"ShiftLeftThenType", kAuto, 100, "abcd", 0,
                  {K(VK_END), S(VK_LEFT), S(VK_LEFT), T("X")}, "abX", 3, 3},
-        EditCase{"ShiftHomeSelectsToTheStart", kAuto, 100, "abcd", 0,
+        EditCase{"ShiftHomeSelects", kAuto, 100, "abcd", 0,
                  {K(VK_END), K(VK_LEFT), S(VK_HOME)}, "abcd", 0, 3},
         EditCase{"ShiftEndThenDelete", kAuto, 100, "abcd", 0,
                  {K(VK_HOME), K(VK_RIGHT), S(VK_END), K(VK_DELETE)}, "a", 1, 1},
-        EditCase{"BackspaceAtTheStartDoesNothing", kAuto, 100, "abc", 0, {K(VK_HOME), K(VK_BACK)}, "abc", 0, 0},
-        EditCase{"DeleteAtTheEndDoesNothing", kAuto, 100, "abc", 0, {K(VK_END), K(VK_DELETE)}, "abc", 3, 3},
+        EditCase{"BackspaceAtTheStart", kAuto, 100, "abc", 0, {K(VK_HOME), K(VK_BACK)}, "abc", 0, 0},
+        EditCase{"DeleteAtTheEnd", kAuto, 100, "abc", 0, {K(VK_END), K(VK_DELETE)}, "abc", 3, 3},
         EditCase{"RightStopsAtTheEnd", kAuto, 100, "ab", 0, {K(VK_END), K(VK_RIGHT), T("c")}, "abc", 3, 3},
         EditCase{"UppercaseStyle", kAuto | ES_UPPERCASE, 100, "", 0, {T("c:\\apps\\new")}, "C:\\APPS\\NEW", 11, 11},
         EditCase{"LowercaseStyle", kAuto | ES_LOWERCASE, 100, "", 0, {T("ABC")}, "abc", 3, 3},
         EditCase{"TheLimitStopsTyping", kAuto, 100, "", 5, {T("abcdefg")}, "abcde", 5, 5},
-        EditCase{"AtTheLimitTypingStillReplacesASelection", kAuto, 100, "abcde", 5,
+        EditCase{"AtTheLimitReplacing", kAuto, 100, "abcde", 5,
                  {K(VK_END), S(VK_LEFT), T("XY")}, "abcdX", 5, 5},
-        EditCase{"ReadOnlyRefusesChanges", kAuto | ES_READONLY, 100, "abc", 0,
+        EditCase{"ReadOnlyRefuses", kAuto | ES_READONLY, 100, "abc", 0,
                  {T("x"), K(VK_END), K(VK_BACK)}, "abc", 3, 3},
-        EditCase{"LongTextScrollsWithAutoHScroll", kAuto, 30, "", 0,
+        EditCase{"LongTextScrolls", kAuto, 30, "", 0,
                  {T("the quick brown fox jumps over the lazy dog")}, "the quick brown fox jumps over the lazy dog",
                  43, 43}),
     [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
@@ -149,7 +149,7 @@ TEST_F(DialogTest, TheDefaultLimitIsThirtyThousandCharacters) {
   });
 }
 
-TEST_F(DialogTest, EditTellsItsParentOfChangesButNotOfCaretMoves) {
+TEST_F(DialogTest, EditTellsOfChangesNotOfCaretMoves) {
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     TemplateWriter t(kDialogStyle, 10, 10, 120, 40, "Notify");
     t.Item(10, 10, 100, 12, kEdit, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, "EDIT", "ab");

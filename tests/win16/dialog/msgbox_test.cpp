@@ -61,21 +61,21 @@ INSTANTIATE_TEST_SUITE_P(
     Types, MessageBoxTypeTest,
     ::testing::Values(BoxCase{"OkByEnter", MB_OK, {"OK"}, {VK_RETURN}, IDOK},
                       BoxCase{"OkByEscape", MB_OK, {"OK"}, {VK_ESCAPE}, IDOK},
-                      BoxCase{"OkByButtonSpace", MB_OK | MB_ICONHAND, {"OK"}, {VK_SPACE}, IDOK},
-                      BoxCase{"OkCancelByEscape", MB_OKCANCEL, {"OK", "Cancel"}, {VK_ESCAPE}, IDCANCEL},
-                      BoxCase{"OkCancelTabEnter", MB_OKCANCEL, {"OK", "Cancel"}, {VK_TAB, VK_RETURN}, IDCANCEL},
+                      BoxCase{"OkBySpace", MB_OK | MB_ICONHAND, {"OK"}, {VK_SPACE}, IDOK},
+                      BoxCase{"OkCancelEsc", MB_OKCANCEL, {"OK", "Cancel"}, {VK_ESCAPE}, IDCANCEL},
+                      BoxCase{"OkCancelTab", MB_OKCANCEL, {"OK", "Cancel"}, {VK_TAB, VK_RETURN}, IDCANCEL},
                       // Escape does nothing without a Cancel button.
-                      BoxCase{"YesNoIgnoresEscape", MB_YESNO | MB_ICONQUESTION, {"Yes", "No"},
+                      BoxCase{"YesNoNoEsc", MB_YESNO | MB_ICONQUESTION, {"Yes", "No"},
                               {VK_ESCAPE, VK_RETURN}, IDYES},
-                      BoxCase{"YesNoSecondDefault", MB_YESNO | MB_DEFBUTTON2, {"Yes", "No"}, {VK_RETURN}, IDNO},
+                      BoxCase{"YesNoDefault2", MB_YESNO | MB_DEFBUTTON2, {"Yes", "No"}, {VK_RETURN}, IDNO},
                       BoxCase{"YesNoCancel", MB_YESNOCANCEL, {"Yes", "No", "Cancel"}, {VK_ESCAPE}, IDCANCEL},
-                      BoxCase{"AbortRetryIgnore", MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION,
+                      BoxCase{"AbortRetry", MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION,
                               {"Abort", "Retry", "Ignore"}, {VK_TAB, VK_TAB, VK_RETURN}, IDIGNORE},
                       BoxCase{"RetryCancel", MB_RETRYCANCEL | MB_ICONASTERISK, {"Retry", "Cancel"}, {VK_RETURN},
                               IDRETRY}),
     [](const ::testing::TestParamInfo<BoxCase>& info) { return std::string(info.param.name); });
 
-TEST_F(DialogTest, TheMessageBoxLoopCallsTheHooksWithMsgfMessageBox) {
+TEST_F(DialogTest, MessageBoxLoopCallsHooksWithItsCode) {
   gSeen.clear();
   RunTask([] {
     SetWindowsHook(WH_MSGFILTER, RecordFilter);
@@ -122,7 +122,7 @@ LRESULT CALLBACK LookAtBox(int code, WPARAM, LPARAM lParam) {
   return 1;
 }
 
-TEST_F(DialogTest, ALongTextIsBrokenIntoLinesInABoxCentredOnTheScreen) {
+TEST_F(DialogTest, ALongTextIsBrokenIntoLinesInACentredBox) {
   gLook = Look{};
   gOwner = 0;
   std::string text =
@@ -148,7 +148,7 @@ TEST_F(DialogTest, ALongTextIsBrokenIntoLinesInABoxCentredOnTheScreen) {
 // The box is as wide as its text, its button and its caption need, on any
 // screen, and never wider than the screen; a word wider than the widest
 // text is broken, so all of it lies inside the box.
-TEST_F(DialogTest, ABoxIsAsWideAsItsTextAndCaptionNeedWithinTheScreen) {
+TEST_F(DialogTest, ABoxIsAsWideAsItsTextAndCaptionNeed) {
   std::string path = "A:\\" + std::string(60, 'D') + "\\" + std::string(20, 'E') + "\\MARLN.PKG";
   std::string longCaption(120, 'C');
   struct Row {
@@ -211,7 +211,7 @@ TEST_F(DialogTest, ABoxIsAsWideAsItsTextAndCaptionNeedWithinTheScreen) {
   EXPECT_EQ(widths["a caption wider than the screen"], 640);
 }
 
-TEST_F(DialogTest, AMessageBoxDisablesItsOwnerAndANullCaptionReadsError) {
+TEST_F(DialogTest, AMessageBoxDisablesItsOwner) {
   gLook = Look{};
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     RegisterLogged(hinst, "Owner");
@@ -241,7 +241,7 @@ TEST_F(DialogTest, AMessageBoxThatCannotBeShownReturnsZero) {
   EXPECT_EQ(0, MessageBox(0, "Text", "Caption", MB_OK));
 }
 
-TEST_F(DialogTest, AMessageBoxOverAModalDialogGivesTheFocusBackToIt) {
+TEST_F(DialogTest, AMessageBoxOverADialogGivesFocusBack) {
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     TemplateWriter t(kDialogStyle, 10, 10, 120, 40, "Progress");
     t.Item(10, 10, 60, 12, 101, WS_TABSTOP | ES_AUTOHSCROLL, "EDIT", "");

@@ -50,7 +50,7 @@ LRESULT CALLBACK MarkerHook(int code, WPARAM, LPARAM lParam) {
   return 0;
 }
 
-TEST_P(TabOrderTest, FocusEndsOnTheExpectedControl) {
+TEST_P(TabOrderTest, FocusEndsOnTheControl) {
   const FocusCase& c = GetParam();
   gFocusAtMarker = -1;
   RunTask([&c](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
@@ -73,17 +73,17 @@ TEST_P(TabOrderTest, FocusEndsOnTheExpectedControl) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, TabOrderTest,
-    ::testing::Values(FocusCase{"StartsAtTheFirstTabStop", {}, 101},
+    ::testing::Values(FocusCase{"FirstTabStop", {}, 101},
                       FocusCase{"Tab", {{VK_TAB, false}}, IDOK},
                       FocusCase{"TabTab", {{VK_TAB, false}, {VK_TAB, false}}, IDCANCEL},
-                      FocusCase{"TabWrapsPastTheDisabledControl",
+                      FocusCase{"SkipsDisabled",
                                 {{VK_TAB, false}, {VK_TAB, false}, {VK_TAB, false}}, 101},
-                      FocusCase{"ShiftTabWrapsBackwards", {{VK_TAB, true}}, IDCANCEL},
-                      FocusCase{"ShiftTabAfterTab", {{VK_TAB, false}, {VK_TAB, true}}, 101},
+                      FocusCase{"ShiftTabWraps", {{VK_TAB, true}}, IDCANCEL},
+                      FocusCase{"TabShiftTab", {{VK_TAB, false}, {VK_TAB, true}}, 101},
                       // Each button is a group of its own, so arrows stay on
                       // it; the edit field keeps its arrows for its caret.
-                      FocusCase{"ArrowsStayInAOneButtonGroup", {{VK_TAB, false}, {VK_RIGHT, false}}, IDOK},
-                      FocusCase{"ArrowsBelongToTheEditField", {{VK_DOWN, false}, {VK_RIGHT, false}}, 101}),
+                      FocusCase{"ArrowsInAGroup", {{VK_TAB, false}, {VK_RIGHT, false}}, IDOK},
+                      FocusCase{"ArrowsInAnEdit", {{VK_DOWN, false}, {VK_RIGHT, false}}, 101}),
     [](const ::testing::TestParamInfo<FocusCase>& info) { return std::string(info.param.name); });
 
 // Enter and Escape become commands to the dialog.
@@ -116,17 +116,17 @@ TEST_P(DialogKeysTest, KeysBecomeCommands) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, DialogKeysTest,
-    ::testing::Values(CommandCase{"EnterInTheEditFieldPressesTheDefaultButton", {{VK_RETURN, false}}, {IDOK}},
-                      CommandCase{"EnterOnCancelPressesCancel",
+    ::testing::Values(CommandCase{"EnterInTheEdit", {{VK_RETURN, false}}, {IDOK}},
+                      CommandCase{"EnterOnCancel",
                                   {{VK_TAB, false}, {VK_TAB, false}, {VK_RETURN, false}}, {IDCANCEL}},
                       CommandCase{"EnterOnOk", {{VK_TAB, false}, {VK_RETURN, false}}, {IDOK}},
                       CommandCase{"EscapeIsCancel", {{VK_ESCAPE, false}}, {IDCANCEL}},
-                      CommandCase{"EscapeOnOkIsCancel", {{VK_TAB, false}, {VK_ESCAPE, false}}, {IDCANCEL}},
-                      CommandCase{"SpaceOnCancelClicksIt",
+                      CommandCase{"EscapeOnOk", {{VK_TAB, false}, {VK_ESCAPE, false}}, {IDCANCEL}},
+                      CommandCase{"SpaceOnCancel",
                                   {{VK_TAB, true}, {VK_SPACE, false}}, {IDCANCEL}}),
     [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
 
-TEST_F(DialogTest, EnterWithoutADefaultButtonSendsOkAndADisabledDefaultOnlyBeeps) {
+TEST_F(DialogTest, EnterWithoutADefaultButtonSendsOk) {
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     TemplateWriter plain(kDialogStyle, 0, 0, 100, 40, "Plain");
     plain.Item(5, 5, 60, 12, 101, WS_TABSTOP, "EDIT", "");
@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
         WantCase{"Nothing", 0, {}, {IDOK}}),
     [](const ::testing::TestParamInfo<WantCase>& info) { return std::string(info.param.name); });
 
-TEST_F(DialogTest, TheDefaultButtonFollowsTheFocusBetweenPushButtons) {
+TEST_F(DialogTest, TheDefaultButtonFollowsTheFocus) {
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     HGLOBAL tpl = InputLayout().Global();
     std::vector<std::pair<LONG, LONG>> styles;  // OK's and Cancel's type at each marker

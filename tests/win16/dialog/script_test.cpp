@@ -48,7 +48,7 @@ class DialogScriptTest : public DialogTest {
   }
 };
 
-TEST_F(DialogScriptTest, AScriptTypesClicksAndAnswersTheMessageBox) {
+TEST_F(DialogScriptTest, AScriptTypesClicksAndAnswers) {
   gEntered.clear();
   gBoxResult = -1;
   win16::Script s;
@@ -73,7 +73,7 @@ TEST_F(DialogScriptTest, AScriptTypesClicksAndAnswersTheMessageBox) {
 // A run that stops while a dialog and a message box are open (the script
 // ends, or a wait fails) unwinds the task from inside their modal loops; the
 // dialogs then go as the task ends, without touching the loops' frames.
-TEST_F(DialogScriptTest, ARunThatStopsInsideModalLoopsEndsTheDialogsCleanly) {
+TEST_F(DialogScriptTest, AStopInsideModalLoopsEndsThemCleanly) {
   struct Case {
     const char* what;
     const char* script;

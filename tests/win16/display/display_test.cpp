@@ -43,7 +43,7 @@ TEST(ScreenSize, ParsesSizesWithinTheLimits) {
   EXPECT_FALSE(win16::ParseScreenSize(nullptr, nullptr, nullptr));
 }
 
-TEST(ScreenSize, ConfigureMakesABlackScreenOrRefusesABadSetting) {
+TEST(ScreenSize, MakesABlackScreenOrRefusesABadSetting) {
   ASSERT_EQ(win16::ConfigureScreen("800x600"), 0);
   EXPECT_EQ(win16::ScreenSurface()->width, 800);
   EXPECT_EQ(win16::ScreenSurface()->height, 600);

@@ -177,7 +177,7 @@ TEST_F(ScriptRunTest, AClickOnAMissingControlFails) {
 // is ended as at the end of a run, the file it was writing is closed with
 // every byte written before the failure on the disk, and the program's exit
 // code is the script's.
-TEST_F(ScriptRunTest, AFailedScriptStopsTheHostRunWithItsCodeAndKeepsWhatWasWritten) {
+TEST_F(ScriptRunTest, AFailedScriptStopsTheRunWithItsCode) {
   char tmpl[] = "/tmp/win16scriptXXXXXX";
   std::string dir = mkdtemp(tmpl);
   std::string script = dir + "/fail.scr";
@@ -279,7 +279,7 @@ int WorkingProgram(HINSTANCE hinst, HINSTANCE, LPSTR, int show) {
 // host thread has a turn only when the script acts; the run is the same as
 // when every poll was a turn of the host: input arrives at the same step,
 // waits and sleeps end at the same point, the clock reads the same.
-TEST_F(ScriptRunTest, APollingProgramSeesTheSameRunAsWhenEveryPollWasAHostTurn) {
+TEST_F(ScriptRunTest, APollingProgramSeesTheSameRun) {
   Win16RegisterModuleFn("WORKER", WorkingProgram);
   const std::string text =
       "wait-text \"Working 100\"\ntype \"ab\"\nsleep 300\ntype \"c\"\nwait \"Working\"\nkey ESCAPE\n";
@@ -352,7 +352,7 @@ int ShowingProgram(HINSTANCE hinst, HINSTANCE, LPSTR, int show) {
   return 5;
 }
 
-TEST_F(ScriptRunTest, AWaitForATextSeesItAtThePollItFirstShowsAt) {
+TEST_F(ScriptRunTest, AWaitSeesATextAtItsFirstPoll) {
   static const ShowingCase cases[] = {
       {"text set on a shown window", nullptr,
        [](HWND, int step) {

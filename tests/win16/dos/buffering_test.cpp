@@ -123,7 +123,7 @@ TEST_F(Buffering, DateSetAfterGatheredWritesStays) {
 }
 
 // A program that ends without closing a file it wrote leaves every byte.
-TEST_F(Buffering, BytesReachTheFileWhenTheProgramEndsWithoutAClose) {
+TEST_F(Buffering, BytesReachTheFileWhenTheProgramEndsUnclosed) {
   std::vector<unsigned char> data = Pattern(70000, 12);
   EXPECT_EXIT(
       {
@@ -241,7 +241,7 @@ TEST_F(Buffering, SeeksBetweenReadsLandExactly) {
 // A writer opened afterwards on the reader's name replaces the file: the
 // reader goes on reading the file it opened, whole and unmixed, and the name
 // holds the writer's bytes.
-TEST_F(Buffering, ReaderKeepsItsFileWhenALaterWriterReplacesTheName) {
+TEST_F(Buffering, ReaderKeepsItsFileWhenAWriterReplacesIt) {
   WriteHost("c/IN.DAT", std::vector<unsigned char>(300000, 'A'));
   int r = dos_open_read("C:\\IN.DAT");
   ASSERT_GE(r, 0);

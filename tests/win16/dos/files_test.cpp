@@ -137,7 +137,7 @@ TEST_F(DosFiles, CreatingTruncatesAnExistingFile) {
 // Creating over an existing file gives its name a new file: another name of
 // the old file (a hard link from outside the drive, a link inside it) keeps
 // the old content, and the host name keeps its spelling.
-TEST_F(DosFiles, CreatingReplacesAFileInsteadOfWritingThroughItsOtherNames) {
+TEST_F(DosFiles, CreatingReplacesAFileNotItsOtherNames) {
   WriteHost(Outside("victim.txt"), "victim");
   ASSERT_EQ(link(Outside("victim.txt").c_str(), InC("hard.txt").c_str()), 0);
   WriteHost(InC("target.txt"), "target");
@@ -434,7 +434,7 @@ TEST_F(DosFiles, RejectsNullBuffers) {
 
 // A folder on the way that cannot be read because the process has no
 // descriptor left is reported as that shortage, not as a missing path.
-TEST_F(DosFiles, AFolderUnreadableForWantOfDescriptorsIsTooManyOpenFiles) {
+TEST_F(DosFiles, NoDescriptorForAFolderIsTooManyOpenFiles) {
   std::filesystem::create_directories(InC("SUB/DEEP"));
   WriteHost(InC("SUB/X.TXT"), "x");
   WriteHost(InC("SUB/DEEP/Y.TXT"), "y");

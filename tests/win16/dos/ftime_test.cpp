@@ -35,7 +35,7 @@ void PrintTo(const PackCase& c, std::ostream* os) {
 
 class PackWords : public ::testing::TestWithParam<PackCase> {};
 
-TEST_P(PackWords, PutsTheFieldsIntoTheirBitsAndClampsTheRest) {
+TEST_P(PackWords, PutsFieldsIntoTheirBitsAndClamps) {
   const PackCase& c = GetParam();
   EXPECT_EQ(dos_pack_date(c.year, c.month, c.day), c.date);
   EXPECT_EQ(dos_pack_time(c.hour, c.minute, c.second), c.time);
@@ -108,7 +108,7 @@ void PrintTo(const DateCase& c, std::ostream* os) { *os << c.label; }
 
 class DateRoundTrip : public DosDates, public ::testing::WithParamInterface<DateCase> {};
 
-TEST_P(DateRoundTrip, SetsTheLocalMomentAndReadsItBackAfterTheClose) {
+TEST_P(DateRoundTrip, SetsTheMomentAndReadsItBack) {
   const DateCase& c = GetParam();
   unsigned date = dos_pack_date(c.year, c.month, c.day);
   unsigned time = dos_pack_time(c.hour, c.minute, c.second);

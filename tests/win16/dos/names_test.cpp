@@ -119,7 +119,7 @@ TEST_F(DosNames, RefusesToCreateNamesThatBreakTheRules) {
   EXPECT_TRUE(std::filesystem::is_empty(driveC_));
 }
 
-TEST_F(DosNames, ShowsHostNamesThatAreNo83NamesUnderStableAliases) {
+TEST_F(DosNames, ShowsOtherHostNamesUnderStableAliases) {
   ASSERT_EQ(mkdir(InC("sub dir").c_str(), 0755), 0);
   const std::vector<std::pair<std::string, std::string>> expected = {
       {"LONGFI~1.TXT", "LONGFI~1.TXT"},     // a real 8.3 name keeps it
@@ -178,7 +178,7 @@ TEST_F(DosNames, GivesTheExactUpperCaseSpellingToItsOwnFile) {
   EXPECT_EQ(content, "readme");
 }
 
-TEST_F(DosNames, GivesTheSpellingToTheFirstCaseVariantWhenNoneIsExact) {
+TEST_F(DosNames, TheFirstCaseVariantWinsWhenNoneIsExact) {
   WriteHost(InC("readme.txt"), "lower");
   WriteHost(InC("Readme.txt"), "capital");
   EXPECT_EQ(DosNameOfHost(InC("Readme.txt")), "README.TXT");
@@ -242,7 +242,7 @@ TEST_F(DosNames, NamesTheProgramByItsDosPath) {
   EXPECT_EQ(DosNameOfHost(InA("missing.exe")), "");
 }
 
-TEST_F(DosNames, PrefersTheDriveWhoseFolderHoldsThePathMostClosely) {
+TEST_F(DosNames, PrefersTheDriveThatHoldsThePathClosest) {
   ASSERT_EQ(mkdir(InC("inner").c_str(), 0755), 0);
   WriteHost(InC("inner/f.txt"), "");
   ASSERT_TRUE(DosMount('D', InC("inner")));

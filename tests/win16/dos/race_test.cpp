@@ -147,7 +147,7 @@ const RaceCall kCalls[] = {
     // An existing file replaced from another folder: the names are
     // exchanged across the two folders and the old file removed from the
     // folder the new one came from.
-    {"replace_existing_into",
+    {"overwrite_in",
      [](const Inside& in) {
        if (dos_replace("C:\\ROOT.TXT", "C:\\A\\FILE.TXT") != 0) return false;
        EXPECT_FALSE(in.InDrive("ROOT.TXT")) << "the old file stays, or not moved from C:\\";
@@ -157,7 +157,7 @@ const RaceCall kCalls[] = {
        return true;
      },
      true},
-    {"replace_existing_out_of",
+    {"overwrite_out",
      [](const Inside& in) {
        if (dos_replace("C:\\A\\FILE.TXT", "C:\\ROOT.TXT") != 0) return false;
        EXPECT_EQ(in.Read("FILE.TXT"), "<missing>") << "the old file stays, or not moved from C:\\A";
@@ -190,13 +190,13 @@ const RaceCall kCalls[] = {
        return true;
      },
      true},
-    {"open_read_name_only_outside",
+    {"open_outside",
      [](const Inside&) {
        std::string content;
        return ReadAll("C:\\A\\ONLYOUT.TXT", content);
      },
      false},
-    {"getfileattr_name_only_outside",
+    {"attr_outside",
      [](const Inside&) {
        unsigned attributes = 0;
        return dos_getfileattr("C:\\A\\ONLYOUT.TXT", &attributes) == 0;
@@ -221,7 +221,7 @@ const RaceCall kCalls[] = {
        return true;
      },
      true},
-    {"chdir_name_only_outside",
+    {"chdir_outside",
      [](const Inside&) {
        bool entered = dos_chdir("C:\\A\\ONLYOUT") == 0;
        dos_chdir("C:\\");
@@ -263,7 +263,7 @@ class SwappedFolder : public DosTest, public ::testing::WithParamInterface<std::
   Inside in_;
 };
 
-TEST_P(SwappedFolder, CallsStayInsideTheDrive) {
+TEST_P(SwappedFolder, StayInTheDrive) {
   const RaceCall& call = kCalls[std::get<0>(GetParam())];
   std::string outsideBefore = HostTreeRecord(outside_);
   std::string insideBefore = HostTreeRecord(InC("A"));

@@ -151,7 +151,7 @@ TEST_F(DosEscape, AbsoluteHostPathsNameNothingOnTheHost) {
   EXPECT_FALSE(ReadDos(("C:" + hostPath).c_str(), content));
 }
 
-TEST_F(DosEscape, LinksOutOfTheDriveCannotBeReplacedEnteredOrDeleted) {
+TEST_F(DosEscape, LinksOutOfTheDriveCannotBeUsed) {
   EXPECT_EQ(dos_creat("C:\\SECRET.LNK"), -1);
   EXPECT_EQ(dos_lasterror(), DOSERR_ACCESS_DENIED);
   EXPECT_EQ(dos_creat("C:\\LINKOUT\\NEW.TXT"), -1);
@@ -169,7 +169,7 @@ TEST_F(DosEscape, LinksOutOfTheDriveCannotBeReplacedEnteredOrDeleted) {
   EXPECT_EQ(Listing(outside_), outsideBefore_);
 }
 
-TEST_F(DosEscape, LinksInsideTheDriveCanBeEnteredAndWrittenThrough) {
+TEST_F(DosEscape, LinksInsideTheDriveCanBeUsed) {
   ASSERT_EQ(dos_chdir("C:\\LINKIN"), 0);
   char cwd[DOS_MAX_PATH];
   ASSERT_NE(dos_getcwd(cwd, sizeof cwd), nullptr);

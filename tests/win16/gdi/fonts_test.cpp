@@ -83,7 +83,7 @@ TEST_F(FontsTest, BannerFontIsABoldItalicFaceOfTheRequestedSize) {
 
 // With lfWidth 0 the face keeps its own proportions at every height; a
 // given width scales the glyphs horizontally only.
-TEST_F(FontsTest, WidthZeroKeepsProportionsAndAWidthScalesHorizontally) {
+TEST_F(FontsTest, AWidthScalesHorizontally) {
   Use(Font("Arial", 40));
   int natural40 = Metrics().tmAveCharWidth;
   int text40 = LOWORD(GetTextExtent(dc_, "Proportion", 10));
@@ -109,7 +109,7 @@ TEST_F(FontsTest, PositiveHeightIsTheCellNegativeTheCharacter) {
   EXPECT_GT(character.tmHeight, 24);
 }
 
-TEST_F(FontsTest, RegularRequestOnABoldOnlyWeightSynthesizesNothing) {
+TEST_F(FontsTest, RegularOnBoldOnlySynthesizesNothing) {
   Use(Font("Arial", 20, 0, FW_NORMAL, false));
   EXPECT_FALSE(Real()->face->bold);
   EXPECT_FALSE(Real()->face->italic);
@@ -208,7 +208,7 @@ TEST_F(FontsTest, FacesAreFoundWithoutTheMachinesConfiguration) {
 // Scalable requests get the face of their family, weight and slant that
 // fontconfig ranks first (Windows names by their metric-compatible faces),
 // whatever size they are asked at.
-TEST_F(FontsTest, ScalableRequestsGetTheFaceOfTheirFamilyWeightAndSlant) {
+TEST_F(FontsTest, ScalableRequestsGetTheirFace) {
   struct Case {
     const char* face;
     int weight;
@@ -245,7 +245,7 @@ TEST_F(FontsTest, ScalableRequestsGetTheFaceOfTheirFamilyWeightAndSlant) {
 // The faces every Windows name maps to come from their own folders, so the
 // start-up does not depend on how many other fonts the machine has; a face
 // found only elsewhere loads the whole font set, once.
-TEST(FontSets, WindowsNamesNeedNotTheWholeFontSetAndOtherFamiliesStillFindIt) {
+TEST(FontSets, WindowsNamesNeedNotTheWholeFontSet) {
   win16::gdi::ShutdownFonts();
   if (win16::gdi::WholeFontSetLoaded())
     GTEST_SKIP() << "fonts of earlier tests in this process are still in use";
@@ -276,7 +276,7 @@ TEST(FontSets, WindowsNamesNeedNotTheWholeFontSetAndOtherFamiliesStillFindIt) {
 // The bitmap font folder is named to fontconfig in a configuration text: a
 // folder whose name has characters that text gives a meaning to is still
 // the folder the fonts come from.
-TEST(FontSets, ABitmapFolderNamedWithMarkupCharactersIsStillRead) {
+TEST(FontSets, AFolderNamedWithMarkupIsStillRead) {
   const std::string wine = "/usr/share/wine/fonts";
   if (!std::filesystem::exists(wine + "/vgasys.fon")) GTEST_SKIP() << wine << "/vgasys.fon is not there";
   win16::gdi::ShutdownFonts();
@@ -319,7 +319,7 @@ TEST(FontSets, ABitmapFolderNamedWithMarkupCharactersIsStillRead) {
 // face, finds: the largest cell (or character height, for negative heights)
 // not above the request, else the smallest, among the VGA-resolution
 // Windows-character-set faces of the family.
-TEST_F(FontsTest, EachHeightGetsTheStrikeEveryFaceOfTheFolderOffers) {
+TEST_F(FontsTest, EachHeightGetsTheStrikeOfEveryFace) {
   const std::string dir = "/usr/share/wine/fonts";
   DIR* d = opendir(dir.c_str());
   if (!d) GTEST_SKIP() << dir << " is not there";

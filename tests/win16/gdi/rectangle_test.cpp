@@ -21,7 +21,7 @@ void PrintTo(const RectCase& c, std::ostream* os) { *os << c.name; }
 
 class RectangleTest : public SurfaceTest, public ::testing::WithParamInterface<RectCase> {};
 
-TEST_P(RectangleTest, CoversExactlyTheExpectedPixels) {
+TEST_P(RectangleTest, CoversItsPixels) {
   const RectCase& c = GetParam();
   Make(24, 16, c.ox, c.oy);
   if (c.clip.right > c.clip.left) IntersectClipRect(dc_, c.clip.left, c.clip.top, c.clip.right, c.clip.bottom);
@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // With the null pen the fill stops one pixel short of right and bottom.
         RectCase{"NullPen", NULL_PEN, 0, 0, {}, {2, 3, 7, 6}, {2, 3, 6, 5}, {}},
-        RectCase{"NullPenSwappedCorners", NULL_PEN, 0, 0, {}, {7, 6, 2, 3}, {2, 3, 6, 5}, {}},
+        RectCase{"NullPenSwapped", NULL_PEN, 0, 0, {}, {7, 6, 2, 3}, {2, 3, 6, 5}, {}},
         RectCase{"NullPenOrigin", NULL_PEN, 10, 5, {}, {0, 0, 4, 4}, {10, 5, 13, 8}, {}},
         RectCase{"NullPenClipped", NULL_PEN, 0, 0, {0, 0, 4, 10}, {2, 2, 8, 8}, {2, 2, 4, 7}, {}},
         // Overhanging bands as the backdrop draws them cover every column.
@@ -84,7 +84,7 @@ TEST_F(FillTest, FillRectAndFrameRectUseTheGivenBrush) {
 // a strip a pixel or a few wide, wider, or rows across the whole surface
 // (filled as one block), around a hole in the clip and clipped at the
 // surface's edges.
-TEST_F(FillTest, SolidFillsOfEveryWidthCoverTheRectangleWithinTheClip) {
+TEST_F(FillTest, SolidFillsOfEveryWidthStayInTheClip) {
   const RECT cases[] = {{3, 1, 4, 11}, {3, 1, 7, 11}, {2, 0, 7, 12}, {1, 2, 15, 9},
                         {0, 3, 16, 10}, {-4, -2, 20, 14}, {6, 4, 10, 8}};
   for (const RECT& r : cases) {

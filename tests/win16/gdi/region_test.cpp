@@ -10,7 +10,7 @@ namespace {
 
 Region R(int l, int t, int r, int b) { return Region(RECT{INT16(l), INT16(t), INT16(r), INT16(b)}); }
 
-TEST(RegionTest, OperationsGiveTheRightAreaAndCanonicalRectangles) {
+TEST(RegionTest, OperationsGiveTheRightArea) {
   struct Case {
     const char* name;
     Region result;
@@ -58,7 +58,7 @@ TEST(RegionTest, OperationsGiveTheRightAreaAndCanonicalRectangles) {
   EXPECT_FALSE(hole.Intersects(RECT{3, 3, 6, 6}));
 }
 
-TEST(RegionTest, TheSameAreaBuiltInDifferentOrdersComparesEqual) {
+TEST(RegionTest, TheSameAreaInAnyOrderComparesEqual) {
   Region a = R(0, 0, 10, 5);
   a.Union(RECT{0, 5, 10, 10});
   Region b = R(0, 0, 5, 10);
@@ -77,7 +77,7 @@ TEST(RegionTest, TheSameAreaBuiltInDifferentOrdersComparesEqual) {
 // one by one), over seeded pairs of regions of one to three rectangles:
 // nested, apart, overlapping, equal and empty ones among them; a region
 // meets a plain rectangle as it meets the region of that rectangle.
-TEST(RegionTest, EveryCombinationCoversTheRightPixelsInCanonicalForm) {
+TEST(RegionTest, EveryCombinationCoversTheRightPixels) {
   constexpr int kSize = 12;
   unsigned seed = 12345;
   auto next = [&seed](int n) {

@@ -38,7 +38,7 @@ class TextAlignTest : public TextTest, public ::testing::WithParamInterface<Alig
 // With an opaque background the text's cell is filled with the background
 // colour, so the union of ink and background shows exactly where the text
 // box went.
-TEST_P(TextAlignTest, PlacesTheTextBoxAtTheReferencePoint) {
+TEST_P(TextAlignTest, PlacesTheTextBox) {
   const AlignCase& c = GetParam();
   const char* text = "Setup 50%";
   SetTextColor(dc_, kInk);
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Alignments, TextAlignTest,
                                            AlignCase{"CenterBottom", TA_CENTER | TA_BOTTOM, -1, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(TextTest, TransparentTextLeavesTheBackgroundAndUsesTwoColoursOnly) {
+TEST_F(TextTest, TransparentTextLeavesTheBackground) {
   SetBkMode(dc_, TRANSPARENT);
   SetTextColor(dc_, kInk);
   ASSERT_TRUE(TextOut(dc_, 2, 2, "Wg%", 3));
@@ -78,7 +78,7 @@ TEST_F(TextTest, TransparentTextLeavesTheBackgroundAndUsesTwoColoursOnly) {
   EXPECT_EQ(Count(kInk) + Count(win16::ColorFromPixel(kPaper)), 160 * 40);
 }
 
-TEST_F(TextTest, ExtentIsTheSumOfCharacterWidthsAndTheCellHeight) {
+TEST_F(TextTest, ExtentIsTheWidthsAndTheCellHeight) {
   const char* text = "Install!";
   INT16 widths[256];
   ASSERT_TRUE(GetCharWidth(dc_, 0, 255, widths));
@@ -91,7 +91,7 @@ TEST_F(TextTest, ExtentIsTheSumOfCharacterWidthsAndTheCellHeight) {
   EXPECT_EQ(GetTextExtent(dc_, nullptr, 3), 0u);
 }
 
-TEST_F(TextTest, OpaqueClippedTextFillsItsRectangleAndStaysInside) {
+TEST_F(TextTest, OpaqueClippedTextFillsItsRectangle) {
   SetTextColor(dc_, kInk);
   SetBkColor(dc_, kBack);
   SetBkMode(dc_, TRANSPARENT);

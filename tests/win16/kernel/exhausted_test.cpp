@@ -38,7 +38,7 @@ TEST_F(Exhausted, TheFirstTaskWithoutAThreadEndsTheRunWithCode1) {
   EXPECT_EQ(Win16EndedTasks()[0].leftovers.Total(), 0);
 }
 
-TEST_F(Exhausted, WinExecWithoutAThreadReturnsZeroAndTheCallerGoesOn) {
+TEST_F(Exhausted, WinExecWithoutAThreadReturnsZero) {
   int childRuns = 0;
   Win16RegisterModuleFn("CHILD", [&](HINSTANCE, HINSTANCE prev, LPSTR, int) {
     ++childRuns;
@@ -97,7 +97,7 @@ TEST_F(Exhausted, AnExceptionInATaskEndsItWithCode1AndAMessage) {
 
 // Memory that runs out in the host's turn (a script's screenshot) stops the
 // run: every task is ended as at the end of a run and the code is 1.
-TEST_F(Exhausted, MemoryThatRunsOutInTheHostsTurnStopsTheRunWithCode1) {
+TEST_F(Exhausted, MemoryOutInTheHostsTurnStopsTheRunWith1) {
   Win16SetIdleHook([](const Win16IdleInfo&) -> Win16IdleResult { throw std::bad_alloc(); });
   testing::internal::CaptureStderr();
   int rc = RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {

@@ -57,7 +57,7 @@ int Main(const char* module, std::vector<std::string> args) {
   return Win16HostMain(int(argv.size()), argv.data(), module);
 }
 
-TEST_F(HostTest, RunsTheModuleWithItsArgumentsOnItsDrivesAndExitsWithTheLowByte) {
+TEST_F(HostTest, RunsTheModuleAndExitsWithTheLowByte) {
   setenv("WIN16_SCREEN", "800x600", 1);
   gSeen.clear();
   Win16RegisterModuleFn("HOSTAPP", [](HINSTANCE hinst, HINSTANCE prev, LPSTR cmd, int show) {

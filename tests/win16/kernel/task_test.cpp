@@ -60,7 +60,7 @@ int PASCAL DefinedWinMain(HINSTANCE hinst, HINSTANCE, LPSTR, int) {
   return 0x1234;
 }
 
-TEST_F(TaskTest, ModuleDefinitionGivesFileNameExportsAndExitCode) {
+TEST_F(TaskTest, ModuleDefinitionGivesNameExportsAndCode) {
   static const Win16Export exports[] = {{1, "FIRST", nullptr}, {2, "SECOND", FARPROC(DefinedWinMain)}};
   static const Win16ModuleDef def = {"SETUP", "Windows Application", 2048, 8192, DefinedWinMain, exports, 2, "A:\\SETUP.EXE"};
   ASSERT_TRUE(Win16RegisterModule(def));
@@ -73,7 +73,7 @@ TEST_F(TaskTest, ModuleDefinitionGivesFileNameExportsAndExitCode) {
 void ExitFromHere() { Win16ExitTask(7); }
 void OneCallDown() { ExitFromHere(); }
 
-TEST_F(TaskTest, RuntimeExitEndsTheTaskWithItsCodeAndFreesWhatItHeld) {
+TEST_F(TaskTest, RuntimeExitEndsTheTaskAndFreesAll) {
   EXPECT_EQ(7, RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     RegisterLogged(hinst, "Logged");
     CreateWindow("Logged", "", WS_POPUP, 0, 0, 1, 1, 0, 0, hinst, nullptr);
@@ -88,7 +88,7 @@ TEST_F(TaskTest, RuntimeExitEndsTheTaskWithItsCodeAndFreesWhatItHeld) {
   EXPECT_FALSE(Win16EndedTasks()[0].endedByEnvironment);
 }
 
-TEST_F(TaskTest, TaskThatWaitsForInputThatNeverComesStopsTheRunNamingItsWindow) {
+TEST_F(TaskTest, WaitingForInputThatNeverComesStops) {
   int rc = RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     RegisterLogged(hinst, "Waiter");
     HWND h = CreateWindow("Waiter", "Setup Prompt", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, 0, 0, hinst, nullptr);
@@ -192,7 +192,7 @@ void WriteThenExit(const std::string& root) {
 
 // Ending the process from the host thread closes the DOS layer's handles
 // first: bytes still gathered for a new file reach the disk.
-TEST_F(TaskTest, AnExitOutsideATaskLeavesWhatWasWrittenOnTheDisk) {
+TEST_F(TaskTest, AnExitOutsideATaskKeepsWhatWasWritten) {
   char tmpl[] = "/tmp/win16exitXXXXXX";
   std::string root = mkdtemp(tmpl);
   EXPECT_EXIT(WriteThenExit(root), ::testing::ExitedWithCode(3), "outside a task");
@@ -207,7 +207,7 @@ TEST_F(TaskTest, AnExitOutsideATaskLeavesWhatWasWrittenOnTheDisk) {
 
 // A polling task sees the clock advance while it waits, and the idle hook
 // is called when every task waits.
-TEST_F(TaskTest, IdleHookRunsWhenNoTaskCanRunAndPollingAdvancesTheClock) {
+TEST_F(TaskTest, IdleHookRunsWhenNoTaskCanRun) {
   static int idleCalls = 0;
   idleCalls = 0;
   Win16SetIdleHook([](const Win16IdleInfo& info) {
@@ -300,7 +300,7 @@ TEST_F(TaskTest, ASessionShellOutlivesTheProgramWhileItIsToStay) {
 // idle hook runs only when the poll hook asks for it. Polling never starves
 // the others: two polling tasks take turns, and a waiting task that is
 // sent a message runs at the poller's next poll.
-TEST_F(TaskTest, APollingTaskKeepsTheBatonUntilThePollHookAsksForTheHost) {
+TEST_F(TaskTest, APollingTaskKeepsTheBatonUntilAsked) {
   static int polls = 0, idles = 0;
   polls = idles = 0;
   gTrace.clear();

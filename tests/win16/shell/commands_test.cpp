@@ -9,7 +9,7 @@ namespace {
 using win16::shell::Command;
 using win16::shell::ParseCommands;
 
-TEST(ProgmanCommands, AcceptsQuotedAndUnquotedArgumentsAndSeveralCommands) {
+TEST(ProgmanCommands, AcceptsQuotesAndSeveralCommands) {
   struct Row {
     const char* text;
     std::vector<std::vector<std::string>> expected;  // name, then arguments

@@ -35,7 +35,7 @@ class ProgmanGroups : public DosFixture {
   Store store;
 };
 
-TEST_F(ProgmanGroups, CreateGroupAndAddItemWriteTheGroupFileAndTheList) {
+TEST_F(ProgmanGroups, CreateGroupAndAddItemWriteTheFiles) {
   ASSERT_TRUE(LoadStore(&store)) << "no PROGMAN.INI yet is an empty store";
   ASSERT_TRUE(Run("[CreateGroup(Marlin Notepad)][AddItem(C:\\APPS\\MARLIN\\MNP.EXE,Marlin Notepad 2.1)]"
                   "[AddItem(C:\\APPS\\MARLIN\\QTOUR.EXE,Quick Tour)]"));
@@ -103,7 +103,7 @@ TEST_F(ProgmanGroups, DeleteItemAndDeleteGroup) {
   EXPECT_NE(error.find("no group"), std::string::npos) << error;
 }
 
-TEST_F(ProgmanGroups, CommandsThatCannotBeCarriedOutFailWithAReason) {
+TEST_F(ProgmanGroups, ImpossibleCommandsFailWithAReason) {
   ASSERT_TRUE(Run("[CreateGroup(G)][AddItem(X.EXE)]"));
   struct Row {
     const char* text;
@@ -152,7 +152,7 @@ TEST_F(ProgmanGroups, AFullDiskFailsTheCommandAndChangesNothing) {
   EXPECT_EQ(again.groups[0].items.size(), 2u);
 }
 
-TEST_F(ProgmanGroups, ReadingKeepsOtherSectionsAndSkipsUnreadableGroups) {
+TEST_F(ProgmanGroups, ReadingSkipsUnreadableGroups) {
   std::string ini = "[Settings]\r\nWindow=1 2 3\r\n[Groups]\r\nGroup1=C:\\WINDOWS\\GONE.GRP\r\nGroup2=C:\\WINDOWS\\OK.GRP\r\n";
   WriteHost("c/WINDOWS/PROGMAN.INI", std::vector<unsigned char>(ini.begin(), ini.end()));
   std::string grp = "[Group]\nName=Kept\n[Item]\nTitle=T\nCommand=C:\\T.EXE\nIconIndex=2\n";

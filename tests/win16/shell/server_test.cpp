@@ -145,7 +145,7 @@ TEST_F(ProgmanServer, AnswersInitiatesForProgmanOrAny) {
   }
 }
 
-TEST_F(ProgmanServer, CarriesOutExecuteRequestsAndAcknowledgesThem) {
+TEST_F(ProgmanServer, CarriesOutAndAcknowledgesRequests) {
   struct Row {
     const char* text;
     bool ack;
@@ -275,7 +275,7 @@ TEST_F(ProgmanServer, ShowsEachGroupAsAWindowWithAnIconPerItem) {
 // Program Manager's window is active and inactive while it is not, however
 // many commands in a row work on it; the other groups' captions are
 // inactive.
-TEST_F(ProgmanServer, TheActiveGroupsCaptionFollowsTheMainWindowThroughEveryCommand) {
+TEST_F(ProgmanServer, TheGroupsCaptionFollowsTheMainWindow) {
   struct Step {
     std::string what;
     bool mainActive;

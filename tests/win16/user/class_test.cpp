@@ -39,7 +39,7 @@ std::vector<CopyResult> gCopies;
 
 // Two copies of module COPY: the first registers the class; the second uses
 // it, and its attempt to unregister it fails without harm.
-TEST_F(ClassTest, SecondCopyGetsPrevInstanceAndUsesTheFirstCopysClass) {
+TEST_F(ClassTest, SecondCopyGetsPrevInstanceAndTheClass) {
   gCopies.clear();
   Win16RegisterModuleFn("COPY", [](HINSTANCE hinst, HINSTANCE hPrev, LPSTR, int) {
     CopyResult r;
@@ -76,7 +76,7 @@ TEST_F(ClassTest, SecondCopyGetsPrevInstanceAndUsesTheFirstCopysClass) {
 
 // When the copy that registered a class ends while another copy still uses
 // it, the class passes to that copy, which can unregister it.
-TEST_F(ClassTest, ClassOfAnEndingCopyPassesToTheCopyThatStillRuns) {
+TEST_F(ClassTest, AnEndingCopysClassPassesToTheNextCopy) {
   static BOOL lateUnregister = FALSE;
   lateUnregister = FALSE;
   Win16RegisterModuleFn("COPY", [](HINSTANCE hinst, HINSTANCE hPrev, LPSTR, int) {
@@ -102,7 +102,7 @@ TEST_F(ClassTest, ClassOfAnEndingCopyPassesToTheCopyThatStillRuns) {
   for (const Win16TaskReport& r : Win16EndedTasks()) EXPECT_EQ(0, r.leftovers.Total()) << r.module << ": " << r.leftovers.Describe();
 }
 
-TEST_F(ClassTest, PrivateClassIsFoundBeforeAGlobalOneOfTheSameName) {
+TEST_F(ClassTest, PrivateClassIsFoundBeforeAGlobalOne) {
   static HTASK globalTask = 0;
   Win16RegisterModuleFn("GLOBAL", [](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     globalTask = GetCurrentTask();

@@ -8,7 +8,7 @@ namespace {
 
 class CreateTest : public Win16Test {};
 
-TEST_F(CreateTest, ChildAndOverlappedWindowsGetTheirCreationMessagesInOrder) {
+TEST_F(CreateTest, WindowsGetTheirCreationMessagesInOrder) {
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     ResetLog();
     auto& log = MessageLog::Get();
@@ -45,7 +45,7 @@ TEST_F(CreateTest, ChildAndOverlappedWindowsGetTheirCreationMessagesInOrder) {
   });
 }
 
-TEST_F(CreateTest, DestroySendsDestroyParentFirstAndNcDestroyChildrenFirst) {
+TEST_F(CreateTest, DestroyGoesParentFirstNcDestroyChildFirst) {
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     ResetLog();
     auto& log = MessageLog::Get();
@@ -118,7 +118,7 @@ void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
 
 class CreateRefusalTest : public CreateTest, public ::testing::WithParamInterface<Refusal> {};
 
-TEST_P(CreateRefusalTest, CreateWindowReturnsZeroAndLeavesNothing) {
+TEST_P(CreateRefusalTest, LeavesNothing) {
   const Refusal& p = GetParam();
   RunTask([&p](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     ResetLog();
@@ -143,8 +143,8 @@ TEST_P(CreateRefusalTest, CreateWindowReturnsZeroAndLeavesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, CreateRefusalTest,
-    ::testing::Values(Refusal{"NcCreateZero", WM_NCCREATE, 0, {WM_NCCREATE}},
-                      Refusal{"CreateMinusOne", WM_CREATE, -1,
+    ::testing::Values(Refusal{"NcCreateFails", WM_NCCREATE, 0, {WM_NCCREATE}},
+                      Refusal{"CreateFails", WM_CREATE, -1,
                               {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_DESTROY, WM_NCDESTROY}}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 

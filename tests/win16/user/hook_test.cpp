@@ -102,7 +102,7 @@ TEST_F(HookTest, OneProcedureHookedTwiceIsCalledOncePerHook) {
   });
 }
 
-TEST_F(HookTest, HooksAndProcInstancesLeftAtTheEndAreCountedAndFreed) {
+TEST_F(HookTest, HooksLeftAtTheEndAreCountedAndFreed) {
   RunTask([] {
     SetWindowsHook(WH_MSGFILTER, FirstHook);
     FARPROC p = MakeProcInstance(FARPROC(FirstHook), 0);

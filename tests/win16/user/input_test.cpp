@@ -23,7 +23,7 @@ HWND MakeWindow(HINSTANCE hinst, const char* name, int x) {
   return h;
 }
 
-TEST_F(InputTest, TypedKeysGoToTheWindowThatHasTheFocusWhenTheyAreRetrieved) {
+TEST_F(InputTest, TypedKeysGoToTheFocusWhenRetrieved) {
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     ResetLog();
     auto& log = MessageLog::Get();
@@ -105,7 +105,7 @@ TEST_F(InputTest, ActivationMovesTheFocusWithItsMessagesInOrder) {
   });
 }
 
-TEST_F(InputTest, ClicksGoToTheWindowUnderTheCursorInClientCoordinatesAndActivateIt) {
+TEST_F(InputTest, ClicksGoToTheWindowUnderTheCursor) {
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     ResetLog();
     auto& log = MessageLog::Get();

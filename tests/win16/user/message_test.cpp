@@ -13,7 +13,7 @@ void Drain() {
   while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) MessageLog::Get().Dispatch(&m);
 }
 
-TEST_F(MessageTest, SentMessagesRunAtOnceAndReenterTheProcedureBeforePostedOnes) {
+TEST_F(MessageTest, SentMessagesRunBeforePostedOnes) {
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     ResetLog();
     auto& log = MessageLog::Get();
@@ -47,7 +47,7 @@ TEST_F(MessageTest, SentMessagesRunAtOnceAndReenterTheProcedureBeforePostedOnes)
   });
 }
 
-TEST_F(MessageTest, FilteredGetMessageTakesOneWindowsMessageAndLeavesTheRest) {
+TEST_F(MessageTest, FilteredGetMessageLeavesTheRest) {
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     ResetLog();
     RegisterLogged(hinst, "Logged");
@@ -83,7 +83,7 @@ TEST_F(MessageTest, FilteredGetMessageTakesOneWindowsMessageAndLeavesTheRest) {
   });
 }
 
-TEST_F(MessageTest, PaintComesOnlyWhenNothingElseWaitsAndUpdateWindowSendsIt) {
+TEST_F(MessageTest, PaintComesWhenNothingElseWaits) {
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     ResetLog();
     auto& log = MessageLog::Get();
@@ -160,7 +160,7 @@ std::vector<Row> RunTwoTaskSends() {
   return MessageLog::Get().Rows();
 }
 
-TEST_F(MessageTest, SendsBetweenTasksRunOnTheReceiverAndServeTheWaitingSender) {
+TEST_F(MessageTest, SendsBetweenTasksRunOnTheReceiver) {
   std::vector<Row> rows = RunTwoTaskSends();
   EXPECT_TRUE(LogIs(MessageLog::Get().Only({WM_USER, WM_USER + 1, WM_USER + 2, WM_USER + 3}), {
       {"b", WM_USER, SENT, 10, 0},
@@ -177,7 +177,7 @@ TEST_F(MessageTest, SendsBetweenTasksRunOnTheReceiverAndServeTheWaitingSender) {
 // PeekMessage on an empty queue lets the other tasks run, and what they
 // post meanwhile, or the host thread puts in as input, is what it returns;
 // with nobody else to run it finds nothing.
-TEST_F(MessageTest, PeekMessageReturnsWhatOthersPutInWhileItYielded) {
+TEST_F(MessageTest, PeekMessageReturnsWhatCameWhileItYielded) {
   static HTASK peeker = 0;
   Win16RegisterModuleFn("POSTER", [](HINSTANCE, HINSTANCE, LPSTR, int) {
     Yield();
@@ -221,7 +221,7 @@ TEST_F(MessageTest, PeekMessageReturnsWhatOthersPutInWhileItYielded) {
 // A window procedure runs on its task's thread only: the host thread (here
 // the idle hook, between the tasks' turns) that sends to a task's window is
 // refused, loudly, and the procedure is not called; what it posts arrives.
-TEST_F(MessageTest, ASendFromOutsideATaskIsRefusedAndTheProcedureDoesNotRun) {
+TEST_F(MessageTest, ASendFromOutsideATaskIsRefused) {
   static HWND target;
   static LRESULT answer;
   static std::string said;
@@ -257,7 +257,7 @@ TEST_F(MessageTest, ASendFromOutsideATaskIsRefusedAndTheProcedureDoesNotRun) {
   EXPECT_TRUE(LogIs(MessageLog::Get().Only({WM_USER, WM_USER + 1}), {{"w", WM_USER + 1, POSTED, 3, 4}}));
 }
 
-TEST_F(MessageTest, BroadcastIsAnsweredBySendsBackDuringTheBroadcast) {
+TEST_F(MessageTest, ABroadcastIsAnsweredBySendsBack) {
   static HWND client;
   static std::vector<HWND> servers;
   servers.clear();
@@ -309,7 +309,7 @@ TEST_F(MessageTest, BroadcastIsAnsweredBySendsBackDuringTheBroadcast) {
   }
 }
 
-TEST_F(MessageTest, PostToAWindowThatIsGoneFailsAndAQueuedMessageOfAGoneWindowIsNotDispatched) {
+TEST_F(MessageTest, PostsToAGoneWindowFailOrAreDropped) {
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     ResetLog();
     RegisterLogged(hinst, "Logged");
@@ -331,7 +331,7 @@ namespace {
 
 // A task that ends while it serves a message sent to it answers 0, and the
 // sender goes on.
-TEST_F(MessageTest, SenderGetsZeroWhenTheReceiverEndsWhileServing) {
+TEST_F(MessageTest, SenderGetsZeroWhenTheReceiverEnds) {
   static HWND peer = 0;
   Win16RegisterModuleFn("QUITTER", [](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     Handlers()[WM_USER] = [](HWND, WPARAM, LPARAM) -> LRESULT { Win16ExitTask(4); };

@@ -16,7 +16,7 @@ struct FrameCase {
   RECT client;  // screen coordinates of the client area of a window at (100,100)-(300,250)
 };
 
-TEST_F(WinPosTest, ClientAreaLiesInsideTheFrameAndCaptionOfEachStyle) {
+TEST_F(WinPosTest, ClientAreaLiesInsideTheFrame) {
   const FrameCase cases[] = {
       {"plain popup", WS_POPUP, 0, {100, 100, 300, 250}},
       {"border", WS_POPUP | WS_BORDER, 0, {101, 101, 299, 249}},
@@ -52,7 +52,7 @@ TEST_F(WinPosTest, ClientAreaLiesInsideTheFrameAndCaptionOfEachStyle) {
   });
 }
 
-TEST_F(WinPosTest, MaximizedWindowFillsTheScreenWithItsFrameOutsideAndRestores) {
+TEST_F(WinPosTest, MaximizedWindowFillsTheScreen) {
   Win16SetScreenSize(800, 600);
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     ResetLog();

@@ -9,7 +9,8 @@
 //   key NAME                       RETURN, ESCAPE, TAB, SHIFT+TAB, F1, ...
 //   click "Text"                   the control with this text in the active window
 //   click X Y                      screen coordinates
-//   shot FILE.png                  the screen as a PNG file
+//   shot FILE.png                  the screen as a PNG file; right after a
+//                                  wait, the screen that met the wait
 //   sleep MS
 //
 // Waits give up after 10 seconds unless given a limit. Quoted texts are
