@@ -161,7 +161,7 @@ TEST_F(ProductReaders, EveryReaderListsAFilesFolderByTheOneRule) {
 
 // The product-file fixtures: each key's bad values, and what every reader
 // of that key says (the keys-only reader and the full check alike).
-TEST_F(ProductReaders, EveryReaderRefusesABadKeyWithTheSameWords) {
+TEST_F(ProductReaders, EveryReaderRefusesABadKeyAlike) {
   struct Case {
     const char* what;
     std::string from, to;  // the edit of the sample's product file
@@ -208,7 +208,7 @@ TEST_F(ProductReaders, EveryReaderRefusesABadKeyWithTheSameWords) {
 // The build lists the folder through the reader, not by globbing, and
 // configures again when the folder changes: a file added is shipped on the
 // next build, a subfolder added stops it with its name.
-TEST_F(ProductReaders, TheBuildConfiguresAgainWhenTheFilesFolderChanges) {
+TEST_F(ProductReaders, AChangedFilesFolderConfiguresAgain) {
   WriteProduct("", "");
   RunResult first = Run(Configure);
   ASSERT_EQ(first.status, 0) << first.err;
@@ -231,7 +231,7 @@ TEST_F(ProductReaders, TheBuildConfiguresAgainWhenTheFilesFolderChanges) {
 // The configure step compiles the product library's reader itself (with
 // try_compile, from tools/product/sources.cmake) and refuses a bad key with
 // the words of spk strings, before anything is built.
-TEST_F(ProductReaders, TheReaderTheConfigureStepCompilesSaysWhatSpkSays) {
+TEST_F(ProductReaders, TheCompiledReaderSaysWhatSpkSays) {
   WriteProduct("package.file = MARLN.PKG", "package.file = MARL\xC3\x89.PKG");
   RunResult spk = Run(Full);
   ASSERT_EQ(spk.status, 2);
