@@ -70,9 +70,9 @@ int StageWrite(int handle, int fd, const void* data, std::size_t n) {
     if (g_stage.buffer == nullptr) {
       g_stage.buffer = static_cast<unsigned char*>(std::aligned_alloc(kPageBytes, kStageBytes));
       if (g_stage.buffer == nullptr) return WriteAll(fd, p, n);
-      static bool atExit = false;
-      if (!atExit) atExit = std::atexit(WriteOutAtExit) == 0;
     }
+    static bool atExit = false;
+    if (!atExit) atExit = std::atexit(WriteOutAtExit) == 0;
     g_stage.owner = handle;
     g_stage.fd = fd;
     g_stage.fill = 0;
@@ -113,6 +113,16 @@ int StageRelease(int handle) {
   g_stage.owner = -1;
   g_stage.fd = -1;
   return err;
+}
+
+unsigned char* StageBorrow(std::size_t* size) {
+  if (g_stage.owner >= 0) return nullptr;
+  if (g_stage.buffer == nullptr) {
+    g_stage.buffer = static_cast<unsigned char*>(std::aligned_alloc(kPageBytes, kStageBytes));
+    if (g_stage.buffer == nullptr) return nullptr;
+  }
+  *size = kStageBytes;
+  return g_stage.buffer;
 }
 
 int StageOwner() { return g_stage.owner; }
