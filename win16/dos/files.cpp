@@ -688,6 +688,8 @@ namespace {
 // Below this many bytes a copy goes through the caller's buffer, served by
 // the read-ahead and staging buffers as any read and write.
 constexpr unsigned long kWholePiecesAtLeast = 128 * 1024;
+// The pieces a large copy hands to the fold (at most DOS_COPY_PIECE_MAX).
+constexpr ssize_t kFoldPiece = 32 * 1024;
 
 long CopyThroughBuffer(int to, int from, unsigned long n, void* buffer, unsigned size,
                        DosCopySeen seen, void* context) {
@@ -771,8 +773,9 @@ long dos_copy(int to, int from, unsigned long n, void* buffer, unsigned size, Do
     }
     if (got == 0) break;
     if (seen) {
-      for (ssize_t at = 0; at < got; at += DOS_COPY_PIECE_MAX) {
-        ssize_t k = got - at < static_cast<ssize_t>(DOS_COPY_PIECE_MAX) ? got - at : DOS_COPY_PIECE_MAX;
+      // Pieces of whole 32 KiB keep the fold on its widest loop throughout.
+      for (ssize_t at = 0; at < got; at += kFoldPiece) {
+        ssize_t k = got - at < kFoldPiece ? got - at : kFoldPiece;
         seen(context, stage + at, static_cast<unsigned>(k));
       }
     }
