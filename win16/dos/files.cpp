@@ -733,6 +733,23 @@ int WriteWhole(Handle& h, const unsigned char* p, std::size_t n) {
   return full ? DOSERR_DISK_FULL : 0;
 }
 
+// The staging buffer, lent to one copy for as long as the object lives.
+class LentStage {
+ public:
+  LentStage() : bytes_(StageBorrow(&size_)) {}
+  ~LentStage() {
+    if (bytes_ != nullptr) StageGiveBack();
+  }
+  LentStage(const LentStage&) = delete;
+  LentStage& operator=(const LentStage&) = delete;
+  unsigned char* bytes() const { return bytes_; }
+  std::size_t size() const { return size_; }
+
+ private:
+  std::size_t size_ = 0;
+  unsigned char* bytes_;
+};
+
 // Takes a failure a staged write of the handle left for its next write.
 bool TakePendingError(Handle& h) {
   if (h.pendingError == 0) return false;
@@ -758,8 +775,11 @@ long dos_copy(int to, int from, unsigned long n, void* buffer, unsigned size, Do
   if (TakePendingError(*out)) return DOS_COPY_WRITE_FAILED;
   Unstage(*out, true);
   if (TakePendingError(*out)) return DOS_COPY_WRITE_FAILED;
-  std::size_t piece = 0;
-  unsigned char* stage = StageBorrow(&piece);
+  // The fold may let other code of the program write meanwhile (a progress
+  // call): while the buffer is lent, such writes go straight to the host.
+  LentStage lent;
+  unsigned char* stage = lent.bytes();
+  std::size_t piece = lent.size();
   if (stage == nullptr) return CopyThroughBuffer(to, from, n, buffer, size, seen, context);
   Unbuffer(*in);
   unsigned long done = 0;

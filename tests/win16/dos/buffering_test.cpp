@@ -424,3 +424,39 @@ TEST_F(HostLimit, ACopyPastTheLimitFails) {
   EXPECT_LE(ReadHost("c/OUT.DAT").size(), 100000u);
   EXPECT_EQ(dos_close(in), 0);
 }
+
+// A fold that writes another new file meanwhile (a progress call that lets
+// other code run): both files get their own bytes.
+TEST_F(Buffering, CopyBetweenHandlesWhileTheFoldWritesAnotherFile) {
+  struct Fold {
+    int other;
+    std::vector<unsigned char> note;
+    static void Call(void* context, const void*, unsigned) {
+      Fold* f = static_cast<Fold*>(context);
+      ASSERT_EQ(dos_write(f->other, f->note.data(), static_cast<unsigned>(f->note.size())),
+                static_cast<int>(f->note.size()));
+    }
+  };
+  std::vector<unsigned char> data = Pattern(1000003, 21);
+  WriteHost("c/IN.DAT", data);
+  int in = dos_open_read("C:\\IN.DAT");
+  int out = dos_creat("C:\\OUT.DAT");
+  Fold fold{dos_creat("C:\\NOTES.DAT"), Pattern(5000, 22)};
+  ASSERT_GE(in, 0);
+  ASSERT_GE(out, 0);
+  ASSERT_GE(fold.other, 0);
+  std::vector<unsigned char> buffer(30000);
+  EXPECT_EQ(dos_copy(out, in, data.size(), buffer.data(), 30000, Fold::Call, &fold),
+            static_cast<long>(data.size()));
+  ASSERT_EQ(dos_close(out), 0);
+  ASSERT_EQ(dos_close(fold.other), 0);
+  EXPECT_EQ(dos_close(in), 0);
+  EXPECT_TRUE(ReadHost("c/OUT.DAT") == data);
+  std::vector<unsigned char> notes = ReadHost("c/NOTES.DAT");
+  ASSERT_FALSE(notes.empty());
+  ASSERT_EQ(notes.size() % fold.note.size(), 0u);
+  for (std::size_t at = 0; at < notes.size(); at += fold.note.size()) {
+    ASSERT_TRUE(std::equal(fold.note.begin(), fold.note.end(), notes.begin() + static_cast<long>(at)))
+        << "at " << at;
+  }
+}

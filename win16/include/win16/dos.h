@@ -182,7 +182,8 @@ void dos_unpack_time(unsigned time, int* hour, int* minute, int* second);
 // would, and hands the bytes to `seen` (when not null), in order, in pieces of
 // at most DOS_COPY_PIECE_MAX bytes, each after it is read and before it is
 // written, so that the caller folds exactly the bytes written (a CRC) and can
-// show progress. buffer (size bytes, at least 1) is the caller's, for a copy
+// show progress (`seen` may write other files, but must leave the two
+// handles alone). buffer (size bytes, at least 1) is the caller's, for a copy
 // through memory; a layer may copy a large part through a buffer of its own
 // instead, in the pieces its host writes fastest, with no second copy into a
 // staging buffer. Returns the count copied, fewer than n only when `from`
