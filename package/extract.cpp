@@ -39,9 +39,9 @@ static void ReportCopied(void* context, std::uint32_t dataRead) {
 
 // CopyWithCrc with an optional call after every chunk, told the entry's
 // name and the bytes read so far, for callers that show progress within an
-// entry. The reader copies to the file (through the DOS layer's copy between
-// handles, which may pass the bytes from the package's pages to the file
-// without a copy in memory); an entry with no file is only read.
+// entry. The reader copies to the file through the DOS layer's copy between
+// handles (dos_copy), which may move a large entry in pieces larger than
+// the extractor's chunk; an entry with no file is only read.
 static int CopyWithCrcReporting(int out, PackageReader* in, std::uint32_t& reg,
                                 const ExtractOptions& opt) {
   unsigned char* buffer = static_cast<unsigned char*>(AllocOrExit(COPY_CHUNK));

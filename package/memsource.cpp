@@ -44,9 +44,9 @@ static long MemoryTell(ByteSource* source) { return Self(source)->position; }
 
 void MemorySourceInit(MemorySource* s, const void* data, long size) {
   s->source.read = MemoryRead;
-  s->source.copy = nullptr;
   s->source.seek = MemorySeek;
   s->source.tell = MemoryTell;
+  s->source.copy = nullptr;
   s->data = static_cast<const unsigned char*>(data);
   s->size = size;
   s->position = 0;

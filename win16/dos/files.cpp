@@ -769,12 +769,14 @@ long dos_copy(int to, int from, unsigned long n, void* buffer, unsigned size, Do
   if (out == nullptr || in == nullptr || !out->canWrite || n < kWholePiecesAtLeast) {
     return CopyThroughBuffer(to, from, n, buffer, size, seen, context);
   }
-  // The host positions become the handles' own: the output's staged bytes
-  // go out and the staging buffer is freed, and bytes read ahead are given
-  // back to the source.
+  // The host positions become the handles' own: staged bytes go out (the
+  // output's, and the source's when it is a file being written), the
+  // staging buffer is freed, and bytes read ahead are given back to the
+  // source.
   if (TakePendingError(*out)) return DOS_COPY_WRITE_FAILED;
   Unstage(*out, true);
   if (TakePendingError(*out)) return DOS_COPY_WRITE_FAILED;
+  Unstage(*in, true);
   // The fold may let other code of the program write meanwhile (a progress
   // call): while the buffer is lent, such writes go straight to the host.
   LentStage lent;
