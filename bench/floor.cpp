@@ -11,6 +11,12 @@
 //       bytes, set its time from the entry's DOS date, close; the package is
 //       mapped and its pages loaded before anything is written, so this
 //       floor makes no read calls
+//   bench_floor files-safe PACKAGE DIR [CHUNK]
+//       the same as an extractor must do it so that a kill never leaves a
+//       half-written file under an entry's name: each file is made without
+//       a name (O_TMPFILE), written, dated and then linked to its name, and
+//       closed; where the file system keeps no file without a name, it is
+//       made under a temporary name, written, dated, closed and renamed
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -126,14 +132,17 @@ int CopyEntries(int in, const std::string& package, const std::string& out) {
 
 int main(int argc, char** argv) {
   if (argc < 4 || argc > 5 ||
-      (std::strcmp(argv[1], "write") != 0 && std::strcmp(argv[1], "files") != 0) ||
+      (std::strcmp(argv[1], "write") != 0 && std::strcmp(argv[1], "files") != 0 &&
+       std::strcmp(argv[1], "files-safe") != 0) ||
       (argc == 5 && std::strtoul(argv[4], nullptr, 10) == 0)) {
     std::fprintf(stderr, "usage: bench_floor write PACKAGE FILE [CHUNK]\n"
-                         "       bench_floor files PACKAGE DIR [CHUNK]\n");
+                         "       bench_floor files PACKAGE DIR [CHUNK]\n"
+                         "       bench_floor files-safe PACKAGE DIR [CHUNK]\n");
     return 2;
   }
   if (argc == 5) g_chunk = std::strtoul(argv[4], nullptr, 10);
   const bool oneFile = std::strcmp(argv[1], "write") == 0;
+  const bool safe = std::strcmp(argv[1], "files-safe") == 0;
   const std::string package = argv[2], out = argv[3];
 
   int in = open(package.c_str(), O_RDONLY);
@@ -155,6 +164,11 @@ int main(int argc, char** argv) {
   const unsigned char* base = static_cast<const unsigned char*>(map);
 
   int rc = 0;
+  // The safe floor's folder, for its unnamed files, and its temporary name
+  // where there are none.
+  int folder = safe ? open(out.c_str(), O_RDONLY | O_DIRECTORY) : -1;
+  if (safe && folder < 0) return Fail(out);
+  const std::string partPath = out + "/~INSPART.TMP";
   std::uint64_t at = PACKAGE_HEADER_SIZE;
   while (rc == 0 && size - at >= PACKAGE_ENTRY_SIZE) {
     PackageEntryHeader entry;
@@ -170,16 +184,35 @@ int main(int argc, char** argv) {
     char name[PACKAGE_NAME_FIELD + 1];
     PackageEntryName(&entry, name);
     std::string path = out + "/" + name;
-    int f = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (f < 0) {
-      rc = Fail(path);
-      break;
-    }
     time_t t = DosToHost(entry.date, entry.time);
     const struct timespec times[2] = {{t, 0}, {t, 0}};
+    int f = -1;
+    bool unnamed = false;
+    if (safe && folder >= 0) {
+      f = openat(folder, ".", O_TMPFILE | O_WRONLY, 0666);
+      if (f >= 0) {
+        unnamed = true;
+      } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        rc = Fail(out);
+        break;
+      }
+    }
+    const std::string& made = safe && !unnamed ? partPath : path;
+    if (f < 0) f = open(made.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (f < 0) {
+      rc = Fail(made);
+      break;
+    }
     if (!WriteChunks(f, data, entry.length) || futimens(f, times) != 0) rc = Fail(path);
+    if (rc == 0 && unnamed) {
+      char self[64];
+      std::snprintf(self, sizeof self, "/proc/self/fd/%d", f);
+      if (linkat(AT_FDCWD, self, folder, name, AT_SYMLINK_FOLLOW) != 0) rc = Fail(path);
+    }
     if (close(f) != 0 && rc == 0) rc = Fail(path);
+    if (rc == 0 && safe && !unnamed && rename(partPath.c_str(), path.c_str()) != 0) rc = Fail(path);
   }
+  if (folder >= 0) close(folder);
   munmap(map, size);
   close(in);
   return rc;

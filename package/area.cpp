@@ -193,10 +193,27 @@ static long AreaSeek(ByteSource* source, long offset, int origin) {
 
 static long AreaTell(ByteSource* source) { return Self(source)->position; }
 
+static long AreaCopy(ByteSource* source, int out, unsigned long n, void* buffer, unsigned size,
+                     DosCopySeen seen, void* context) {
+  AreaSource* s = Self(source);
+  if (s->position < 0 || s->position >= s->area.end) return 0;
+  if (static_cast<unsigned long>(s->area.end - s->position) < n)
+    n = static_cast<unsigned long>(s->area.end - s->position);
+  long k = s->inner->copy(s->inner, out, n, buffer, size, seen, context);
+  if (k >= 0) {
+    s->position += k;
+  } else {
+    // The inner source stands behind the bytes it handed out.
+    s->position = s->inner->tell(s->inner);
+  }
+  return k;
+}
+
 void AreaSourceInit(AreaSource* s, ByteSource* inner) {
   s->source.read = AreaRead;
   s->source.seek = AreaSeek;
   s->source.tell = AreaTell;
+  s->source.copy = inner->copy != nullptr ? AreaCopy : nullptr;
   s->inner = inner;
   long start = inner->tell(inner);
   PackageFindArea(inner, &s->area);

@@ -15,9 +15,15 @@ static long DosSourceSeek(ByteSource* source, long offset, int origin) {
 
 static long DosSourceTell(ByteSource* source) { return dos_tell(Self(source)->handle); }
 
+static long DosSourceCopy(ByteSource* source, int out, unsigned long n, void* buffer,
+                          unsigned size, DosCopySeen seen, void* context) {
+  return dos_copy(out, Self(source)->handle, n, buffer, size, seen, context);
+}
+
 void DosSourceInit(DosSource* s, int handle) {
   s->source.read = DosSourceRead;
   s->source.seek = DosSourceSeek;
   s->source.tell = DosSourceTell;
+  s->source.copy = DosSourceCopy;
   s->handle = handle;
 }

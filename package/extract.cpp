@@ -22,24 +22,47 @@ int ReadPackageTrailer(int handle, std::uint32_t& offset) {
   return PackageReadTrailer(&source.source, offset);
 }
 
+namespace {
+
+// The progress call of one copy.
+struct CopyProgress {
+  const PackageReader* reader;
+  const ExtractOptions* options;
+};
+
+}  // namespace
+
+static void ReportCopied(void* context, std::uint32_t dataRead) {
+  const CopyProgress* p = static_cast<const CopyProgress*>(context);
+  p->options->copied(p->reader->name, dataRead, p->options->context);
+}
+
 // CopyWithCrc with an optional call after every chunk, told the entry's
 // name and the bytes read so far, for callers that show progress within an
-// entry.
+// entry. The reader copies to the file through the DOS layer's copy between
+// handles (dos_copy), which may move a large entry in pieces larger than
+// the extractor's chunk; an entry with no file is only read.
 static int CopyWithCrcReporting(int out, PackageReader* in, std::uint32_t& reg,
                                 const ExtractOptions& opt) {
   unsigned char* buffer = static_cast<unsigned char*>(AllocOrExit(COPY_CHUNK));
   int result = COPY_DONE;
-  long n;
-  while ((n = PackageReadData(in, buffer, COPY_CHUNK)) > 0) {
-    if (out >= 0 && dos_write(out, buffer, static_cast<unsigned>(n)) != n) {
-      result = COPY_WRITEFAIL;
-      break;
+  if (out >= 0) {
+    CopyProgress progress;
+    progress.reader = in;
+    progress.options = &opt;
+    int copy = PackageCopyData(in, out, buffer, COPY_CHUNK, opt.copied ? ReportCopied : nullptr,
+                               &progress);
+    if (copy == PKG_COPY_WRITEFAIL) result = COPY_WRITEFAIL;
+    if (copy == PKG_COPY_SHORT) result = COPY_SHORT;
+  } else {
+    long n;
+    while ((n = PackageReadData(in, buffer, COPY_CHUNK)) > 0) {
+      if (opt.copied) opt.copied(in->name, in->dataRead, opt.context);
     }
-    if (opt.copied) opt.copied(in->name, in->dataRead, opt.context);
+    // The reader does not wait for data that never comes: the package ended
+    // or failed inside the entry.
+    if (n < 0) result = COPY_SHORT;
   }
-  // The reader does not wait for data that never comes: the package ended
-  // or failed inside the entry.
-  if (n < 0) result = COPY_SHORT;
   reg = in->crc;
   std::free(buffer);
   return result;

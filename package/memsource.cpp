@@ -46,6 +46,7 @@ void MemorySourceInit(MemorySource* s, const void* data, long size) {
   s->source.read = MemoryRead;
   s->source.seek = MemorySeek;
   s->source.tell = MemoryTell;
+  s->source.copy = nullptr;
   s->data = static_cast<const unsigned char*>(data);
   s->size = size;
   s->position = 0;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "package/crc32.h"
+#include "win16/dos.h"
 
 // Reads until n bytes have arrived or the source ends or fails; returns the
 // count that arrived. The bytes of the buffer that did not arrive are 0
@@ -99,6 +100,51 @@ long PackageReadData(PackageReader* r, void* buffer, unsigned n) {
   r->dataRead += static_cast<std::uint32_t>(k);
   r->position += k;
   return k;
+}
+
+namespace {
+
+// What PackageCopyData's fold keeps between the pieces.
+struct CopyFold {
+  PackageReader* reader;
+  PackageCopied copied;
+  void* context;
+};
+
+}  // namespace
+
+static void FoldPiece(void* context, const void* bytes, unsigned n) {
+  CopyFold* fold = static_cast<CopyFold*>(context);
+  PackageReader* r = fold->reader;
+  Crc32Update(r->crc, bytes, static_cast<std::uint16_t>(n));
+  r->dataRead += static_cast<std::uint32_t>(n);
+  r->position += static_cast<long>(n);
+  if (fold->copied) fold->copied(fold->context, r->dataRead);
+}
+
+int PackageCopyData(PackageReader* r, int out, void* buffer, unsigned size, PackageCopied copied,
+                    void* context) {
+  if (!r->inEntry) return PKG_COPY_DONE;
+  if (size > 0xFFFFu) size = 0xFFFFu;
+  if (r->source->copy == nullptr) {
+    long n;
+    while ((n = PackageReadData(r, buffer, size)) > 0) {
+      if (dos_write(out, buffer, static_cast<unsigned>(n)) != n) return PKG_COPY_WRITEFAIL;
+      if (copied) copied(context, r->dataRead);
+    }
+    return n < 0 ? PKG_COPY_SHORT : PKG_COPY_DONE;
+  }
+  CopyFold fold;
+  fold.reader = r;
+  fold.copied = copied;
+  fold.context = context;
+  std::uint32_t remaining = r->entry.length - r->dataRead;
+  if (remaining == 0) return PKG_COPY_DONE;
+  long k = r->source->copy(r->source, out, remaining, buffer, size, FoldPiece, &fold);
+  if (k == DOS_COPY_WRITE_FAILED) return PKG_COPY_WRITEFAIL;
+  // A copy that ends before the data does: the package ended or failed.
+  if (k < 0 || static_cast<std::uint32_t>(k) < remaining) return PKG_COPY_SHORT;
+  return PKG_COPY_DONE;
 }
 
 int PackageSkipData(PackageReader* r) {

@@ -58,6 +58,22 @@ int PackageNextEntry(PackageReader* r);
 // then, and the entry stays incomplete).
 long PackageReadData(PackageReader* r, void* buffer, unsigned n);
 
+// Copies the rest of the current entry's data to the DOS file handle out,
+// folding each piece into r->crc before it is written, so the register is
+// over exactly the bytes written. copied, when not null, is called after each
+// piece is folded, with context and the count of the entry's bytes read so
+// far. buffer (size bytes, 1 to 65535) carries the bytes where the source
+// copies through memory; a source without a copy of its own is read into it
+// and written from it. Returns PKG_COPY_DONE, PKG_COPY_SHORT when the source
+// ends or a read fails while data is still owed (the entry stays
+// incomplete), or PKG_COPY_WRITEFAIL when a write fails or takes fewer bytes.
+#define PKG_COPY_DONE 1
+#define PKG_COPY_SHORT 0
+#define PKG_COPY_WRITEFAIL (-1)
+typedef void (*PackageCopied)(void* context, std::uint32_t dataRead);
+int PackageCopyData(PackageReader* r, int out, void* buffer, unsigned size, PackageCopied copied,
+                    void* context);
+
 // Passes over the rest of the current entry's data, unread. 1, or 0 when the
 // data runs past the end of the source (the reader then stands at the end).
 int PackageSkipData(PackageReader* r);

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+#include "win16/dos.h"
+
 // Origins for a source's seek.
 #define SOURCE_SEEK_SET 0  // from the first byte
 #define SOURCE_SEEK_END 2  // from the end
@@ -20,6 +22,12 @@ struct ByteSource {
   long (*seek)(ByteSource* source, long offset, int origin);
   // The position, or -1 when it cannot be told.
   long (*tell)(ByteSource* source);
+  // Copies up to n bytes from the position to the DOS file handle out, as
+  // dos_copy does (the same results, the same calls of seen), and moves the
+  // position on by the bytes handed to seen. Null for a source that cannot
+  // write to a handle itself: its reader reads and writes.
+  long (*copy)(ByteSource* source, int out, unsigned long n, void* buffer, unsigned size,
+               DosCopySeen seen, void* context);
 };
 
 // An open handle of the DOS file layer. The caller opens and closes it; the

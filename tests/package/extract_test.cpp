@@ -170,6 +170,7 @@ TEST_F(ExtractTest, ReadsTheDataInChunksOf30000Bytes) {
     MemorySource* m = &reinterpret_cast<LoggedSource*>(s)->memory;
     return m->source.tell(&m->source);
   };
+  logged.source.copy = nullptr;
   PackageReader reader;
   PackageReaderInit(&reader, &logged.source);
   ASSERT_EQ(PackageReadHeader(&reader, "VANTROQ4826"), PKG_OK);

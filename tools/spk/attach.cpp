@@ -78,7 +78,7 @@ long FdTell(ByteSource* s) {
 
 // The package area of an open file (package/area.h).
 PackageArea AreaOf(const InputFile& in) {
-  FdSource source = {{FdRead, FdSeek, FdTell}, in.fd};
+  FdSource source = {{FdRead, FdSeek, FdTell, nullptr}, in.fd};
   PackageArea area;
   PackageFindArea(&source.source, &area);
   return area;

@@ -161,6 +161,12 @@ int StageWrite(int handle, int fd, const void* data, std::size_t n);
 int StageFlush(int handle);
 // The same, and frees the buffer for other handles.
 int StageRelease(int handle);
+// Lends the buffer itself (allocated on first use, page-aligned, *size
+// bytes) to a copy that fills it and writes it out; until StageGiveBack,
+// writes of every handle go straight to the host. nullptr while it holds a
+// handle's bytes or is lent, or when it cannot be allocated.
+unsigned char* StageBorrow(std::size_t* size);
+void StageGiveBack();
 // The handle whose bytes the buffer holds, or -1.
 int StageOwner();
 // Forgets what is staged and frees the buffer.

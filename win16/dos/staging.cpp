@@ -28,6 +28,7 @@ struct Stage {
   int owner = -1;                   // the handle whose bytes it holds, or -1
   int fd = -1;                      // that handle's descriptor
   std::size_t fill = 0;             // bytes held
+  bool lent = false;                // lent to a copy (StageBorrow), holding none
 };
 
 Stage g_stage;
@@ -65,14 +66,15 @@ void WriteOutAtExit() {
 
 int StageWrite(int handle, int fd, const void* data, std::size_t n) {
   const unsigned char* p = static_cast<const unsigned char*>(data);
+  if (g_stage.lent) return WriteAll(fd, p, n);
   if (g_stage.owner != handle) {
     if (g_stage.owner >= 0) return WriteAll(fd, p, n);  // taken by another handle
     if (g_stage.buffer == nullptr) {
       g_stage.buffer = static_cast<unsigned char*>(std::aligned_alloc(kPageBytes, kStageBytes));
       if (g_stage.buffer == nullptr) return WriteAll(fd, p, n);
-      static bool atExit = false;
-      if (!atExit) atExit = std::atexit(WriteOutAtExit) == 0;
     }
+    static bool atExit = false;
+    if (!atExit) atExit = std::atexit(WriteOutAtExit) == 0;
     g_stage.owner = handle;
     g_stage.fd = fd;
     g_stage.fill = 0;
@@ -114,6 +116,19 @@ int StageRelease(int handle) {
   g_stage.fd = -1;
   return err;
 }
+
+unsigned char* StageBorrow(std::size_t* size) {
+  if (g_stage.owner >= 0 || g_stage.lent) return nullptr;
+  if (g_stage.buffer == nullptr) {
+    g_stage.buffer = static_cast<unsigned char*>(std::aligned_alloc(kPageBytes, kStageBytes));
+    if (g_stage.buffer == nullptr) return nullptr;
+  }
+  g_stage.lent = true;
+  *size = kStageBytes;
+  return g_stage.buffer;
+}
+
+void StageGiveBack() { g_stage.lent = false; }
 
 int StageOwner() { return g_stage.owner; }
 

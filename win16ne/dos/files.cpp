@@ -121,6 +121,28 @@ int dos_write(int handle, const void* buffer, unsigned n) {
   return int(put);
 }
 
+// Copying between handles: through the caller's buffer, a read and a write
+// at a time.
+long dos_copy(int to, int from, unsigned long n, void* buffer, unsigned size, DosCopySeen seen,
+              void* context) {
+  if (size > DOS_COPY_PIECE_MAX) size = DOS_COPY_PIECE_MAX;
+  unsigned long done = 0;
+  while (done < n) {
+    unsigned want = n - done < size ? unsigned(n - done) : size;
+    int got = dos_read(from, buffer, want);
+    if (got < 0) return DOS_COPY_READ_FAILED;
+    if (got == 0) break;
+    if (seen) seen(context, buffer, unsigned(got));
+    int put = dos_write(to, buffer, unsigned(got));
+    if (put != got) {
+      if (put >= 0) dosport16::Fail(DOSERR_DISK_FULL);
+      return DOS_COPY_WRITE_FAILED;
+    }
+    done += unsigned(got);
+  }
+  return long(done);
+}
+
 long dos_lseek(int handle, long offset, int origin) {
   if (origin != DOS_SEEK_SET && origin != DOS_SEEK_CUR && origin != DOS_SEEK_END) {
     dosport16::Fail(DOSERR_INVALID_FUNCTION);

@@ -44,11 +44,22 @@ std::vector<HostileCase> Cases() {
   cases.push_back({"truncated entry", Str(BuildPackage({a, longB})), 1, 1, 1,
                    {"P.PKG: B.TXT: truncated"}, {"A.TXT"}});
 
+  // The same with an entry large enough to be copied in whole pieces.
+  TestEntry cutBig{"BIG.DAT", TestBytes(200000, 7)};
+  cutBig.lengthOverride = 300000;
+  cases.push_back({"large truncated entry", Str(BuildPackage({a, cutBig})), 1, 1, 1,
+                   {"P.PKG: BIG.DAT: truncated"}, {"A.TXT"}});
+
   TestEntry badB = b;
   badB.fixCrc = false;
   badB.crc = 0x12345678;
   cases.push_back({"CRC mismatch in the second of three", Str(BuildPackage({a, badB, c})), 0, 1,
                    1, {"B.TXT", "CRC mismatch: stored 12345678"}, {"A.TXT", "B.TXT"}});
+  TestEntry badBig{"BIG.DAT", TestBytes(300000, 8)};
+  badBig.fixCrc = false;
+  badBig.crc = 0x12345678;
+  cases.push_back({"CRC mismatch in a large entry", Str(BuildPackage({a, badBig, c})), 0, 1, 1,
+                   {"BIG.DAT", "CRC mismatch: stored 12345678"}, {"A.TXT", "BIG.DAT"}});
 
   std::vector<TestEntry> names;
   for (const char* n : {"..", "..\\EVIL.TXT", "SUB/EVIL.TXT", "C:EVIL.TXT", "\\EVIL.TXT",

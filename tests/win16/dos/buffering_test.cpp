@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -296,3 +297,166 @@ TEST_F(Buffering, HandlesInterleaveWithoutMixingBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a copy handed to its fold, in order.
+void Collect(void* context, const void* bytes, unsigned n) {
+  std::vector<unsigned char>* seen = static_cast<std::vector<unsigned char>*>(context);
+  EXPECT_GT(n, 0u);
+  EXPECT_LE(n, DOS_COPY_PIECE_MAX);
+  const unsigned char* p = static_cast<const unsigned char*>(bytes);
+  seen->insert(seen->end(), p, p + n);
+}
+
+}  // namespace
+
+// dos_copy gives the bytes from the source's position to the output's, in
+// small copies (through the caller's buffer) and large ones (whole staging
+// buffers), after bytes read ahead on the source and bytes staged on the
+// output; the fold sees exactly what was written, a source that ends gives a
+// short count, and a full disk fails the copy as it fails a write.
+TEST_F(Buffering, CopyBetweenHandlesWritesWhatItsFoldSees) {
+  struct Row {
+    const char* what;
+    std::size_t source;  // bytes of IN.DAT
+    std::size_t skip;    // read from it first, in 30-byte reads
+    std::size_t staged;  // written to the output first
+    unsigned long n;     // asked to copy
+    long budget;         // bytes the disk takes from the copy on; -1: any
+    long result;
+  } rows[] = {
+      {"a small copy", 70000, 0, 0, 70000, -1, 70000},
+      {"a large copy", 1000003, 0, 0, 1000003, -1, 1000003},
+      {"a large copy after bytes read ahead and staged", 1000003, 90, 777, 900000, -1, 900000},
+      {"a small copy past the source's end", 50000, 30, 0, 60000, -1, 49970},
+      {"a large copy past the source's end", 400000, 60, 5, 1000000, -1, 399940},
+      {"a copy at the source's end", 1000, 1020, 0, 10, -1, 0},
+      {"a small copy onto a full disk", 70000, 0, 0, 70000, 40000, DOS_COPY_WRITE_FAILED},
+      {"a large copy onto a full disk", 1000003, 30, 0, 1000000, 300000, DOS_COPY_WRITE_FAILED},
+      {"a large copy onto a disk full at once", 1000003, 0, 0, 1000000, 0, DOS_COPY_WRITE_FAILED},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::vector<unsigned char> data = Pattern(row.source, static_cast<unsigned>(row.source));
+    WriteHost("c/IN.DAT", data);
+    int in = dos_open_read("C:\\IN.DAT");
+    int out = dos_creat("C:\\OUT.DAT");
+    ASSERT_GE(in, 0);
+    ASSERT_GE(out, 0);
+    std::size_t skipped = 0;
+    unsigned char head[30];
+    while (skipped < row.skip && dos_read(in, head, 30) > 0) skipped += 30;
+    std::vector<unsigned char> staged = Pattern(row.staged, 99);
+    if (row.staged > 0) {
+      ASSERT_EQ(dos_write(out, staged.data(), static_cast<unsigned>(row.staged)),
+                static_cast<int>(row.staged));
+    }
+    DosSimulateDiskFull(row.budget);
+    std::vector<unsigned char> buffer(30000);
+    std::vector<unsigned char> seen;
+    long copied = dos_copy(out, in, row.n, buffer.data(), 30000, Collect, &seen);
+    DosSimulateDiskFull(-1);
+    EXPECT_EQ(copied, row.result);
+    std::size_t from = std::min(skipped, data.size());
+    ASSERT_LE(seen.size(), data.size() - from);
+    EXPECT_TRUE(std::equal(seen.begin(), seen.end(), data.begin() + static_cast<long>(from)))
+        << "the fold saw other bytes than the source's";
+    // The source stands behind the bytes the fold saw.
+    EXPECT_EQ(dos_tell(in), static_cast<long>(from + seen.size()));
+    int closed = dos_close(out);
+    std::vector<unsigned char> written = ReadHost("c/OUT.DAT");
+    ASSERT_GE(written.size(), staged.size());
+    std::vector<unsigned char> copiedBytes(written.begin() + static_cast<long>(staged.size()), written.end());
+    if (copied >= 0) {
+      EXPECT_EQ(closed, 0);
+      EXPECT_EQ(seen.size(), static_cast<std::size_t>(copied));
+      EXPECT_EQ(copiedBytes, seen);
+    } else {
+      EXPECT_EQ(dos_lasterror(), DOSERR_DISK_FULL);
+      // What reached the file is the start of what the fold saw, and no more
+      // than the disk took.
+      EXPECT_LE(copiedBytes.size(), static_cast<std::size_t>(row.budget));
+      ASSERT_LE(copiedBytes.size(), seen.size());
+      EXPECT_TRUE(std::equal(copiedBytes.begin(), copiedBytes.end(), seen.begin()));
+    }
+    EXPECT_EQ(dos_close(in), 0);
+    ASSERT_EQ(dos_unlink("C:\\OUT.DAT"), 0);
+  }
+}
+
+// A handle that cannot be written to, or no handle at all, fails the copy on
+// the side that cannot take part.
+TEST_F(Buffering, CopyBetweenHandlesNamesTheSideThatFailed) {
+  WriteHost("c/IN.DAT", Pattern(300000, 5));
+  int in = dos_open_read("C:\\IN.DAT");
+  int other = dos_open_read("C:\\IN.DAT");
+  ASSERT_GE(in, 0);
+  ASSERT_GE(other, 0);
+  std::vector<unsigned char> buffer(30000);
+  for (unsigned long n : {1000ul, 300000ul}) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(dos_copy(other, in, n, buffer.data(), 30000, nullptr, nullptr), DOS_COPY_WRITE_FAILED);
+    EXPECT_EQ(dos_lasterror(), DOSERR_ACCESS_DENIED);
+    EXPECT_EQ(dos_copy(other, 250, n, buffer.data(), 30000, nullptr, nullptr), DOS_COPY_READ_FAILED);
+    EXPECT_EQ(dos_lasterror(), DOSERR_INVALID_HANDLE);
+  }
+  EXPECT_EQ(dos_close(other), 0);
+  EXPECT_EQ(dos_close(in), 0);
+}
+
+// A host that refuses the bytes (a file size limit) fails a large copy as
+// a write fault, with no more than the limit on the host.
+TEST_F(HostLimit, ACopyPastTheLimitFails) {
+  struct rlimit limit {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved_), 0);
+  WriteHost("c/IN.DAT", Pattern(400000, 9));
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  int in = dos_open_read("C:\\IN.DAT");
+  int out = dos_creat("C:\\OUT.DAT");
+  ASSERT_GE(in, 0);
+  ASSERT_GE(out, 0);
+  std::vector<unsigned char> buffer(30000);
+  EXPECT_EQ(dos_copy(out, in, 400000, buffer.data(), 30000, nullptr, nullptr), DOS_COPY_WRITE_FAILED);
+  EXPECT_EQ(dos_lasterror(), DOSERR_WRITE_FAULT);
+  dos_close(out);
+  EXPECT_LE(ReadHost("c/OUT.DAT").size(), 100000u);
+  EXPECT_EQ(dos_close(in), 0);
+}
+
+// A fold that writes another new file meanwhile (a progress call that lets
+// other code run): both files get their own bytes.
+TEST_F(Buffering, CopyBetweenHandlesWhileTheFoldWritesAnotherFile) {
+  struct Fold {
+    int other;
+    std::vector<unsigned char> note;
+    static void Call(void* context, const void*, unsigned) {
+      Fold* f = static_cast<Fold*>(context);
+      ASSERT_EQ(dos_write(f->other, f->note.data(), static_cast<unsigned>(f->note.size())),
+                static_cast<int>(f->note.size()));
+    }
+  };
+  std::vector<unsigned char> data = Pattern(1000003, 21);
+  WriteHost("c/IN.DAT", data);
+  int in = dos_open_read("C:\\IN.DAT");
+  int out = dos_creat("C:\\OUT.DAT");
+  Fold fold{dos_creat("C:\\NOTES.DAT"), Pattern(5000, 22)};
+  ASSERT_GE(in, 0);
+  ASSERT_GE(out, 0);
+  ASSERT_GE(fold.other, 0);
+  std::vector<unsigned char> buffer(30000);
+  EXPECT_EQ(dos_copy(out, in, data.size(), buffer.data(), 30000, Fold::Call, &fold),
+            static_cast<long>(data.size()));
+  ASSERT_EQ(dos_close(out), 0);
+  ASSERT_EQ(dos_close(fold.other), 0);
+  EXPECT_EQ(dos_close(in), 0);
+  EXPECT_TRUE(ReadHost("c/OUT.DAT") == data);
+  std::vector<unsigned char> notes = ReadHost("c/NOTES.DAT");
+  ASSERT_FALSE(notes.empty());
+  ASSERT_EQ(notes.size() % fold.note.size(), 0u);
+  for (std::size_t at = 0; at < notes.size(); at += fold.note.size()) {
+    ASSERT_TRUE(std::equal(fold.note.begin(), fold.note.end(), notes.begin() + static_cast<long>(at)))
+        << "at " << at;
+  }
+}

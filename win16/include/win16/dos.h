@@ -176,3 +176,26 @@ unsigned dos_pack_time(int hour, int minute, int second);
 // be null.
 void dos_unpack_date(unsigned date, int* year, int* month, int* day);
 void dos_unpack_time(unsigned time, int* hour, int* minute, int* second);
+
+// Copying between handles. dos_copy moves up to n bytes from the position of
+// handle `from` to that of handle `to`, as dos_read and dos_write in turn
+// would, and hands the bytes to `seen` (when not null), in order, in pieces of
+// at most DOS_COPY_PIECE_MAX bytes, each after it is read and before it is
+// written, so that the caller folds exactly the bytes written (a CRC) and can
+// show progress (`seen` may write other files, but must leave the two
+// handles alone). buffer (size bytes, at least 1) is the caller's, for a copy
+// through memory; a layer may copy a large part through a buffer of its own
+// instead, in the pieces its host writes fastest, with no second copy into a
+// staging buffer. Returns the count copied, fewer than n only when `from`
+// ends; DOS_COPY_READ_FAILED when a read fails (dos_lasterror tells why),
+// DOS_COPY_WRITE_FAILED when a write fails or takes fewer bytes than it was
+// given (DOSERR_DISK_FULL for a full disk, as dos_write reports it). After a
+// failure every byte handed to `seen` was read and the position of `from`
+// stands behind the last of them, but the last piece may not have been
+// written.
+#define DOS_COPY_READ_FAILED (-1L)
+#define DOS_COPY_WRITE_FAILED (-2L)
+#define DOS_COPY_PIECE_MAX 0xFFFFu
+typedef void (*DosCopySeen)(void* context, const void* bytes, unsigned n);
+long dos_copy(int to, int from, unsigned long n, void* buffer, unsigned size, DosCopySeen seen,
+              void* context);
