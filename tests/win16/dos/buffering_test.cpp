@@ -427,7 +427,7 @@ TEST_F(HostLimit, ACopyPastTheLimitFails) {
 
 // A fold that writes another new file meanwhile (a progress call that lets
 // other code run): both files get their own bytes.
-TEST_F(Buffering, CopyBetweenHandlesWhileTheFoldWritesAnotherFile) {
+TEST_F(Buffering, ACopyWhoseFoldWritesAnotherFile) {
   struct Fold {
     int other;
     std::vector<unsigned char> note;
