@@ -383,7 +383,7 @@ FaceFile* OpenFace(const std::string& path, int index, bool bitmap, bool bold, b
   if (FT_New_Face(f.lib, path.c_str(), index, &ft)) return nullptr;
   if (bitmap && ft->num_charmaps > 0) FT_Set_Charmap(ft, ft->charmaps[0]);
   else FT_Select_Charmap(ft, FT_ENCODING_UNICODE);
-  f.faces.push_back(std::make_unique<FaceFile>(FaceFile{path, index, ft, bitmap, bold, italic, family}));
+  f.faces.push_back(std::make_unique<FaceFile>(FaceFile{path, index, ft, bitmap, bold, italic, family, false, {}, {}}));
   return f.faces.back().get();
 }
 
