@@ -22,6 +22,9 @@
 
 namespace win16::gdi {
 
+// Fills a rendered glyph's ink rows from its bits.
+void MakeInkRows(Glyph* g);
+
 namespace {
 
 // Realized fonts, reused while their LOGFONT is asked for again; unused
@@ -374,6 +377,52 @@ void TakeBitmap(const FT_Bitmap& bm, Glyph* g) {
   }
 }
 
+// Each byte with its bits in the other order.
+constexpr auto kReversed = [] {
+  std::array<std::uint8_t, 256> t{};
+  for (int v = 0; v < 256; ++v) {
+    int r = 0;
+    for (int b = 0; b < 8; ++b) r |= ((v >> b) & 1) << (7 - b);
+    t[v] = static_cast<std::uint8_t>(r);
+  }
+  return t;
+}();
+
+// Takes a rendered one-bit FreeType bitmap of up to 64 pixels across
+// straight into a glyph's ink rows, without its pixels one byte each (what
+// is drawn reads only the rows). false, with nothing taken, for wider or
+// grey bitmaps.
+bool TakeInkRows(const FT_Bitmap& bm, Glyph* g) {
+  int width = static_cast<int>(bm.width);
+  int rows = static_cast<int>(bm.rows);
+  if (bm.pixel_mode != FT_PIXEL_MODE_MONO || width > 64) return false;
+  g->width = width;
+  g->rows = rows;
+  g->bits.clear();
+  g->inkRows.clear();
+  g->inkTop = g->inkBottom = 0;
+  if (width == 0 || rows == 0) return true;
+  g->inkRows.assign(static_cast<std::size_t>(rows), 0);
+  int bytes = (width + 7) / 8;
+  std::uint64_t keep = width == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1;
+  bool any = false;
+  for (int y = 0; y < rows; ++y) {
+    const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
+    // The leftmost pixel is the top bit of the first byte; in a row word,
+    // column i is bit i.
+    std::uint64_t word = 0;
+    for (int i = 0; i < bytes; ++i) word |= std::uint64_t{kReversed[row[i]]} << (8 * i);
+    word &= keep;
+    g->inkRows[static_cast<std::size_t>(y)] = word;
+    if (word) {
+      if (!any) g->inkTop = y;
+      g->inkBottom = y + 1;
+      any = true;
+    }
+  }
+  return true;
+}
+
 // Emboldens a bitmap glyph by or-ing it with itself one pixel to the right.
 void Overstrike(Glyph* g) {
   int w = g->width + 1;
@@ -424,6 +473,7 @@ void Render(RealFont* f, unsigned char ch, Glyph* g) {
       g->advance += 1;
     }
     if (f->synthItalic) Shear(g, f->tm.tmAscent - g->top, f->tm.tmHeight);
+    MakeInkRows(g);
     return;
   }
   FT_Int32 load = f->unhinted ? FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP
@@ -445,7 +495,10 @@ void Render(RealFont* f, unsigned char ch, Glyph* g) {
     }
   }
   if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO)) return;
-  TakeBitmap(slot->bitmap, g);
+  if (!TakeInkRows(slot->bitmap, g)) {
+    TakeBitmap(slot->bitmap, g);
+    MakeInkRows(g);
+  }
   g->advance = static_cast<int>((advance + 32) >> 6);
   g->left = slot->bitmap_left;
   g->top = slot->bitmap_top;
@@ -527,7 +580,6 @@ void RenderGlyph(RealFont* font, unsigned char ch) {
   Glyph& g = font->glyphs[ch];
   if (g.ready) return;
   Render(font, ch, &g);
-  MakeInkRows(&g);
   font->advances[ch] = INT16(std::clamp(g.advance, -32767, 32767));
   font->reachLeft = std::min({font->reachLeft, 0, g.left});
   font->reachRight = std::max({font->reachRight, g.advance + font->tm.tmOverhang, g.left + g.width});
