@@ -138,8 +138,32 @@ const std::vector<BitmapEntry>& BitmapEntries(Fonts& f) {
   return f.bitmaps;
 }
 
+// A file's bytes, in a buffer kept from file to file: it is read into as
+// soon as it is made larger, so it is not cleared first.
+class FileBytes {
+ public:
+  const unsigned char* data() const { return buffer_.get(); }
+  unsigned char* data() { return buffer_.get(); }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  unsigned char operator[](std::size_t i) const { return buffer_[i]; }
+  void clear() { size_ = 0; }
+  // The size becomes n; the bytes are left as they are.
+  void resize(std::size_t n) {
+    if (n > capacity_) {
+      buffer_.reset(new unsigned char[n]);
+      capacity_ = n;
+    }
+    size_ = n;
+  }
+
+ private:
+  std::unique_ptr<unsigned char[]> buffer_;
+  std::size_t capacity_ = 0, size_ = 0;
+};
+
 // The whole of a small file, or nothing.
-bool ReadSmallFile(const std::string& path, std::vector<unsigned char>* out) {
+bool ReadSmallFile(const std::string& path, FileBytes* out) {
   constexpr off_t kLargest = 4 << 20;  // .fon files are a few dozen KiB
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -162,7 +186,7 @@ bool ReadSmallFile(const std::string& path, std::vector<unsigned char>* out) {
 // Opens one face of a Windows bitmap font: from the file's bytes, when they
 // could be read, with FreeType's Windows font driver alone (no other driver
 // probes it); from the file otherwise.
-FT_Face OpenBitmapFace(Fonts& f, const std::string& path, int index, const std::vector<unsigned char>& bytes) {
+FT_Face OpenBitmapFace(Fonts& f, const std::string& path, int index, const FileBytes& bytes) {
   FT_Face face = nullptr;
   FT_Module driver = FT_Get_Module(f.lib, "winfonts");
   if (!bytes.empty() && driver) {
@@ -184,7 +208,7 @@ FT_Face OpenBitmapFace(Fonts& f, const std::string& path, int index, const std::
 // character set other than Windows' or a vertical resolution other than
 // VGA's. Anything else (another format, a table out of bounds) is left to
 // FreeType, which reads the same header.
-bool SkippableStrike(const std::vector<unsigned char>& b, int index) {
+bool SkippableStrike(const FileBytes& b, int index) {
   auto u16 = [&](std::size_t at) { return static_cast<unsigned>(b[at] | b[at + 1] << 8); };
   std::size_t size = b.size();
   if (index < 0 || size < 0x40 || b[0] != 'M' || b[1] != 'Z') return false;
@@ -225,7 +249,7 @@ void ListStrikes(Fonts& f, const std::string& family) {
   // A file's faces one after the other, so that its bytes are read once.
   std::stable_sort(mine.begin(), mine.end(),
                    [](const BitmapEntry* a, const BitmapEntry* b) { return a->path < b->path; });
-  std::vector<unsigned char> bytes;
+  FileBytes bytes;
   const std::string* read = nullptr;
   for (const BitmapEntry* e : mine) {
     if (!read || *read != e->path) {
