@@ -453,7 +453,6 @@ void Shear(Glyph* g, int firstRow, int cellHeight) {
 }
 
 void Render(RealFont* f, unsigned char ch, Glyph* g) {
-  g->ready = true;
   if (!f->face) {
     g->advance = f->tm.tmAveCharWidth;
     return;
@@ -577,8 +576,9 @@ void MakeInkRows(Glyph* g) {
 }
 
 void RenderGlyph(RealFont* font, unsigned char ch) {
-  Glyph& g = font->glyphs[ch];
-  if (g.ready) return;
+  if (font->glyphs[ch]) return;
+  font->glyphs[ch] = std::make_unique<Glyph>();
+  Glyph& g = *font->glyphs[ch];
   Render(font, ch, &g);
   font->advances[ch] = INT16(std::clamp(g.advance, -32767, 32767));
   font->reachLeft = std::min({font->reachLeft, 0, g.left});
