@@ -463,10 +463,12 @@ void Render(RealFont* f, unsigned char ch, Glyph* g) {
   if (f->bitmap) {
     if (FT_Load_Glyph(face, gi, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)) return;
     FT_GlyphSlot slot = face->glyph;
-    TakeBitmap(slot->bitmap, g);
     g->advance = static_cast<int>(slot->advance.x >> 6);
     g->left = slot->bitmap_left;
     g->top = slot->bitmap_top;
+    // Drawn as the font has it, the glyph needs only its ink rows.
+    if (!f->boldExtra && !f->synthItalic && TakeInkRows(slot->bitmap, g)) return;
+    TakeBitmap(slot->bitmap, g);
     if (f->boldExtra) {
       Overstrike(g);
       g->advance += 1;
