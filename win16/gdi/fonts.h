@@ -17,10 +17,11 @@ struct Glyph {
   int left;             // bitmap's left edge from the origin
   int top;              // rows of the bitmap above the baseline
   int width, rows;
-  std::vector<std::uint8_t> bits;  // width * rows, 1 where the glyph is ink
-  // The same ink as one word per row, column i in bit i, for glyphs up to
-  // 64 pixels wide (empty for wider ones), and the rows [inkTop, inkBottom)
-  // that hold any.
+  // The ink as one word per row, column i in bit i, for glyphs up to 64
+  // pixels wide (empty for wider ones), and the rows [inkTop, inkBottom)
+  // that hold any; for wider glyphs, width * rows bytes instead, 1 where
+  // the glyph is ink (empty where the rows hold it).
+  std::vector<std::uint8_t> bits;
   std::vector<std::uint64_t> inkRows;
   int inkTop = 0, inkBottom = 0;
 };
