@@ -403,8 +403,19 @@ FaceFile* OpenFace(const std::string& path, int index, bool bitmap, bool bold, b
   Fonts& f = F();
   for (auto& face : f.faces)
     if (face->path == path && face->index == index) return face.get();
-  FT_Face ft;
-  if (FT_New_Face(f.lib, path.c_str(), index, &ft)) return nullptr;
+  FT_Face ft = nullptr;
+  // A Windows bitmap font goes to FreeType's Windows font driver alone, as
+  // the listing opened it; any other font to whichever driver knows it.
+  FT_Module driver = bitmap ? FT_Get_Module(f.lib, "winfonts") : nullptr;
+  if (driver) {
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_PATHNAME | FT_OPEN_DRIVER;
+    args.pathname = const_cast<char*>(path.c_str());
+    args.driver = driver;
+    if (FT_Open_Face(f.lib, &args, index, &ft)) return nullptr;
+  } else if (FT_New_Face(f.lib, path.c_str(), index, &ft)) {
+    return nullptr;
+  }
   if (bitmap && ft->num_charmaps > 0) FT_Set_Charmap(ft, ft->charmaps[0]);
   else FT_Select_Charmap(ft, FT_ENCODING_UNICODE);
   f.faces.push_back(std::make_unique<FaceFile>(FaceFile{path, index, ft, bitmap, bold, italic, family, false, {}, {}}));
