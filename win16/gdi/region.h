@@ -37,6 +37,10 @@ class RectList {
   bool empty() const { return size_ == 0; }
   std::size_t size() const { return size_; }
   void clear() { size_ = 0; }
+  // Keeps the first n rectangles.
+  void truncate(std::size_t n) {
+    if (n < size_) size_ = n;
+  }
   void push_back(const RECT& rc) {
     RECT copy = rc;  // rc may be one of this list's own
     if (size_ == cap_) Reserve(cap_ * 2);
