@@ -89,8 +89,13 @@ Fonts& F() {
   return fonts;
 }
 
+// An ASCII letter in lower case; any other byte as it is (what the C
+// library's tolower does in the "C" locale the environment runs in, without
+// a call for each byte).
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : s) c = AsciiLower(c);
   return s;
 }
 
@@ -98,7 +103,7 @@ std::string Lower(std::string s) {
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
   return true;
 }
 
@@ -538,7 +543,7 @@ std::string FamilyKey(const char* name) {
     unsigned char u = static_cast<unsigned char>(*c);
     if (u == ' ') continue;
     if (u < 0x21 || u > 0x7E) return "";
-    key += static_cast<char>(std::tolower(u));
+    key += AsciiLower(static_cast<char>(u));
   }
   return key.empty() ? std::string(1, ' ') : key;
 }
