@@ -2,8 +2,7 @@
 // made in code.
 #include <cctype>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <string>
 
 #include "display/keys.h"
 #include "win16/script.h"
@@ -87,14 +86,18 @@ constexpr int kMaxSeconds = 24 * 3600;
 bool ParseScript(const std::string& text, const std::string& name, Script* script, std::string* error) {
   script->name = name;
   script->commands.clear();
-  std::istringstream in(text);
   std::string line;
   int number = 0;
   auto fail = [&](const std::string& what) {
     *error = name + ":" + std::to_string(number) + ": " + what;
     return false;
   };
-  while (std::getline(in, line)) {
+  // Line by line; a last line needs no line feed.
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    line.assign(text, at, end - at);
+    at = end + 1;
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::size_t first = line.find_first_not_of(" \t");
@@ -151,14 +154,24 @@ bool ParseScript(const std::string& text, const std::string& name, Script* scrip
 }
 
 bool LoadScriptFile(const char* path, Script* script, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::FILE* in = std::fopen(path, "rb");
+  std::string text;
+  bool ok = in != nullptr;
+  char buffer[4096];
+  while (ok) {
+    std::size_t n = std::fread(buffer, 1, sizeof buffer, in);
+    text.append(buffer, n);
+    if (n < sizeof buffer) {
+      ok = !std::ferror(in);
+      break;
+    }
+  }
+  if (in) std::fclose(in);
+  if (!ok) {
     *error = std::string(path) + ": the script cannot be read";
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseScript(text.str(), path, script, error);
+  return ParseScript(text, path, script, error);
 }
 
 namespace {

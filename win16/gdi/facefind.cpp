@@ -89,8 +89,13 @@ Fonts& F() {
   return fonts;
 }
 
+// An ASCII letter in lower case; any other byte as it is (what the C
+// library's tolower does in the "C" locale the environment runs in, without
+// a call for each byte).
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : s) c = AsciiLower(c);
   return s;
 }
 
@@ -98,7 +103,7 @@ std::string Lower(std::string s) {
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
   return true;
 }
 
@@ -138,8 +143,32 @@ const std::vector<BitmapEntry>& BitmapEntries(Fonts& f) {
   return f.bitmaps;
 }
 
+// A file's bytes, in a buffer kept from file to file: it is read into as
+// soon as it is made larger, so it is not cleared first.
+class FileBytes {
+ public:
+  const unsigned char* data() const { return buffer_.get(); }
+  unsigned char* data() { return buffer_.get(); }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  unsigned char operator[](std::size_t i) const { return buffer_[i]; }
+  void clear() { size_ = 0; }
+  // The size becomes n; the bytes are left as they are.
+  void resize(std::size_t n) {
+    if (n > capacity_) {
+      buffer_.reset(new unsigned char[n]);
+      capacity_ = n;
+    }
+    size_ = n;
+  }
+
+ private:
+  std::unique_ptr<unsigned char[]> buffer_;
+  std::size_t capacity_ = 0, size_ = 0;
+};
+
 // The whole of a small file, or nothing.
-bool ReadSmallFile(const std::string& path, std::vector<unsigned char>* out) {
+bool ReadSmallFile(const std::string& path, FileBytes* out) {
   constexpr off_t kLargest = 4 << 20;  // .fon files are a few dozen KiB
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -162,7 +191,7 @@ bool ReadSmallFile(const std::string& path, std::vector<unsigned char>* out) {
 // Opens one face of a Windows bitmap font: from the file's bytes, when they
 // could be read, with FreeType's Windows font driver alone (no other driver
 // probes it); from the file otherwise.
-FT_Face OpenBitmapFace(Fonts& f, const std::string& path, int index, const std::vector<unsigned char>& bytes) {
+FT_Face OpenBitmapFace(Fonts& f, const std::string& path, int index, const FileBytes& bytes) {
   FT_Face face = nullptr;
   FT_Module driver = FT_Get_Module(f.lib, "winfonts");
   if (!bytes.empty() && driver) {
@@ -184,7 +213,7 @@ FT_Face OpenBitmapFace(Fonts& f, const std::string& path, int index, const std::
 // character set other than Windows' or a vertical resolution other than
 // VGA's. Anything else (another format, a table out of bounds) is left to
 // FreeType, which reads the same header.
-bool SkippableStrike(const std::vector<unsigned char>& b, int index) {
+bool SkippableStrike(const FileBytes& b, int index) {
   auto u16 = [&](std::size_t at) { return static_cast<unsigned>(b[at] | b[at + 1] << 8); };
   std::size_t size = b.size();
   if (index < 0 || size < 0x40 || b[0] != 'M' || b[1] != 'Z') return false;
@@ -225,7 +254,7 @@ void ListStrikes(Fonts& f, const std::string& family) {
   // A file's faces one after the other, so that its bytes are read once.
   std::stable_sort(mine.begin(), mine.end(),
                    [](const BitmapEntry* a, const BitmapEntry* b) { return a->path < b->path; });
-  std::vector<unsigned char> bytes;
+  FileBytes bytes;
   const std::string* read = nullptr;
   for (const BitmapEntry* e : mine) {
     if (!read || *read != e->path) {
@@ -379,11 +408,22 @@ FaceFile* OpenFace(const std::string& path, int index, bool bitmap, bool bold, b
   Fonts& f = F();
   for (auto& face : f.faces)
     if (face->path == path && face->index == index) return face.get();
-  FT_Face ft;
-  if (FT_New_Face(f.lib, path.c_str(), index, &ft)) return nullptr;
+  FT_Face ft = nullptr;
+  // A Windows bitmap font goes to FreeType's Windows font driver alone, as
+  // the listing opened it; any other font to whichever driver knows it.
+  FT_Module driver = bitmap ? FT_Get_Module(f.lib, "winfonts") : nullptr;
+  if (driver) {
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_PATHNAME | FT_OPEN_DRIVER;
+    args.pathname = const_cast<char*>(path.c_str());
+    args.driver = driver;
+    if (FT_Open_Face(f.lib, &args, index, &ft)) return nullptr;
+  } else if (FT_New_Face(f.lib, path.c_str(), index, &ft)) {
+    return nullptr;
+  }
   if (bitmap && ft->num_charmaps > 0) FT_Set_Charmap(ft, ft->charmaps[0]);
   else FT_Select_Charmap(ft, FT_ENCODING_UNICODE);
-  f.faces.push_back(std::make_unique<FaceFile>(FaceFile{path, index, ft, bitmap, bold, italic, family}));
+  f.faces.push_back(std::make_unique<FaceFile>(FaceFile{path, index, ft, bitmap, bold, italic, family, false, {}, {}}));
   return f.faces.back().get();
 }
 
@@ -503,7 +543,7 @@ std::string FamilyKey(const char* name) {
     unsigned char u = static_cast<unsigned char>(*c);
     if (u == ' ') continue;
     if (u < 0x21 || u > 0x7E) return "";
-    key += static_cast<char>(std::tolower(u));
+    key += AsciiLower(static_cast<char>(u));
   }
   return key.empty() ? std::string(1, ' ') : key;
 }

@@ -20,6 +20,13 @@ struct FaceFile {
   bool bold;     // the face itself is bold
   bool italic;   // the face itself is italic or oblique
   std::string family;
+  // Read once for all sizes of a scalable face (fonts.cpp): the glyph of
+  // each Windows-1252 character, 0 where the face has none, and its width
+  // in font units from the advance table, -1 where the table gives none
+  // (the table's widths are unsigned).
+  bool tablesRead = false;
+  FT_UInt cp1252Glyph[256];
+  long unitsAdvance[256];
 };
 
 // The face for a LOGFONT, opened and cached for the life of the process;

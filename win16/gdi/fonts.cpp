@@ -22,6 +22,9 @@
 
 namespace win16::gdi {
 
+// Fills a rendered glyph's ink rows from its bits.
+void MakeInkRows(Glyph* g);
+
 namespace {
 
 // Realized fonts, reused while their LOGFONT is asked for again; unused
@@ -58,21 +61,39 @@ LOGFONT Normalized(const LOGFONT& lf) {
 
 int Round(double v) { return static_cast<int>(std::lround(v)); }
 
+// The glyph of each Windows-1252 character and its advance table width,
+// read the first time any size of a scalable face asks for them: each
+// realization measures and draws from them, and every character's lookup
+// costs more than the glyph it finds is used for at a small size.
+const FaceFile& FaceTables(FaceFile* face) {
+  if (!face->tablesRead) {
+    face->tablesRead = true;
+    for (int ch = 0; ch < 256; ++ch) {
+      FT_UInt gi = FT_Get_Char_Index(face->ft, Cp1252ToUnicode(static_cast<unsigned char>(ch)));
+      face->cp1252Glyph[ch] = gi;
+      // The advance table's width, as loading the glyph unscaled would
+      // give it, without loading the glyph.
+      FT_Fixed units = 0;
+      face->unitsAdvance[ch] = gi && !FT_Get_Advance(face->ft, gi, FT_LOAD_NO_SCALE, &units) ? units : -1;
+    }
+  }
+  return *face;
+}
+
 // The average character width of a face in font units, as Windows measures
 // it: the widths of the lower-case letters and the space, weighted by how
 // often each occurs in English text. Falls back to the OS/2 table's value
 // when a letter is missing.
-double AverageUnits(FT_Face face) {
+double AverageUnits(FaceFile* file) {
   static const int kWeights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6, 35, 20, 56,
                                    56, 17, 4,  49, 56,  71, 31, 10, 18, 3, 18, 2, 166};
+  const FaceFile& t = FaceTables(file);
+  FT_Face face = file->ft;
   double total = 0;
   for (int i = 0; i < 27; ++i) {
-    FT_ULong ch = i < 26 ? static_cast<FT_ULong>('a' + i) : ' ';
-    FT_UInt gi = FT_Get_Char_Index(face, ch);
-    // The advance table's width, as loading the glyph unscaled would give
-    // it, without loading the glyph.
-    FT_Fixed units = 0;
-    if (!gi || FT_Get_Advance(face, gi, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING, &units)) {
+    int ch = i < 26 ? 'a' + i : ' ';
+    long units = t.unitsAdvance[ch];
+    if (units < 0) {
       TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
       if (os2 && os2->xAvgCharWidth > 0) return os2->xAvgCharWidth;
       return face->units_per_EM / 2.0;
@@ -89,7 +110,7 @@ FT_UInt GlyphIndex(const RealFont* f, unsigned char ch) {
     if (!gi) gi = FT_Get_Char_Index(face, f->tm.tmDefaultChar);
     return gi;
   }
-  return FT_Get_Char_Index(face, Cp1252ToUnicode(ch));
+  return FaceTables(f->face).cp1252Glyph[ch];
 }
 
 void Activate(RealFont* f) { FT_Activate_Size(static_cast<FT_Size>(f->size)); }
@@ -146,46 +167,61 @@ constexpr double kHintingSlack = 3;
 // spent most of the first screen's time there.
 constexpr double kUnhintedPixelsPerEm = 48;
 
-// A glyph's advance in 26.6 pixels as an unhinted font draws it: the
+// A character's advance in 26.6 pixels as an unhinted font draws it: the
 // advance table's width scaled, with the emboldening's growth. false when
 // the table has no width for it.
-bool UnhintedAdvance26(const RealFont* f, FT_UInt gi, long* advance26) {
-  FT_Fixed units = 0;
-  if (FT_Get_Advance(f->face->ft, gi, FT_LOAD_NO_SCALE, &units)) return false;
+bool UnhintedAdvance26(const RealFont* f, unsigned char ch, long* advance26) {
+  long units = FaceTables(f->face).unitsAdvance[ch];
+  if (units < 0) return false;
   *advance26 = std::lround(static_cast<double>(units) * f->unitsToPixelsX * 64) + f->strength26;
   return true;
 }
 
 // The widest advance, as drawn, among the characters the font offers. The
 // font's advance table gives every unhinted width cheaply, and an unhinted
-// font draws those; of a hinted font only characters within reach of the
-// widest are loaded hinted for their exact advance.
+// font draws those. Of a hinted font only characters within reach of the
+// widest are loaded hinted for their exact advance, the widest first: once
+// the widest advance found is more than any of the rest could reach, they
+// are not loaded.
 int WidestAdvance(RealFont* f) {
-  FT_Face face = f->face->ft;
-  FT_UInt glyphs[0xE0];
-  double unhinted[0xE0];
+  const FaceFile& t = FaceTables(f->face);
+  struct Candidate {
+    double unhinted;  // pixels, without the emboldening
+    FT_UInt glyph;
+  };
+  Candidate candidates[0xE0];
   int count = 0;
   double most = 0;
   int widest = 0;
   for (int ch = 0x20; ch <= 0xFF; ++ch) {
-    FT_UInt gi = FT_Get_Char_Index(face, Cp1252ToUnicode(static_cast<unsigned char>(ch)));
+    FT_UInt gi = t.cp1252Glyph[ch];
     if (!gi) continue;
     long advance26 = 0;
     // A width the table cannot give makes the character a candidate.
-    bool known = UnhintedAdvance26(f, gi, &advance26);
+    bool known = UnhintedAdvance26(f, static_cast<unsigned char>(ch), &advance26);
     if (f->unhinted) {
       if (known) widest = std::max(widest, static_cast<int>((advance26 + 32) >> 6));
       continue;
     }
     double px = known ? static_cast<double>(advance26 - f->strength26) / 64 : 1e9;
-    glyphs[count] = gi;
-    unhinted[count++] = px;
+    candidates[count++] = Candidate{px, gi};
     if (px < 1e9) most = std::max(most, px);
   }
+  if (f->unhinted) return widest;
+  std::stable_sort(candidates, candidates + count,
+                   [](const Candidate& a, const Candidate& b) { return a.unhinted > b.unhinted; });
+  FT_Face face = f->face->ft;
+  bool found = false;
   for (int i = 0; i < count; ++i) {
-    if (unhinted[i] < most - kHintingSlack) continue;
-    if (FT_Load_Glyph(face, glyphs[i], FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP)) continue;
+    const Candidate& c = candidates[i];
+    if (c.unhinted < most - kHintingSlack) break;
+    // Hinted, this one and every narrower one draws at most kHintingSlack
+    // wider than its unhinted width: none of them can round to more than
+    // the widest found.
+    if (found && c.unhinted + kHintingSlack < widest + static_cast<double>(32 - f->strength26) / 64) break;
+    if (FT_Load_Glyph(face, c.glyph, FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP)) continue;
     widest = std::max(widest, static_cast<int>((face->glyph->advance.x + f->strength26 + 32) >> 6));
+    found = true;
   }
   return widest;
 }
@@ -211,7 +247,7 @@ void SizeScalable(RealFont* f) {
     cell = lf.lfHeight == 0 ? 16 : std::min<int>(lf.lfHeight, kMaxPixels);
     ppemY = cell * upem / (winA + winD);
   }
-  double avg = AverageUnits(face);
+  double avg = AverageUnits(f->face);
   double ppemX = lf.lfWidth > 0 ? std::min<int>(lf.lfWidth, kMaxPixels) * upem / avg : ppemY;
   FT_Set_Char_Size(face, static_cast<FT_F26Dot6>(std::lround(ppemX * 64)),
                    static_cast<FT_F26Dot6>(std::lround(ppemY * 64)), 72, 72);
@@ -341,6 +377,52 @@ void TakeBitmap(const FT_Bitmap& bm, Glyph* g) {
   }
 }
 
+// Each byte with its bits in the other order.
+constexpr auto kReversed = [] {
+  std::array<std::uint8_t, 256> t{};
+  for (int v = 0; v < 256; ++v) {
+    int r = 0;
+    for (int b = 0; b < 8; ++b) r |= ((v >> b) & 1) << (7 - b);
+    t[v] = static_cast<std::uint8_t>(r);
+  }
+  return t;
+}();
+
+// Takes a rendered one-bit FreeType bitmap of up to 64 pixels across
+// straight into a glyph's ink rows, without its pixels one byte each (what
+// is drawn reads only the rows). false, with nothing taken, for wider or
+// grey bitmaps.
+bool TakeInkRows(const FT_Bitmap& bm, Glyph* g) {
+  int width = static_cast<int>(bm.width);
+  int rows = static_cast<int>(bm.rows);
+  if (bm.pixel_mode != FT_PIXEL_MODE_MONO || width > 64) return false;
+  g->width = width;
+  g->rows = rows;
+  g->bits.clear();
+  g->inkRows.clear();
+  g->inkTop = g->inkBottom = 0;
+  if (width == 0 || rows == 0) return true;
+  g->inkRows.assign(static_cast<std::size_t>(rows), 0);
+  int bytes = (width + 7) / 8;
+  std::uint64_t keep = width == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1;
+  bool any = false;
+  for (int y = 0; y < rows; ++y) {
+    const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
+    // The leftmost pixel is the top bit of the first byte; in a row word,
+    // column i is bit i.
+    std::uint64_t word = 0;
+    for (int i = 0; i < bytes; ++i) word |= std::uint64_t{kReversed[row[i]]} << (8 * i);
+    word &= keep;
+    g->inkRows[static_cast<std::size_t>(y)] = word;
+    if (word) {
+      if (!any) g->inkTop = y;
+      g->inkBottom = y + 1;
+      any = true;
+    }
+  }
+  return true;
+}
+
 // Emboldens a bitmap glyph by or-ing it with itself one pixel to the right.
 void Overstrike(Glyph* g) {
   int w = g->width + 1;
@@ -371,7 +453,6 @@ void Shear(Glyph* g, int firstRow, int cellHeight) {
 }
 
 void Render(RealFont* f, unsigned char ch, Glyph* g) {
-  g->ready = true;
   if (!f->face) {
     g->advance = f->tm.tmAveCharWidth;
     return;
@@ -382,15 +463,18 @@ void Render(RealFont* f, unsigned char ch, Glyph* g) {
   if (f->bitmap) {
     if (FT_Load_Glyph(face, gi, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)) return;
     FT_GlyphSlot slot = face->glyph;
-    TakeBitmap(slot->bitmap, g);
     g->advance = static_cast<int>(slot->advance.x >> 6);
     g->left = slot->bitmap_left;
     g->top = slot->bitmap_top;
+    // Drawn as the font has it, the glyph needs only its ink rows.
+    if (!f->boldExtra && !f->synthItalic && TakeInkRows(slot->bitmap, g)) return;
+    TakeBitmap(slot->bitmap, g);
     if (f->boldExtra) {
       Overstrike(g);
       g->advance += 1;
     }
     if (f->synthItalic) Shear(g, f->tm.tmAscent - g->top, f->tm.tmHeight);
+    MakeInkRows(g);
     return;
   }
   FT_Int32 load = f->unhinted ? FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP
@@ -399,7 +483,7 @@ void Render(RealFont* f, unsigned char ch, Glyph* g) {
   FT_GlyphSlot slot = face->glyph;
   long advance = slot->advance.x;
   long unhintedAdvance = 0;
-  if (f->unhinted && UnhintedAdvance26(f, gi, &unhintedAdvance)) advance = unhintedAdvance - f->strength26;
+  if (f->unhinted && UnhintedAdvance26(f, ch, &unhintedAdvance)) advance = unhintedAdvance - f->strength26;
   if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
     if (f->synthItalic) {
       // About 12 degrees of slant, pivoting on the baseline.
@@ -412,7 +496,10 @@ void Render(RealFont* f, unsigned char ch, Glyph* g) {
     }
   }
   if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO)) return;
-  TakeBitmap(slot->bitmap, g);
+  if (!TakeInkRows(slot->bitmap, g)) {
+    TakeBitmap(slot->bitmap, g);
+    MakeInkRows(g);
+  }
   g->advance = static_cast<int>((advance + 32) >> 6);
   g->left = slot->bitmap_left;
   g->top = slot->bitmap_top;
@@ -491,10 +578,10 @@ void MakeInkRows(Glyph* g) {
 }
 
 void RenderGlyph(RealFont* font, unsigned char ch) {
-  Glyph& g = font->glyphs[ch];
-  if (g.ready) return;
+  if (font->glyphs[ch]) return;
+  font->glyphs[ch] = std::make_unique<Glyph>();
+  Glyph& g = *font->glyphs[ch];
   Render(font, ch, &g);
-  MakeInkRows(&g);
   font->advances[ch] = INT16(std::clamp(g.advance, -32767, 32767));
   font->reachLeft = std::min({font->reachLeft, 0, g.left});
   font->reachRight = std::max({font->reachRight, g.advance + font->tm.tmOverhang, g.left + g.width});

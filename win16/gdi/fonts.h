@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,15 +14,15 @@
 namespace win16::gdi {
 
 struct Glyph {
-  bool ready;
   int advance;          // pixels to the next character's origin
   int left;             // bitmap's left edge from the origin
   int top;              // rows of the bitmap above the baseline
   int width, rows;
-  std::vector<std::uint8_t> bits;  // width * rows, 1 where the glyph is ink
-  // The same ink as one word per row, column i in bit i, for glyphs up to
-  // 64 pixels wide (empty for wider ones), and the rows [inkTop, inkBottom)
-  // that hold any.
+  // The ink as one word per row, column i in bit i, for glyphs up to 64
+  // pixels wide (empty for wider ones), and the rows [inkTop, inkBottom)
+  // that hold any; for wider glyphs, width * rows bytes instead, 1 where
+  // the glyph is ink (empty where the rows hold it).
+  std::vector<std::uint8_t> bits;
   std::vector<std::uint64_t> inkRows;
   int inkTop = 0, inkBottom = 0;
 };
@@ -48,7 +49,9 @@ struct RealFont {
   char faceName[LF_FACESIZE];
   int underlineY, underlineH;  // rows below the top of the cell
   int strikeY, strikeH;
-  Glyph glyphs[256];
+  // Each character's glyph once it is rendered (nullptr before): most fonts
+  // draw a few dozen characters, and a glyph is made only for those.
+  std::unique_ptr<Glyph> glyphs[256];
   // Each character's advance once its glyph is rendered (kNoAdvance
   // before), apart from the glyphs, so that a line is measured and passed
   // over without reading them; and how far left of its origin and right of
@@ -71,9 +74,8 @@ void RenderGlyph(RealFont* font, unsigned char ch);
 // A character's glyph, rendered the first time it is asked for (a text is
 // measured and drawn glyph by glyph, so this stays inline).
 inline const Glyph& FontGlyph(RealFont* font, unsigned char ch) {
-  const Glyph& g = font->glyphs[ch];
-  if (!g.ready) RenderGlyph(font, ch);
-  return g;
+  if (!font->glyphs[ch]) RenderGlyph(font, ch);
+  return *font->glyphs[ch];
 }
 // A character's advance, its glyph rendered the first time it is asked for.
 inline int FontAdvance(RealFont* font, unsigned char ch) {

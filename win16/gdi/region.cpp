@@ -1,5 +1,6 @@
 // Region arithmetic by band sweep: both operands are cut at every top and
-// bottom edge either has, and within each band their spans are combined.
+// bottom edge either has, and within each band their spans are combined. A
+// region and a plain rectangle (most clipping) meet band by band instead.
 #include "gdi/region.h"
 
 #include <algorithm>
@@ -132,20 +133,92 @@ bool Apart(const RECT& a, const RECT& b) {
          std::max(a.top, b.top) >= std::min(a.bottom, b.bottom);
 }
 
+// Builds a canonical list band by band, from the top down: each band's
+// spans are added, then Close gives them their rows and joins the band to
+// the one before it when that one ends where it starts with the same spans.
+class BandWriter {
+ public:
+  RectList out;
+
+  std::size_t Open() const { return out.size(); }
+  void Add(int left, int right) { out.push_back(RECT{INT16(left), 0, INT16(right), 0}); }
+  void Close(std::size_t first, int top, int bottom) {
+    std::size_t n = out.size() - first;
+    if (n == 0) return;
+    for (std::size_t k = first; k < out.size(); ++k) {
+      out[k].top = INT16(top);
+      out[k].bottom = INT16(bottom);
+    }
+    if (havePrev_ && out[prevFirst_].bottom == top && first - prevFirst_ == n) {
+      bool same = true;
+      for (std::size_t k = 0; same && k < n; ++k)
+        same = out[prevFirst_ + k].left == out[first + k].left && out[prevFirst_ + k].right == out[first + k].right;
+      if (same) {
+        for (std::size_t k = prevFirst_; k < first; ++k) out[k].bottom = INT16(bottom);
+        out.truncate(first);
+        return;
+      }
+    }
+    prevFirst_ = first;
+    havePrev_ = true;
+  }
+
+ private:
+  std::size_t prevFirst_ = 0;
+  bool havePrev_ = false;
+};
+
+// The end of the band that starts at rectangle i.
+std::size_t BandEnd(const RectList& rects, std::size_t i) {
+  std::size_t j = i;
+  while (j < rects.size() && rects[j].top == rects[i].top) ++j;
+  return j;
+}
+
 }  // namespace
 
-// A region of one rectangle, which nearly every clip is, meets a rectangle
-// without building a region for it.
+// A region meets a rectangle band by band, without building a region for it
+// or sweeping: the bands a rectangle reaches are cut at its top and bottom,
+// and their spans at its sides.
 void Region::Subtract(const RECT& rc) {
-  if (rects_.size() == 1 && !RectEmpty(rc)) {
+  if (RectEmpty(rc) || rects_.empty()) return;
+  if (rects_.size() == 1) {
     const RECT& mine = rects_[0];
     if (Apart(mine, rc)) return;
     if (Inside(mine, rc)) {
       rects_.clear();
       return;
     }
+    Subtract(Region(rc));
+    return;
   }
-  Subtract(Region(rc));
+  if (Apart(Bounds(), rc)) return;
+  BandWriter w;
+  auto copy = [&](std::size_t i, std::size_t j, int top, int bottom) {
+    std::size_t first = w.Open();
+    for (std::size_t k = i; k < j; ++k) w.Add(rects_[k].left, rects_[k].right);
+    w.Close(first, top, bottom);
+  };
+  for (std::size_t i = 0; i < rects_.size();) {
+    std::size_t j = BandEnd(rects_, i);
+    int top = rects_[i].top, bottom = rects_[i].bottom;
+    if (bottom <= rc.top || top >= rc.bottom) {
+      copy(i, j, top, bottom);
+    } else {
+      int cutTop = std::max<int>(top, rc.top), cutBottom = std::min<int>(bottom, rc.bottom);
+      if (top < cutTop) copy(i, j, top, cutTop);
+      std::size_t first = w.Open();
+      for (std::size_t k = i; k < j; ++k) {
+        int l = rects_[k].left, r = rects_[k].right;
+        if (std::min<int>(r, rc.left) > l) w.Add(l, std::min<int>(r, rc.left));
+        if (r > std::max<int>(l, rc.right)) w.Add(std::max<int>(l, rc.right), r);
+      }
+      w.Close(first, cutTop, cutBottom);
+      if (cutBottom < bottom) copy(i, j, cutBottom, bottom);
+    }
+    i = j;
+  }
+  rects_ = std::move(w.out);
 }
 
 void Region::Intersect(const RECT& rc) {
@@ -160,7 +233,26 @@ void Region::Intersect(const RECT& rc) {
     }
     return;
   }
-  Intersect(Region(rc));
+  if (rects_.empty()) return;
+  if (RectEmpty(rc)) {
+    rects_.clear();
+    return;
+  }
+  BandWriter w;
+  for (std::size_t i = 0; i < rects_.size();) {
+    std::size_t j = BandEnd(rects_, i);
+    int top = std::max<int>(rects_[i].top, rc.top), bottom = std::min<int>(rects_[i].bottom, rc.bottom);
+    if (top < bottom) {
+      std::size_t first = w.Open();
+      for (std::size_t k = i; k < j; ++k) {
+        int l = std::max<int>(rects_[k].left, rc.left), r = std::min<int>(rects_[k].right, rc.right);
+        if (l < r) w.Add(l, r);
+      }
+      w.Close(first, top, bottom);
+    }
+    i = j;
+  }
+  rects_ = std::move(w.out);
 }
 
 // The combinations whose result is one of the operands, nothing, or one

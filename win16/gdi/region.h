@@ -12,8 +12,9 @@
 
 namespace win16 {
 
-// The rectangles of a region. Most regions are one rectangle, which is kept
-// without an allocation; a longer list lives on the heap.
+// The rectangles of a region. Most regions are a few rectangles (one, or a
+// window's frame around its client area), which are kept without an
+// allocation; a longer list lives on the heap.
 class RectList {
  public:
   RectList() = default;
@@ -36,6 +37,10 @@ class RectList {
   bool empty() const { return size_ == 0; }
   std::size_t size() const { return size_; }
   void clear() { size_ = 0; }
+  // Keeps the first n rectangles.
+  void truncate(std::size_t n) {
+    if (n < size_) size_ = n;
+  }
   void push_back(const RECT& rc) {
     RECT copy = rc;  // rc may be one of this list's own
     if (size_ == cap_) Reserve(cap_ * 2);
@@ -50,11 +55,12 @@ class RectList {
   const RECT* end() const { return data_ + size_; }
 
  private:
-  bool OnHeap() const { return data_ != &one_; }
+  static constexpr std::size_t kInline = 4;
+  bool OnHeap() const { return data_ != few_; }
   void Free() {
     if (OnHeap()) delete[] data_;
-    data_ = &one_;
-    cap_ = 1;
+    data_ = few_;
+    cap_ = kInline;
     size_ = 0;
   }
   // Room for cap rectangles, keeping those there are.
@@ -77,20 +83,20 @@ class RectList {
       data_ = o.data_;
       cap_ = o.cap_;
     } else {
-      one_ = o.one_;
-      data_ = &one_;
-      cap_ = 1;
+      for (std::size_t i = 0; i < o.size_; ++i) few_[i] = o.few_[i];
+      data_ = few_;
+      cap_ = kInline;
     }
     size_ = o.size_;
-    o.data_ = &o.one_;
-    o.cap_ = 1;
+    o.data_ = o.few_;
+    o.cap_ = kInline;
     o.size_ = 0;
   }
 
-  RECT one_{};
-  RECT* data_ = &one_;
+  RECT few_[kInline]{};
+  RECT* data_ = few_;
   std::size_t size_ = 0;
-  std::size_t cap_ = 1;
+  std::size_t cap_ = kInline;
 };
 
 class Region {

@@ -126,7 +126,7 @@ void PaintText(DcRecord* dc, int x, int y, LPCSTR text, int count, const INT16* 
       pen += spacing ? spacing[i] : advance;
       continue;
     }
-    const Glyph& g = font->glyphs[ch];
+    const Glyph& g = *font->glyphs[ch];
     if (!g.inkRows.empty()) {
       int inkLeft = pen + g.left;
       if (g.inkTop < g.inkBottom && inkLeft < bounds.right && inkLeft + g.width > bounds.left) {

@@ -115,30 +115,54 @@ void InvalidateWhole(Window* w) {
   }
 }
 
+namespace {
+
+// Adds what of a screen area a window shows (children aside) to what it
+// has to paint: its client part to the update region, to be erased, and
+// its frame part as a frame to paint. Returns the part it shows.
+Region ExposeOne(Window* w, const Region& area) {
+  Region vis = WinVisibleRegion(w, false, true);
+  vis.Intersect(area);
+  if (vis.Empty()) return vis;
+  PaintChange change(w);
+  Region client = vis;
+  client.Intersect(w->client);
+  if (!client.Empty()) {
+    client.Offset(-w->client.left, -w->client.top);
+    w->update.Union(client);
+    w->erase = true;
+  }
+  Region frame = vis;
+  frame.Subtract(w->client);
+  if (!frame.Empty()) w->ncPaint = true;
+  WakeWindowTask(w);
+  return vis;
+}
+
+void ExposeTree(Window* w, const Region& area) {
+  if (!WinIsReallyVisible(w)) return;
+  ExposeOne(w, area);
+  for (HWND c : w->children) {
+    if (Window* cw = WinGet(c)) ExposeTree(cw, area);
+  }
+}
+
+}  // namespace
+
 // The screen area is to be painted again by whatever shows there.
 void ExposeScreen(const RECT& area) {
   Region left(area);
   left.Intersect(WinDesktop()->client);
+  Region all(area);
   for (Window* w : AllWindows()) {
     if (!WinIsReallyVisible(w)) continue;
-    Region vis = WinVisibleRegion(w, false, true);
-    vis.Intersect(area);
-    if (vis.Empty()) continue;
-    left.Subtract(vis);
-    PaintChange change(w);
-    Region client = vis;
-    client.Intersect(w->client);
-    if (!client.Empty()) {
-      client.Offset(-w->client.left, -w->client.top);
-      w->update.Union(client);
-      w->erase = true;
-    }
-    Region frame = vis;
-    frame.Subtract(w->client);
-    if (!frame.Empty()) w->ncPaint = true;
-    WakeWindowTask(w);
+    left.Subtract(ExposeOne(w, all));
   }
   if (!left.Empty()) DesktopExposed(left);
+}
+
+void ExposeWindowArea(Window* w, const Region& area) {
+  if (!area.Empty()) ExposeTree(w, area);
 }
 
 bool PaintPeek(Task* self, HWND hwnd, UINT min, UINT max, MSG* out) {

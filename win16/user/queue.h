@@ -86,6 +86,9 @@ bool PaintPeek(Task* self, HWND hwnd, UINT min, UINT max, MSG* out);
 void ExposeScreen(const RECT& area);
 // The whole window and its children need painting.
 void InvalidateWhole(Window* w);
+// Screen area where a window (or a child of it) came into view: it paints
+// what of the area it shows, frame and client.
+void ExposeWindowArea(Window* w, const Region& area);
 // A window came into view without being painted: what it and its children
 // had to paint before is looked for again, by every task.
 void PaintMaybeAnywhere();

@@ -355,7 +355,14 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND hwndInsertAfter, int x, int y, int cx, 
     PlaceWindow(w, target, true);
     if (!(w = WinGet(hwnd))) return FALSE;
   }
-  bool raised = !(wp.flags & SWP_NOZORDER) && Reorder(w, wp.hwndInsertAfter);
+  // A window that only comes up among its siblings paints what it did not
+  // show before (what it showed is on the screen already).
+  bool reordering = !(wp.flags & SWP_NOZORDER);
+  bool onlyRaised = reordering && oldReally && !moved && !sized &&
+                    !(wp.flags & (SWP_FRAMECHANGED | SWP_SHOWWINDOW | SWP_HIDEWINDOW));
+  Region shownBefore;
+  if (onlyRaised) shownBefore = WinVisibleRegion(w, false, false);
+  bool raised = reordering && Reorder(w, wp.hwndInsertAfter);
   if (wp.flags & SWP_SHOWWINDOW) {
     w->style |= WS_VISIBLE;
     w->everShown = true;
@@ -367,8 +374,12 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND hwndInsertAfter, int x, int y, int cx, 
   // What was uncovered is painted by the windows beneath; what the window
   // now shows is painted by it.
   if (oldReally && (!nowReally || moved || sized)) ExposeScreen(oldWindow);
-  if (nowReally && !(wp.flags & SWP_NOREDRAW) &&
-      (!oldReally || moved || sized || raised || (wp.flags & SWP_FRAMECHANGED))) {
+  if (nowReally && !(wp.flags & SWP_NOREDRAW) && onlyRaised && raised) {
+    Region gained = WinVisibleRegion(w, false, false);
+    gained.Subtract(shownBefore);
+    ExposeWindowArea(w, gained);
+  } else if (nowReally && !(wp.flags & SWP_NOREDRAW) &&
+             (!oldReally || moved || sized || raised || (wp.flags & SWP_FRAMECHANGED))) {
     InvalidateWhole(w);
   }
   bool topLevel = !(w->style & WS_CHILD);

@@ -1,5 +1,6 @@
 // The script language: each command's forms, and the errors that name the
 // line that caused them.
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include "display/keys.h"
@@ -110,6 +111,32 @@ TEST(ScriptParse, MissingFileIsReported) {
   std::string error;
   EXPECT_FALSE(win16::LoadScriptFile("/nonexistent/demo.scr", &s, &error));
   EXPECT_NE(error.find("/nonexistent/demo.scr"), std::string::npos);
+  // A folder is no script either.
+  std::string folder = testing::TempDir();
+  error.clear();
+  EXPECT_FALSE(win16::LoadScriptFile(folder.c_str(), &s, &error));
+  EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
+}
+
+// A file is read whole, however long, its last line without a line feed
+// included.
+TEST(ScriptParse, AFileIsReadToItsLastLine) {
+  std::string path = testing::TempDir() + "/long.scr";
+  std::string text;
+  for (int i = 0; i < 500; ++i) text += "# a comment line to make the file longer than one read\r\n";
+  text += "wait \"Setup\"\r\nkey RETURN";
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), f), text.size());
+  ASSERT_EQ(std::fclose(f), 0);
+  Script s;
+  std::string error;
+  ASSERT_TRUE(win16::LoadScriptFile(path.c_str(), &s, &error)) << error;
+  ASSERT_EQ(s.commands.size(), 2u);
+  EXPECT_EQ(s.commands[0].text, "Setup");
+  EXPECT_EQ(s.commands[1].line, 502);
+  EXPECT_EQ(s.commands[1].vk, static_cast<UINT>(VK_RETURN));
+  std::remove(path.c_str());
 }
 
 TEST(ScriptParse, CommandsMadeInCodeMatchParsedOnes) {

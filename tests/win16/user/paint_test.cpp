@@ -215,6 +215,40 @@ TEST_F(PaintTest, WmPaintComesForWhatIsLeftToPaintAndOnlyThen) {
   });
 }
 
+// A window raised among others paints what was covered and now shows, not
+// what it showed already; one that nothing covered has nothing to paint.
+TEST_F(PaintTest, ARaisedWindowPaintsWhatItUncovers) {
+  RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
+    RegisterPlain(hinst, "Plain", 0, PaintProc);
+    auto paintsQueued = [] {
+      int n = 0;
+      MSG msg;
+      while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_PAINT) ++n;
+        DispatchMessage(&msg);
+      }
+      return n;
+    };
+    HWND below = CreateWindow("Plain", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 40, 0, 0, hinst, nullptr);
+    HWND above = CreateWindow("Plain", "", WS_POPUP | WS_VISIBLE, 30, 20, 50, 40, 0, 0, hinst, nullptr);
+    HWND apart = CreateWindow("Plain", "", WS_POPUP | WS_VISIBLE, 200, 200, 20, 20, 0, 0, hinst, nullptr);
+    ASSERT_TRUE(below && above && apart);
+    paintsQueued();
+    EXPECT_EQ(WindowsToPaint(), 0);
+    painted = RECT{};
+    BringWindowToTop(below);
+    EXPECT_EQ(paintsQueued(), 1);
+    EXPECT_TRUE(Same(painted, RECT{30, 20, 50, 40}));
+    EXPECT_EQ(GetTopWindow(0), below);
+    BringWindowToTop(apart);
+    EXPECT_EQ(GetTopWindow(0), apart);
+    EXPECT_EQ(paintsQueued(), 0);
+    DestroyWindow(apart);
+    DestroyWindow(above);
+    DestroyWindow(below);
+  });
+}
+
 struct FramePixel {
   const char* what;
   int x, y;  // from the window's top-left corner
