@@ -86,8 +86,10 @@ static bool JoinOutputPath(char* out, std::size_t size, const char* prefix, cons
   return false;
 }
 
-// The file an extraction writes each entry to until it is complete, in the
-// destination folder (see PACKAGE_PART_NAME). PreparePartFile fills it.
+// The name an entry's file stands under until it is complete, in the
+// destination folder, where the system keeps no file without a name, and
+// when it replaces an earlier file (see PACKAGE_PART_NAME and
+// dos_creat_pending). PreparePartFile fills it.
 struct PartFile {
   char path[DOS_MAX_PATH];
   bool fits;    // the prefix and the part name fit the path
@@ -164,7 +166,7 @@ static int OpenOutput(PackageReader* r, int packageHandle, const char* prefix,
     report->outcome = ENTRY_NOT_CREATED;
     return -1;
   }
-  int out = dos_creat(part.path);
+  int out = dos_creat_pending(part.path);
   if (out >= 0) {
     report->outcome = ENTRY_WRITTEN;
   } else {
@@ -174,38 +176,28 @@ static int OpenOutput(PackageReader* r, int packageHandle, const char* prefix,
   return out;
 }
 
-// Gives the complete part file its date, closes it and gives it the entry's
-// name, replacing an earlier file; a file that is not complete is closed and
-// removed, and an earlier file stays. On return the part name is free again
-// (unless another program took it meanwhile, which is then left alone).
-static void FinishOutput(int out, const PartFile& part, const char* outputPath,
-                         const PackageEntryHeader& entry, ExtractEntryReport* report) {
+// Gives the complete file its date and closes it, and it takes the entry's
+// name, replacing an earlier file (dos_close_pending); a file that is not
+// complete is closed and removed, and an earlier file stays. On return the
+// part name is free again (unless another program took it meanwhile, which
+// is then left alone).
+static void FinishOutput(int out, const char* outputPath, const PackageEntryHeader& entry,
+                         ExtractEntryReport* report) {
+  bool complete = report->copy == COPY_DONE;
   // The date is set after the last write and before the close, so the file
   // keeps it.
-  if (report->copy == COPY_DONE) dos_setftime(out, entry.date, entry.time);
-  DosFileId written;
-  bool known = dos_handle_file_id(out, &written) == 0;
-  // The file layer may hand the last bytes to the host only now, so a close
-  // that fails is a write that failed.
-  if (dos_close(out) != 0 && report->copy == COPY_DONE) report->copy = COPY_WRITEFAIL;
-  // Another extraction into the folder may have removed or taken the name:
-  // what stands under it now is not this file. The check and the rename
-  // share one look at the folder.
-  FolderBatch batch;
-  DosFileId named;
-  if (!known || dos_file_id(part.path, &named) != 0 || !dos_same_file_id(written, named)) {
-    if (report->copy == COPY_DONE) report->copy = COPY_WRITEFAIL;
+  if (complete) dos_setftime(out, entry.date, entry.time);
+  int closed = dos_close_pending(out, complete ? outputPath : nullptr);
+  if (closed == 0 || !complete) return;
+  // The last bytes reach the host only at the close, so one refused then is
+  // a write that failed; so is a part name that another program took.
+  if (closed == DOS_PENDING_INCOMPLETE) {
+    report->copy = COPY_WRITEFAIL;
     return;
   }
-  if (report->copy != COPY_DONE) {
-    dos_unlink(part.path);
-    return;
-  }
-  if (dos_replace(part.path, outputPath) == 0) return;
   // A name that changed since it was looked at (made read-only, or taken by
   // a directory) is kept as it now is.
   report->createError = dos_lasterror();
-  dos_unlink(part.path);
   report->outcome = OutputIsReadOnlyFile(outputPath) ? ENTRY_READ_ONLY : ENTRY_NOT_CREATED;
 }
 
@@ -261,7 +253,7 @@ int ExtractEntries(PackageReader* r, int packageHandle, const char* packagePath,
     report.copy = CopyWithCrcReporting(out, r, reg, opt);
     report.computedCrc = reg;
     report.crcMatches = report.copy != COPY_SHORT && reg == r->entry.crc;
-    if (out >= 0) FinishOutput(out, part, outputPath, r->entry, &report);
+    if (out >= 0) FinishOutput(out, outputPath, r->entry, &report);
 
     if (report.copy == COPY_SHORT) {
       result = PKG_SHORT;

@@ -150,6 +150,18 @@ int HandlePendingError(int handle);
 // later writes and the close.
 void HandlePinTime(int handle, const struct timespec& time);
 
+// A free handle number for a file about to be opened, or -1 with
+// DOSERR_TOO_MANY_OPEN.
+int FreeHandleNumber();
+// Gives a file this layer has just created (fd, open for writing) the free
+// number; its writes may be gathered, as for dos_creat. Returns the number.
+int AttachCreated(int number, int fd);
+// Brings the file open on a handle up to date on the host, the handle kept
+// open: its staged bytes go out and a DOS date set before later writes is
+// put back. 0, or the DOS error of a write the host refused (reported again
+// by the close).
+int SettleHandle(int handle);
+
 // ---- write staging (staging.cpp) ----
 
 // Writes n bytes for the handle whose descriptor is fd, gathering them in the

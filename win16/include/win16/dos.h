@@ -103,6 +103,37 @@ int dos_rename(const char* from, const char* to);
 // another drive.
 int dos_replace(const char* from, const char* to);
 
+// ---- New files that take their name only when complete ----
+//
+// dos_creat_pending makes a new file for writing; dos_close_pending closes
+// it and then either gives it its name or removes it. Until then no name
+// shows the file where the system can keep a file without one (the Linux
+// layer, on file systems that allow it), so a program killed meanwhile
+// leaves nothing behind; elsewhere the file stands under partPath, a name
+// in the folder it is meant for, which the caller clears before it starts
+// (a killed program leaves the file there).
+
+// The result of dos_close_pending for a file that did not come through
+// whole: a write the host refused only at the close, or the file under the
+// part name is no longer this one (another program took the name).
+#define DOS_PENDING_INCOMPLETE 1
+
+// Creates a new, empty file for writing meant for the folder of partPath
+// (normal attributes, as dos_creat). Returns a handle, which only
+// dos_close_pending closes, or -1 as dos_creat fails: partPath is no valid
+// name or a device's, its folder is missing or takes no new file.
+int dos_creat_pending(const char* partPath);
+// Closes a handle of dos_creat_pending. With `to` null the file is removed.
+// Otherwise the file gets the name `to` as dos_replace gives it (replacing a
+// file of that name in one step, refusing a read-only file, a directory and
+// a device's name); `to` must be in partPath's folder. Returns 0 when the
+// file has its name (or, with `to` null, is gone); DOS_PENDING_INCOMPLETE
+// when it did not come through whole, or -1 (dos_lasterror says why) when it
+// could not take the name; in both cases no name was given, the file is
+// gone and what stood under `to` is as it was. Another name of an earlier
+// file (a link) keeps that file's content.
+int dos_close_pending(int handle, const char* to);
+
 // File attributes, as dos_getfileattr reports them.
 #define DOS_ATTR_READONLY 0x01
 #define DOS_ATTR_DIRECTORY 0x10

@@ -72,3 +72,7 @@ void DosSimulateDiskFull(long count);
 // layer walks each path itself a folder at a time, as on a kernel without
 // that. For tests.
 void DosUseKernelResolution(bool on);
+// On, the layer acts as on a file system that keeps no file without a name
+// (dos_creat_pending then makes its file under the part name); off (the
+// default), it makes such files where the file system allows. For tests.
+void DosSimulateNoUnnamedFiles(bool on);

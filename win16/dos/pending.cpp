@@ -1,0 +1,198 @@
+// New files that take their name only when complete (dos_creat_pending,
+// dos_close_pending). The file is made without a name in its folder
+// (O_TMPFILE), written and dated, and only then linked to its name from its
+// own descriptor: a program killed before that leaves nothing, and the name
+// shows either nothing or the whole file. linkat never replaces a name, so
+// a free name costs one call; a name that exists (or appeared meanwhile:
+// linkat fails with EEXIST) is replaced as dos_replace replaces it, the file
+// first linked under its part name and then exchanged with the old one.
+//
+// A file system that keeps no file without a name (O_TMPFILE refused with
+// EOPNOTSUPP, EISDIR on kernels that predate it, or EINVAL) gets the part
+// file instead (partfile.cpp), as does a system whose descriptors cannot be
+// linked (no /proc); the folder is remembered, so the refusal costs one call
+// per folder.
+//
+// The folder is opened beneath the drive with no link followed, as by every
+// other call, and the names are linked into a folder opened so.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <unordered_set>
+
+#include "dos/dosstate.h"
+#include "dos/partfile.h"
+
+namespace dosfs {
+
+namespace {
+
+// Host folders whose file system refused a file without a name.
+std::unordered_set<std::string> g_refusing;
+// Whether descriptors can be linked by their /proc names: unknown (-1)
+// until first needed.
+int g_procFds = -1;
+// For tests: a file system that keeps no file without a name.
+bool g_simulateNoUnnamed = false;
+
+bool MayLinkDescriptors() {
+  if (g_procFds < 0) g_procFds = access("/proc/self/fd", X_OK) == 0 ? 1 : 0;
+  return g_procFds == 1;
+}
+
+bool RefusesUnnamed(int err) { return err == EOPNOTSUPP || err == EISDIR || err == EINVAL; }
+
+// Makes the file without a name in the folder at folderRel: fd, or -1 with
+// errno.
+int OpenUnnamed(const Drive& drive, const std::string& folderRel) {
+  if (g_simulateNoUnnamed) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  return OpenBeneath(drive, folderRel, O_TMPFILE | O_RDWR | O_NONBLOCK, 0666);
+}
+
+// Gives the file open on fd the name `name` in the folder open on folderFd;
+// never replaces a name (EEXIST). 0, or -1 with errno.
+int LinkDescriptor(int fd, int folderFd, const char* name) {
+  char path[32] = "/proc/self/fd/";
+  char digits[12];
+  int n = 0;
+  for (unsigned v = static_cast<unsigned>(fd); n == 0 || v != 0; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);
+  char* end = path + std::strlen(path);
+  while (n > 0) *end++ = digits[--n];
+  *end = '\0';
+  int result;
+  do {
+    result = linkat(AT_FDCWD, path, folderFd, name, AT_SYMLINK_FOLLOW);
+  } while (result != 0 && errno == EINTR);
+  return result;
+}
+
+// Resolves a name that a pending file is to take: 0 or the DOS error.
+int ResolveNewName(const char* path, Target& t) {
+  int err = ResolveTarget(path, t);
+  if (err != 0) return err;
+  if (!t.hasName) return DOSERR_ACCESS_DENIED;
+  if (t.badName) return DOSERR_INVALID_NAME;
+  if (dos_is_device_name(t.name)) return DOSERR_ACCESS_DENIED;
+  return 0;
+}
+
+// Links the file of an unnamed handle under the name `path` names when that
+// is free. 0: linked (the folder cache knows); 1: the name exists, or
+// appeared meanwhile; -1 with the DOS error recorded.
+int LinkWhereFree(int fd, const char* path) {
+  Target t;
+  int err = ResolveNewName(path, t);
+  if (err != 0) return Fail(err);
+  if (t.exists) return 1;
+  const Drive& drive = DriveAt(t.drive);
+  FolderFd folder;
+  if (!folder.Open(drive, t.folderRel)) return Fail(FolderErrorOfErrno(errno));
+  if (LinkDescriptor(fd, folder.get(), t.name) != 0) {
+    if (errno == EEXIST) {
+      FolderCacheClear();  // the folder changed within its time stamp
+      return 1;
+    }
+    return Fail(FolderErrorOfErrno(errno));
+  }
+  FolderAdded(folder.get(), "", HostPathOf(drive, t.folderRel), t.name, t.name, DT_REG);
+  return 0;
+}
+
+// Closes the handle of a file just linked under `path`; when the close
+// fails (a write the host refused only now) the name goes again. 0 or
+// DOS_PENDING_INCOMPLETE.
+int CloseLinked(int handle, const char* path) {
+  if (dos_close(handle) == 0) return 0;
+  dos_unlink(path);
+  return DOS_PENDING_INCOMPLETE;
+}
+
+// dos_close_pending for a file without a name.
+int CloseUnnamed(int handle, const char* part, const char* to) {
+  bool settled = SettleHandle(handle) == 0;
+  if (to == nullptr || !settled) {
+    bool closed = dos_close(handle) == 0;
+    return to == nullptr && closed ? 0 : DOS_PENDING_INCOMPLETE;
+  }
+  int fd = HandleFd(handle);
+  FolderCheckOnce once;  // the names share one look at the folder
+  int free = LinkWhereFree(fd, to);
+  if (free < 0) {
+    int err = dos_lasterror();
+    dos_close(handle);
+    return Fail(err);
+  }
+  if (free == 0) return CloseLinked(handle, to);
+  // An existing file is replaced: the new one is linked under the part name
+  // and exchanged with it. A part name taken meanwhile is another program's
+  // and stays; the file is then not complete here.
+  if (LinkWhereFree(fd, part) != 0) {
+    dos_close(handle);
+    return DOS_PENDING_INCOMPLETE;
+  }
+  if (CloseLinked(handle, part) != 0) return DOS_PENDING_INCOMPLETE;
+  if (dos_replace(part, to) == 0) return 0;
+  int err = dos_lasterror();
+  dos_unlink(part);
+  return Fail(err);
+}
+
+}  // namespace
+
+}  // namespace dosfs
+
+using namespace dosfs;
+
+int dospart::Fail(int code) { return dosfs::Fail(code); }
+
+int dos_creat_pending(const char* partPath) {
+  try {
+    Target t;
+    int err = ResolveNewName(partPath, t);
+    if (err != 0) return Fail(err);
+    const Drive& drive = DriveAt(t.drive);
+    if (MayLinkDescriptors() && g_refusing.count(HostPathOf(drive, t.folderRel)) == 0) {
+      int number = FreeHandleNumber();
+      if (number < 0) return -1;
+      int fd = OpenUnnamed(drive, t.folderRel);
+      if (fd >= 0) {
+        AttachCreated(number, fd);
+        if (dospart::Note(number, partPath, true) != nullptr) return number;
+        dos_close(number);
+        return Fail(DOSERR_TOO_MANY_OPEN);
+      }
+      if (!RefusesUnnamed(errno)) return Fail(FolderErrorOfErrno(errno));
+      g_refusing.insert(HostPathOf(drive, t.folderRel));
+    }
+    return dospart::CreateNamed(partPath);
+  } catch (...) {
+    return Fail(DOSERR_OUT_OF_MEMORY);
+  }
+}
+
+int dos_close_pending(int handle, const char* to) {
+  dospart::Pending* pending = dospart::Find(handle);
+  if (pending == nullptr) return Fail(DOSERR_INVALID_HANDLE);
+  if (!pending->unnamed) return dospart::Close(handle, to);
+  char part[DOS_MAX_PATH];
+  std::strcpy(part, pending->part);
+  dospart::Forget(pending);
+  try {
+    return CloseUnnamed(handle, part, to);
+  } catch (...) {
+    if (HandleFd(handle) >= 0) dos_close(handle);
+    return Fail(DOSERR_OUT_OF_MEMORY);
+  }
+}
+
+void DosSimulateNoUnnamedFiles(bool on) {
+  g_simulateNoUnnamed = on;
+  g_refusing.clear();
+}
