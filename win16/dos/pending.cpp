@@ -83,35 +83,40 @@ int ResolveNewName(const char* path, Target& t) {
   return 0;
 }
 
+// Where LinkWhereFree linked a file: its folder, opened beneath the drive,
+// and the name, so that a later failure can take the name away again there.
+struct Linked {
+  FolderFd folder;
+  std::string key;  // the folder's host path
+  char name[kNameBuffer] = {};
+
+  // Removes the name from the folder it was linked in.
+  void Remove() {
+    if (unlinkat(folder.get(), name, 0) == 0) FolderRemoved(folder.get(), "", key, name);
+  }
+};
+
 // Links the file of an unnamed handle under the name `path` names when that
 // is free. 0: linked (the folder cache knows); 1: the name exists, or
 // appeared meanwhile; -1 with the DOS error recorded.
-int LinkWhereFree(int fd, const char* path) {
+int LinkWhereFree(int fd, const char* path, Linked& linked) {
   Target t;
   int err = ResolveNewName(path, t);
   if (err != 0) return Fail(err);
   if (t.exists) return 1;
   const Drive& drive = DriveAt(t.drive);
-  FolderFd folder;
-  if (!folder.Open(drive, t.folderRel)) return Fail(FolderErrorOfErrno(errno));
-  if (LinkDescriptor(fd, folder.get(), t.name) != 0) {
+  if (!linked.folder.Open(drive, t.folderRel)) return Fail(FolderErrorOfErrno(errno));
+  if (LinkDescriptor(fd, linked.folder.get(), t.name) != 0) {
     if (errno == EEXIST) {
       FolderCacheClear();  // the folder changed within its time stamp
       return 1;
     }
     return Fail(FolderErrorOfErrno(errno));
   }
-  FolderAdded(folder.get(), "", HostPathOf(drive, t.folderRel), t.name, t.name, DT_REG);
+  linked.key = HostPathOf(drive, t.folderRel);
+  std::strcpy(linked.name, t.name);
+  FolderAdded(linked.folder.get(), "", linked.key, t.name, t.name, DT_REG);
   return 0;
-}
-
-// Closes the handle of a file just linked under `path`; when the close
-// fails (a write the host refused only now) the name goes again. 0 or
-// DOS_PENDING_INCOMPLETE.
-int CloseLinked(int handle, const char* path) {
-  if (dos_close(handle) == 0) return 0;
-  dos_unlink(path);
-  return DOS_PENDING_INCOMPLETE;
 }
 
 // dos_close_pending for a file without a name.
@@ -123,24 +128,35 @@ int CloseUnnamed(int handle, const char* part, const char* to) {
   }
   int fd = HandleFd(handle);
   FolderCheckOnce once;  // the names share one look at the folder
-  int free = LinkWhereFree(fd, to);
+  Linked linked;
+  int free = LinkWhereFree(fd, to, linked);
   if (free < 0) {
     int err = dos_lasterror();
     dos_close(handle);
     return Fail(err);
   }
-  if (free == 0) return CloseLinked(handle, to);
+  // A close that fails is a write the host refused only now: the name goes
+  // again.
+  if (free == 0) {
+    if (dos_close(handle) == 0) return 0;
+    linked.Remove();
+    return DOS_PENDING_INCOMPLETE;
+  }
   // An existing file is replaced: the new one is linked under the part name
   // and exchanged with it. A part name taken meanwhile is another program's
   // and stays; the file is then not complete here.
-  if (LinkWhereFree(fd, part) != 0) {
+  Linked partLinked;
+  if (LinkWhereFree(fd, part, partLinked) != 0) {
     dos_close(handle);
     return DOS_PENDING_INCOMPLETE;
   }
-  if (CloseLinked(handle, part) != 0) return DOS_PENDING_INCOMPLETE;
+  if (dos_close(handle) != 0) {
+    partLinked.Remove();
+    return DOS_PENDING_INCOMPLETE;
+  }
   if (dos_replace(part, to) == 0) return 0;
   int err = dos_lasterror();
-  dos_unlink(part);
+  partLinked.Remove();
   return Fail(err);
 }
 
