@@ -94,6 +94,8 @@ struct PartFile {
   char path[DOS_MAX_PATH];
   bool fits;    // the prefix and the part name fit the path
   bool usable;  // ... and the name is neither the package nor the program
+  bool packageKnown;  // the identity of the package being read, read once
+  DosFileId package;
 };
 
 // Names the part file and removes one that a killed run left there. A file
@@ -102,6 +104,7 @@ struct PartFile {
 static void PreparePartFile(PartFile* part, const char* prefix, int packageHandle) {
   part->fits = JoinOutputPath(part->path, sizeof part->path, prefix, PACKAGE_PART_NAME);
   part->usable = part->fits && !OutputIsPackageOrProgram(part->path, packageHandle);
+  part->packageKnown = dos_handle_file_id(packageHandle, &part->package) == 0;
   if (part->usable) dos_unlink(part->path);
 }
 
@@ -117,10 +120,10 @@ struct FolderBatch {
 
 }  // namespace
 
-// Decides what becomes of the current entry and creates its part file when
+// Decides what becomes of the current entry and creates its file when
 // it gets one; returns the handle, or -1 with the reason in the report. The
 // entry's own path is left in outputPath.
-static int OpenOutput(PackageReader* r, int packageHandle, const char* prefix,
+static int OpenOutput(PackageReader* r, const char* prefix,
                       const PartFile& part, EntryNameSet* seen, const ExtractOptions& opt,
                       char (&outputPath)[DOS_MAX_PATH], ExtractEntryReport* report) {
   // Only names that stand as they are become files, and each one once.
@@ -140,13 +143,14 @@ static int OpenOutput(PackageReader* r, int packageHandle, const char* prefix,
   // What stands under the name decides before anything is written: the
   // package and the program are never replaced, a read-only file is kept,
   // and a directory, a link that leads nowhere or a missing folder cannot be
-  // replaced. (A name its folder does not hold is none of them: the common
-  // case costs one lookup.) The checks and the create share one look at the
-  // folder.
+  // replaced. (One lookup tells them all.) The checks and the create share
+  // one look at the folder.
   FolderBatch batch;
   unsigned attributes = 0;
-  unsigned code = dos_getfileattr(outputPath, &attributes);
-  if (code != DOSERR_FILE_NOT_FOUND && OutputIsPackageOrProgram(outputPath, packageHandle)) {
+  DosFileId id;
+  unsigned code = dos_getfileinfo(outputPath, &attributes, &id);
+  if (code == 0 && (attributes & DOS_ATTR_DIRECTORY) == 0 &&
+      OutputIdIsPackageOrProgram(id, part.packageKnown ? &part.package : nullptr)) {
     report->outcome = ENTRY_IS_PACKAGE;
     return -1;
   }
@@ -248,7 +252,7 @@ int ExtractEntries(PackageReader* r, int packageHandle, const char* packagePath,
     // An entry that gets no file is read through all the same, so its CRC
     // is checked and the reader reaches the next header.
     char outputPath[DOS_MAX_PATH];
-    int out = OpenOutput(r, packageHandle, prefix, part, &seen.set, opt, outputPath, &report);
+    int out = OpenOutput(r, prefix, part, &seen.set, opt, outputPath, &report);
     std::uint32_t reg = CRC32_INITIAL;
     report.copy = CopyWithCrcReporting(out, r, reg, opt);
     report.computedCrc = reg;

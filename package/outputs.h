@@ -35,6 +35,10 @@ void PackageForgetProgramFile();
 // by name), the package open on packageHandle or the running program: such
 // an entry is passed over, so extraction never destroys what it reads.
 bool OutputIsPackageOrProgram(const char* outputPath, int packageHandle);
+// The same for the identity of an existing output file, with the package's
+// identity (nullptr when it is not known).
+struct DosFileId;
+bool OutputIdIsPackageOrProgram(const DosFileId& output, const DosFileId* package);
 
 // True when the output path names an existing read-only file, which
 // extraction keeps as it is (its entry is passed over).

@@ -102,4 +102,15 @@ int Close(int handle, const char* to) {
   return CloseNamed(handle, part, to);
 }
 
+unsigned FileInfo(const char* path, unsigned* attributes, DosFileId* id) {
+  unsigned a = 0;
+  unsigned code = dos_getfileattr(path, &a);
+  if (code != 0) return code;
+  if (attributes) *attributes = a;
+  if (id && (a & DOS_ATTR_DIRECTORY) == 0 && dos_file_id(path, id) != 0) {
+    code = unsigned(dos_lasterror());
+  }
+  return code;
+}
+
 }  // namespace dospart

@@ -38,6 +38,10 @@ int CloseNamed(int handle, const char* part, const char* to);
 // dos_close_pending for any handle of CreateNamed.
 int Close(int handle, const char* to);
 
+// dos_getfileinfo in two looks: dos_getfileattr, then dos_file_id for a
+// file.
+unsigned FileInfo(const char* path, unsigned* attributes, DosFileId* id);
+
 // Records a DOS error code as the layer's last error and returns -1 (each
 // layer has its own).
 int Fail(int code);

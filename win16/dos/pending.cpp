@@ -208,6 +208,34 @@ int dos_close_pending(int handle, const char* to) {
   }
 }
 
+unsigned dos_getfileinfo(const char* path, unsigned* attributes, DosFileId* id) {
+  int code = 0;
+  try {
+    Target t;
+    code = ResolveTarget(path, t);
+    if (code == 0 && (!t.exists || t.badName)) code = DOSERR_FILE_NOT_FOUND;
+    if (code == 0 && t.blocked) code = DOSERR_ACCESS_DENIED;
+    struct stat st {};
+    if (code == 0 && StatBeneath(DriveAt(t.drive), t.targetRel, &st) != 0) {
+      code = errno == ENOENT ? DOSERR_FILE_NOT_FOUND : FolderErrorOfErrno(errno);
+    }
+    if (code == 0) {
+      unsigned a = S_ISDIR(st.st_mode) ? DOS_ATTR_DIRECTORY : DOS_ATTR_ARCHIVE;
+      if ((st.st_mode & S_IWUSR) == 0) a |= DOS_ATTR_READONLY;
+      if (attributes != nullptr) *attributes = a;
+      if (id != nullptr && !S_ISDIR(st.st_mode)) {
+        id->volume = static_cast<unsigned long long>(st.st_dev);
+        id->file = static_cast<unsigned long long>(st.st_ino);
+      }
+      return 0;
+    }
+  } catch (...) {
+    code = DOSERR_OUT_OF_MEMORY;
+  }
+  Fail(code);
+  return static_cast<unsigned>(code);
+}
+
 void DosSimulateNoUnnamedFiles(bool on) {
   g_simulateNoUnnamed = on;
   g_refusing.clear();

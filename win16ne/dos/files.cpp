@@ -250,3 +250,7 @@ int dospart::Fail(int code) { return dosport16::Fail(unsigned(code)); }
 int dos_creat_pending(const char* partPath) { return dospart::CreateNamed(partPath); }
 
 int dos_close_pending(int handle, const char* to) { return dospart::Close(handle, to); }
+
+unsigned dos_getfileinfo(const char* path, unsigned* attributes, DosFileId* id) {
+  return dospart::FileInfo(path, attributes, id);
+}

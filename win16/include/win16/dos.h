@@ -156,6 +156,10 @@ int dos_file_id(const char* path, DosFileId* id);
 int dos_handle_file_id(int handle, DosFileId* id);
 // True when both identities name one file.
 bool dos_same_file_id(const DosFileId& a, const DosFileId& b);
+// What stands under a name an extraction is about to write, in one look:
+// the attributes, as dos_getfileattr reads them (same result), and for a
+// file (not a directory) its identity, as dos_file_id gives it, in *id.
+unsigned dos_getfileinfo(const char* path, unsigned* attributes, DosFileId* id);
 
 // A few calls in a row on names of the same folders, with nothing else
 // between them (the checks and the create of one file, or the look at a
