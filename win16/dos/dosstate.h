@@ -103,6 +103,13 @@ Folder* FolderGet(int dirFd, const std::string& rel, const std::string& key);
 // with an empty rel, is the surest.
 void FolderAdded(int dirFd, const std::string& rel, const std::string& key,
                  const std::string& dosName, const std::string& hostName, unsigned char type);
+// The same within a FolderCheckOnce span in which the folder was seen and
+// the layer changes it again at once (FolderRenamed, FolderRemoved, ...):
+// the entry is recorded, the folder's time is left to that next change to
+// take. Until then the record's time is behind, so a look from outside the
+// span reads the folder afresh. A folder not seen in the span is dropped.
+void FolderAddedBeforeMore(const std::string& key, const std::string& dosName,
+                           const std::string& hostName, unsigned char type);
 // Records that the layer removed the entry with this DOS name.
 void FolderRemoved(int dirFd, const std::string& rel, const std::string& key,
                    const std::string& dosName);

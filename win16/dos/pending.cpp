@@ -97,9 +97,10 @@ struct Linked {
 };
 
 // Links the file of an unnamed handle under the name `path` names when that
-// is free. 0: linked (the folder cache knows); 1: the name exists, or
-// appeared meanwhile; -1 with the DOS error recorded.
-int LinkWhereFree(int fd, const char* path, Linked& linked) {
+// is free. 0: linked (the folder cache knows; with moreFollows, the folder's
+// new time is left to the change that follows: FolderAddedBeforeMore); 1:
+// the name exists, or appeared meanwhile; -1 with the DOS error recorded.
+int LinkWhereFree(int fd, const char* path, Linked& linked, bool moreFollows) {
   Target t;
   int err = ResolveNewName(path, t);
   if (err != 0) return Fail(err);
@@ -115,7 +116,11 @@ int LinkWhereFree(int fd, const char* path, Linked& linked) {
   }
   linked.key = HostPathOf(drive, t.folderRel);
   std::strcpy(linked.name, t.name);
-  FolderAdded(linked.folder.get(), "", linked.key, t.name, t.name, DT_REG);
+  if (moreFollows) {
+    FolderAddedBeforeMore(linked.key, t.name, t.name, DT_REG);
+  } else {
+    FolderAdded(linked.folder.get(), "", linked.key, t.name, t.name, DT_REG);
+  }
   return 0;
 }
 
@@ -129,7 +134,7 @@ int CloseUnnamed(int handle, const char* part, const char* to) {
   int fd = HandleFd(handle);
   FolderCheckOnce once;  // the names share one look at the folder
   Linked linked;
-  int free = LinkWhereFree(fd, to, linked);
+  int free = LinkWhereFree(fd, to, linked, false);
   if (free < 0) {
     int err = dos_lasterror();
     dos_close(handle);
@@ -146,7 +151,7 @@ int CloseUnnamed(int handle, const char* part, const char* to) {
   // and exchanged with it. A part name taken meanwhile is another program's
   // and stays; the file is then not complete here.
   Linked partLinked;
-  if (LinkWhereFree(fd, part, partLinked) != 0) {
+  if (LinkWhereFree(fd, part, partLinked, true) != 0) {
     dos_close(handle);
     return DOS_PENDING_INCOMPLETE;
   }
