@@ -9,9 +9,9 @@
 //
 // A file system that keeps no file without a name (O_TMPFILE refused with
 // EOPNOTSUPP, EISDIR on kernels that predate it, or EINVAL) gets the part
-// file instead (partfile.cpp), as does a system whose descriptors cannot be
-// linked (no /proc); the folder is remembered, so the refusal costs one call
-// per folder.
+// file instead (partfile.cpp), as does a system without /proc, through
+// which a file opened without a name can always be linked; the folder is
+// remembered, so the refusal costs one call per folder.
 //
 // The folder is opened beneath the drive with no link followed, as by every
 // other call, and the names are linked into a folder opened so.
@@ -36,8 +36,10 @@ std::unordered_set<std::string> g_refusing;
 // Whether descriptors can be linked by their /proc names: unknown (-1)
 // until first needed.
 int g_procFds = -1;
-// For tests: a file system that keeps no file without a name.
+// For tests: a file system that keeps no file without a name; a kernel
+// whose linkat refuses a descriptor alone.
 bool g_simulateNoUnnamed = false;
+bool g_simulateOldLinkat = false;
 
 bool MayLinkDescriptors() {
   if (g_procFds < 0) g_procFds = access("/proc/self/fd", X_OK) == 0 ? 1 : 0;
@@ -56,9 +58,32 @@ int OpenUnnamed(const Drive& drive, const std::string& folderRel) {
   return OpenBeneath(drive, folderRel, O_TMPFILE | O_RDWR | O_NONBLOCK, 0666);
 }
 
+// Whether linkat takes a descriptor itself (AT_EMPTY_PATH), which saves
+// the walk through /proc: kernels let a program link a file it opened
+// itself so, older ones only a program with the right to read any folder
+// (they answer ENOENT). Unknown (-1) until first tried.
+int g_emptyPath = -1;
+
+int LinkAt(int fd, const char* from, int folderFd, const char* name, int flags) {
+  int result;
+  do {
+    result = linkat(fd, from, folderFd, name, flags);
+  } while (result != 0 && errno == EINTR);
+  return result;
+}
+
 // Gives the file open on fd the name `name` in the folder open on folderFd;
 // never replaces a name (EEXIST). 0, or -1 with errno.
 int LinkDescriptor(int fd, int folderFd, const char* name) {
+  if (g_emptyPath != 0) {
+    if (g_simulateOldLinkat) {
+      errno = ENOENT;
+    } else if (LinkAt(fd, "", folderFd, name, AT_EMPTY_PATH) == 0) {
+      g_emptyPath = 1;
+      return 0;
+    }
+    if (errno != ENOENT || g_emptyPath == 1) return -1;
+  }
   char path[32] = "/proc/self/fd/";
   char digits[12];
   int n = 0;
@@ -66,10 +91,9 @@ int LinkDescriptor(int fd, int folderFd, const char* name) {
   char* end = path + std::strlen(path);
   while (n > 0) *end++ = digits[--n];
   *end = '\0';
-  int result;
-  do {
-    result = linkat(AT_FDCWD, path, folderFd, name, AT_SYMLINK_FOLLOW);
-  } while (result != 0 && errno == EINTR);
+  int result = LinkAt(AT_FDCWD, path, folderFd, name, AT_SYMLINK_FOLLOW);
+  // Refused only the first way: this kernel wants the /proc name.
+  if (result == 0 && g_emptyPath < 0) g_emptyPath = 0;
   return result;
 }
 
@@ -244,4 +268,9 @@ unsigned dos_getfileinfo(const char* path, unsigned* attributes, DosFileId* id) 
 void DosSimulateNoUnnamedFiles(bool on) {
   g_simulateNoUnnamed = on;
   g_refusing.clear();
+}
+
+void DosSimulateOldLinkat(bool on) {
+  g_simulateOldLinkat = on;
+  g_emptyPath = -1;
 }

@@ -1,5 +1,6 @@
 // New files that take their name only when complete (dos_creat_pending and
-// dos_close_pending), made without a name and, as on a file system that
+// dos_close_pending), made without a name (linked from the descriptor, or
+// by its /proc name as older kernels want) and, as on a file system that
 // keeps none, under the part name: no name shows the file before it is
 // complete, it then replaces what stood under its name as dos_replace does,
 // a file dropped leaves nothing, and a name that cannot be replaced keeps
@@ -18,19 +19,23 @@
 
 namespace {
 
-// The parameter: whether the file system keeps files without a name.
-class DosPending : public DosTest, public ::testing::WithParamInterface<bool> {
+// How the file system and the kernel keep a file without a name.
+enum class Keeping { Unnamed, UnnamedLinkedByProc, PartName };
+
+class DosPending : public DosTest, public ::testing::WithParamInterface<Keeping> {
  protected:
   void SetUp() override {
     DosTest::SetUp();
-    DosSimulateNoUnnamedFiles(!GetParam());
+    DosSimulateNoUnnamedFiles(GetParam() == Keeping::PartName);
+    DosSimulateOldLinkat(GetParam() == Keeping::UnnamedLinkedByProc);
   }
   void TearDown() override {
     DosSimulateNoUnnamedFiles(false);
+    DosSimulateOldLinkat(false);
     DosTest::TearDown();
   }
 
-  bool Unnamed() const { return GetParam(); }
+  bool Unnamed() const { return GetParam() != Keeping::PartName; }
 
   // The host names in a folder of drive C:, sorted.
   std::vector<std::string> NamesIn(const std::string& rel) const {
@@ -212,9 +217,18 @@ TEST_P(DosPending, NamesTakenMeanwhile) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, DosPending, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? std::string("WithoutAName") : std::string("UnderThePartName");
+INSTANTIATE_TEST_SUITE_P(Files, DosPending,
+                         ::testing::Values(Keeping::Unnamed, Keeping::UnnamedLinkedByProc,
+                                           Keeping::PartName),
+                         [](const ::testing::TestParamInfo<Keeping>& info) {
+                           switch (info.param) {
+                             case Keeping::Unnamed:
+                               return std::string("WithoutAName");
+                             case Keeping::UnnamedLinkedByProc:
+                               return std::string("WithoutANameLinkedByProc");
+                             default:
+                               return std::string("UnderThePartName");
+                           }
                          });
 
 }  // namespace

@@ -76,3 +76,7 @@ void DosUseKernelResolution(bool on);
 // (dos_creat_pending then makes its file under the part name); off (the
 // default), it makes such files where the file system allows. For tests.
 void DosSimulateNoUnnamedFiles(bool on);
+// On, linkat acts as on older kernels, which link an open file by its /proc
+// name only (AT_EMPTY_PATH answers ENOENT); off (the default), as this
+// kernel does. For tests.
+void DosSimulateOldLinkat(bool on);
