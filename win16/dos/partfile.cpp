@@ -31,6 +31,7 @@ Pending* Note(int handle, const char* partPath, bool unnamed) {
     if (Records[i].handle < 0) {
       Records[i].handle = handle;
       Records[i].unnamed = unnamed;
+      Records[i].drive = -1;
       strcpy(Records[i].part, partPath);
       return &Records[i];
     }

@@ -14,6 +14,7 @@ namespace dospart {
 struct Pending {
   int handle;              // -1: the record is free
   bool unnamed;            // the file has no name yet (the environment's layer)
+  int drive;               // ... and the drive it is on, 0 for A:
   char part[DOS_MAX_PATH]; // the part name given to dos_creat_pending
 };
 

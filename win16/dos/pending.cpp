@@ -120,14 +120,16 @@ struct Linked {
   }
 };
 
-// Links the file of an unnamed handle under the name `path` names when that
-// is free. 0: linked (the folder cache knows; with moreFollows, the folder's
+// Links the file of an unnamed handle, made on the drive driveIndex, under
+// the name `path` names when that is free (a name on another drive is
+// refused). 0: linked (the folder cache knows; with moreFollows, the folder's
 // new time is left to the change that follows: FolderAddedBeforeMore); 1:
 // the name exists, or appeared meanwhile; -1 with the DOS error recorded.
-int LinkWhereFree(int fd, const char* path, Linked& linked, bool moreFollows) {
+int LinkWhereFree(int fd, int driveIndex, const char* path, Linked& linked, bool moreFollows) {
   Target t;
   int err = ResolveNewName(path, t);
   if (err != 0) return Fail(err);
+  if (t.drive != driveIndex) return Fail(DOSERR_ACCESS_DENIED);
   if (t.exists) return 1;
   const Drive& drive = DriveAt(t.drive);
   if (!linked.folder.Open(drive, t.folderRel)) return Fail(FolderErrorOfErrno(errno));
@@ -148,8 +150,8 @@ int LinkWhereFree(int fd, const char* path, Linked& linked, bool moreFollows) {
   return 0;
 }
 
-// dos_close_pending for a file without a name.
-int CloseUnnamed(int handle, const char* part, const char* to) {
+// dos_close_pending for a file without a name on the drive (0 for A:).
+int CloseUnnamed(int handle, int drive, const char* part, const char* to) {
   bool settled = SettleHandle(handle) == 0;
   if (to == nullptr || !settled) {
     bool closed = dos_close(handle) == 0;
@@ -158,7 +160,7 @@ int CloseUnnamed(int handle, const char* part, const char* to) {
   int fd = HandleFd(handle);
   FolderCheckOnce once;  // the names share one look at the folder
   Linked linked;
-  int free = LinkWhereFree(fd, to, linked, false);
+  int free = LinkWhereFree(fd, drive, to, linked, false);
   if (free < 0) {
     int err = dos_lasterror();
     dos_close(handle);
@@ -175,7 +177,7 @@ int CloseUnnamed(int handle, const char* part, const char* to) {
   // and exchanged with it. A part name taken meanwhile is another program's
   // and stays; the file is then not complete here.
   Linked partLinked;
-  if (LinkWhereFree(fd, part, partLinked, true) != 0) {
+  if (LinkWhereFree(fd, drive, part, partLinked, true) != 0) {
     dos_close(handle);
     return DOS_PENDING_INCOMPLETE;
   }
@@ -209,7 +211,11 @@ int dos_creat_pending(const char* partPath) {
       int fd = OpenUnnamed(drive, t.folderRel);
       if (fd >= 0) {
         AttachCreated(number, fd);
-        if (dospart::Note(number, partPath, true) != nullptr) return number;
+        dospart::Pending* pending = dospart::Note(number, partPath, true);
+        if (pending != nullptr) {
+          pending->drive = t.drive;
+          return number;
+        }
         dos_close(number);
         return Fail(DOSERR_TOO_MANY_OPEN);
       }
@@ -228,9 +234,10 @@ int dos_close_pending(int handle, const char* to) {
   if (!pending->unnamed) return dospart::Close(handle, to);
   char part[DOS_MAX_PATH];
   std::strcpy(part, pending->part);
+  int drive = pending->drive;
   dospart::Forget(pending);
   try {
-    return CloseUnnamed(handle, part, to);
+    return CloseUnnamed(handle, drive, part, to);
   } catch (...) {
     if (HandleFd(handle) >= 0) dos_close(handle);
     return Fail(DOSERR_OUT_OF_MEMORY);

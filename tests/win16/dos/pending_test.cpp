@@ -149,6 +149,7 @@ TEST_P(DosPending, ANameThatCannotBeReplacedKeepsWhatItHolds) {
       {"C:\\NUL.TXT", DOSERR_ACCESS_DENIED},
       {"C:\\A.B.C", DOSERR_INVALID_NAME},
       {"C:\\NODIR\\X", DOSERR_PATH_NOT_FOUND},
+      {"A:\\NEW.TXT", DOSERR_ACCESS_DENIED},  // another drive
   };
   std::vector<std::string> before = NamesIn("");
   for (const Row& row : refused) {
@@ -161,6 +162,7 @@ TEST_P(DosPending, ANameThatCannotBeReplacedKeepsWhatItHolds) {
   }
   EXPECT_EQ(ReadHost(InC("RO.TXT")), "keep me");
   EXPECT_FALSE(HostExists(Outside("victim")));
+  EXPECT_FALSE(HostExists(InA("NEW.TXT")));
   // A part name that is no valid name, or a folder that is not there.
   EXPECT_EQ(dos_creat_pending("C:\\NODIR\\~PART.TMP"), -1);
   EXPECT_EQ(dos_lasterror(), DOSERR_PATH_NOT_FOUND);
