@@ -107,11 +107,12 @@ int dos_replace(const char* from, const char* to);
 //
 // dos_creat_pending makes a new file for writing; dos_close_pending closes
 // it and then either gives it its name or removes it. Until then no name
-// shows the file where the system can keep a file without one (the Linux
-// layer, on file systems that allow it), so a program killed meanwhile
-// leaves nothing behind; elsewhere the file stands under partPath, a name
-// in the folder it is meant for, which the caller clears before it starts
-// (a killed program leaves the file there).
+// shows the file where the system can keep a file without one (the
+// environment's layer, on host file systems that allow it), so a program
+// killed meanwhile leaves nothing behind; elsewhere the file stands under
+// partPath, a name in the folder it is meant for, which the caller clears
+// before it starts (a killed program leaves the file there). A file that
+// replaces an earlier one stands under partPath for a moment in any case.
 
 // The result of dos_close_pending for a file that did not come through
 // whole: a write the host refused only at the close, or the file under the
@@ -121,7 +122,8 @@ int dos_replace(const char* from, const char* to);
 // Creates a new, empty file for writing meant for the folder of partPath
 // (normal attributes, as dos_creat). Returns a handle, which only
 // dos_close_pending closes, or -1 as dos_creat fails: partPath is no valid
-// name or a device's, its folder is missing or takes no new file.
+// name or a device's, its folder is missing or takes no new file; or
+// DOSERR_TOO_MANY_OPEN with 8 such files open already.
 int dos_creat_pending(const char* partPath);
 // Closes a handle of dos_creat_pending. With `to` null the file is removed.
 // Otherwise the file gets the name `to` as dos_replace gives it (replacing a
