@@ -205,7 +205,8 @@ int dos_creat_pending(const char* partPath) {
     int err = ResolveNewName(partPath, t);
     if (err != 0) return Fail(err);
     const Drive& drive = DriveAt(t.drive);
-    if (MayLinkDescriptors() && g_refusing.count(HostPathOf(drive, t.folderRel)) == 0) {
+    if (MayLinkDescriptors() &&
+        (g_refusing.empty() || g_refusing.count(HostPathOf(drive, t.folderRel)) == 0)) {
       int number = FreeHandleNumber();
       if (number < 0) return -1;
       int fd = OpenUnnamed(drive, t.folderRel);

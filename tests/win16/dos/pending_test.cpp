@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -171,8 +172,9 @@ TEST_P(DosPending, ANameThatCannotBeReplacedKeepsWhatItHolds) {
 }
 
 // Another program at work in the folder while the file is written: a name
-// that appeared meanwhile is replaced as an existing one, one made
-// read-only meanwhile is kept, and a part name another program took
+// that appeared meanwhile is replaced as an existing one (also when the
+// folder's time does not tell, and only the link finds the name taken), one
+// made read-only meanwhile is kept, and a part name another program took
 // meanwhile is its own and stays (the file is then not complete).
 TEST_P(DosPending, NamesTakenMeanwhile) {
   struct Row {
@@ -181,11 +183,15 @@ TEST_P(DosPending, NamesTakenMeanwhile) {
     bool readOnly;
     int result;               // of dos_close_pending
     const char* contentAfter;  // what the host name then holds
+    bool unseen;               // the folder's time is put back after the change
   } const rows[] = {
-      {"the name appeared", "NEW.TXT", false, 0, "new"},
-      {"the name appeared read-only", "NEW.TXT", true, -1, "other"},
-      {"the part name was taken", "~PART.TMP", false, DOS_PENDING_INCOMPLETE, "other"},
+      {"the name appeared", "NEW.TXT", false, 0, "new", false},
+      {"the name appeared unseen", "NEW.TXT", false, 0, "new", true},
+      {"the name appeared read-only", "NEW.TXT", true, -1, "other", false},
+      {"the part name was taken", "~PART.TMP", false, DOS_PENDING_INCOMPLETE, "other", false},
   };
+  // An hour ago: a folder time the layer trusts at once.
+  struct timespec past[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
   int n = 0;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -197,6 +203,7 @@ TEST_P(DosPending, NamesTakenMeanwhile) {
     // The part name matters when the name is to replace a file.
     bool part = std::string(row.hostName) == "~PART.TMP";
     if (part) WriteHost(InC(dir + "/NEW.TXT"), "old");
+    ASSERT_EQ(utimensat(AT_FDCWD, InC(dir).c_str(), past, 0), 0);
     unsigned attributes = 0;
     dos_getfileattr(to.c_str(), &attributes);  // the layer looks at the folder first
     int h = Pending(partPath.c_str(), "new");
@@ -207,6 +214,9 @@ TEST_P(DosPending, NamesTakenMeanwhile) {
     WriteHost(InC(dir + "/" + row.hostName), "other");
     if (row.readOnly) {
       ASSERT_EQ(chmod(InC(dir + "/" + row.hostName).c_str(), 0444), 0);
+    }
+    if (row.unseen) {
+      ASSERT_EQ(utimensat(AT_FDCWD, InC(dir).c_str(), past, 0), 0);
     }
     EXPECT_EQ(dos_close_pending(h, to.c_str()), row.result);
     EXPECT_EQ(ReadHost(InC(dir + "/" + row.hostName)), row.contentAfter);
