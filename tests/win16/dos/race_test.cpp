@@ -233,6 +233,24 @@ const RaceCall kCalls[] = {
        return dos_getfileattr("C:\\A\\ONLYOUT.TXT", &attributes) == 0;
      },
      false},
+    {"getfileinfo",
+     [](const Inside& in) {
+       unsigned attributes = 0;
+       DosFileId id{};
+       if (dos_getfileinfo("C:\\A\\FILE.TXT", &attributes, &id) != 0) return false;
+       struct stat st {};
+       EXPECT_EQ(fstatat(in.aFd, "FILE.TXT", &st, AT_SYMLINK_NOFOLLOW), 0);
+       EXPECT_EQ(id.file, static_cast<unsigned long long>(st.st_ino)) << "the identity of another file";
+       return true;
+     },
+     true},
+    {"getfileinfo_name_only_outside",
+     [](const Inside&) {
+       unsigned attributes = 0;
+       DosFileId id{};
+       return dos_getfileinfo("C:\\A\\ONLYOUT.TXT", &attributes, &id) == 0;
+     },
+     false},
     {"file_id",
      [](const Inside& in) {
        DosFileId id{};
