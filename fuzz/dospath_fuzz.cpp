@@ -145,6 +145,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dos_replace("C:\\FUZZREP.TMP", p);
   dos_replace(p, "C:\\FUZZREP.TMP");
   dos_unlink("C:\\FUZZREP.TMP");
+  dos_getfileinfo(p, &attributes, &id);
+  // A new file that takes the path's name when complete, and one made with
+  // the path as its part name.
+  h = dos_creat_pending("C:\\FUZZREP.TMP");
+  if (h >= 0) {
+    dos_write(h, "fuzz", 4);
+    dos_close_pending(h, p);
+  }
+  h = dos_creat_pending(p);
+  if (h >= 0) dos_close_pending(h, "C:\\FUZZREP.TMP");
+  dos_unlink("C:\\FUZZREP.TMP");
   dos_unlink(p);
   if (dos_chdir(p) == 0) {
     CheckCurrent(letter);

@@ -109,12 +109,16 @@ static bool JoinOutputPath(char* out, std::size_t size, const char* prefix, cons
   return false;
 }
 
-// The file an extraction writes each entry to until it is complete, in the
-// destination folder (see PACKAGE_PART_NAME). PreparePartFile fills it.
+// The name an entry's file stands under until it is complete, in the
+// destination folder, where the system keeps no file without a name, and
+// when it replaces an earlier file (see PACKAGE_PART_NAME and
+// dos_creat_pending). PreparePartFile fills it.
 struct PartFile {
   char path[DOS_MAX_PATH];
   bool fits;    // the prefix and the part name fit the path
   bool usable;  // ... and the name is neither the package nor the program
+  bool packageKnown;  // the identity of the package being read, read once
+  DosFileId package;
 };
 
 // Names the part file and removes one that a killed run left there. A file
@@ -123,6 +127,7 @@ struct PartFile {
 static void PreparePartFile(PartFile* part, const char* prefix, int packageHandle) {
   part->fits = JoinOutputPath(part->path, sizeof part->path, prefix, PACKAGE_PART_NAME);
   part->usable = part->fits && !OutputIsPackageOrProgram(part->path, packageHandle);
+  part->packageKnown = dos_handle_file_id(packageHandle, &part->package) == 0;
   if (part->usable) dos_unlink(part->path);
 }
 
@@ -138,10 +143,10 @@ struct FolderBatch {
 
 }  // namespace
 
-// Decides what becomes of the current entry and creates its part file when
+// Decides what becomes of the current entry and creates its file when
 // it gets one; returns the handle, or -1 with the reason in the report. The
 // entry's own path is left in outputPath.
-static int OpenOutput(PackageReader* r, int packageHandle, const char* prefix,
+static int OpenOutput(PackageReader* r, const char* prefix,
                       const PartFile& part, EntryNameSet* seen, const ExtractOptions& opt,
                       char (&outputPath)[DOS_MAX_PATH], ExtractEntryReport* report) {
   // Only names that stand as they are become files, and each one once.
@@ -161,13 +166,14 @@ static int OpenOutput(PackageReader* r, int packageHandle, const char* prefix,
   // What stands under the name decides before anything is written: the
   // package and the program are never replaced, a read-only file is kept,
   // and a directory, a link that leads nowhere or a missing folder cannot be
-  // replaced. (A name its folder does not hold is none of them: the common
-  // case costs one lookup.) The checks and the create share one look at the
-  // folder.
+  // replaced. (One lookup tells them all.) The checks and the create share
+  // one look at the folder.
   FolderBatch batch;
   unsigned attributes = 0;
-  unsigned code = dos_getfileattr(outputPath, &attributes);
-  if (code != DOSERR_FILE_NOT_FOUND && OutputIsPackageOrProgram(outputPath, packageHandle)) {
+  DosFileId id;
+  unsigned code = dos_getfileinfo(outputPath, &attributes, &id);
+  if (code == 0 && (attributes & DOS_ATTR_DIRECTORY) == 0 &&
+      OutputIdIsPackageOrProgram(id, part.packageKnown ? &part.package : nullptr)) {
     report->outcome = ENTRY_IS_PACKAGE;
     return -1;
   }
@@ -187,7 +193,7 @@ static int OpenOutput(PackageReader* r, int packageHandle, const char* prefix,
     report->outcome = ENTRY_NOT_CREATED;
     return -1;
   }
-  int out = dos_creat(part.path);
+  int out = dos_creat_pending(part.path);
   if (out >= 0) {
     report->outcome = ENTRY_WRITTEN;
   } else {
@@ -197,38 +203,28 @@ static int OpenOutput(PackageReader* r, int packageHandle, const char* prefix,
   return out;
 }
 
-// Gives the complete part file its date, closes it and gives it the entry's
-// name, replacing an earlier file; a file that is not complete is closed and
-// removed, and an earlier file stays. On return the part name is free again
-// (unless another program took it meanwhile, which is then left alone).
-static void FinishOutput(int out, const PartFile& part, const char* outputPath,
-                         const PackageEntryHeader& entry, ExtractEntryReport* report) {
+// Gives the complete file its date and closes it, and it takes the entry's
+// name, replacing an earlier file (dos_close_pending); a file that is not
+// complete is closed and removed, and an earlier file stays. On return the
+// part name is free again (unless another program took it meanwhile, which
+// is then left alone).
+static void FinishOutput(int out, const char* outputPath, const PackageEntryHeader& entry,
+                         ExtractEntryReport* report) {
+  bool complete = report->copy == COPY_DONE;
   // The date is set after the last write and before the close, so the file
   // keeps it.
-  if (report->copy == COPY_DONE) dos_setftime(out, entry.date, entry.time);
-  DosFileId written;
-  bool known = dos_handle_file_id(out, &written) == 0;
-  // The file layer may hand the last bytes to the host only now, so a close
-  // that fails is a write that failed.
-  if (dos_close(out) != 0 && report->copy == COPY_DONE) report->copy = COPY_WRITEFAIL;
-  // Another extraction into the folder may have removed or taken the name:
-  // what stands under it now is not this file. The check and the rename
-  // share one look at the folder.
-  FolderBatch batch;
-  DosFileId named;
-  if (!known || dos_file_id(part.path, &named) != 0 || !dos_same_file_id(written, named)) {
-    if (report->copy == COPY_DONE) report->copy = COPY_WRITEFAIL;
+  if (complete) dos_setftime(out, entry.date, entry.time);
+  int closed = dos_close_pending(out, complete ? outputPath : nullptr);
+  if (closed == 0 || !complete) return;
+  // The last bytes reach the host only at the close, so one refused then is
+  // a write that failed; so is a part name that another program took.
+  if (closed == DOS_PENDING_INCOMPLETE) {
+    report->copy = COPY_WRITEFAIL;
     return;
   }
-  if (report->copy != COPY_DONE) {
-    dos_unlink(part.path);
-    return;
-  }
-  if (dos_replace(part.path, outputPath) == 0) return;
   // A name that changed since it was looked at (made read-only, or taken by
   // a directory) is kept as it now is.
   report->createError = dos_lasterror();
-  dos_unlink(part.path);
   report->outcome = OutputIsReadOnlyFile(outputPath) ? ENTRY_READ_ONLY : ENTRY_NOT_CREATED;
 }
 
@@ -279,12 +275,12 @@ int ExtractEntries(PackageReader* r, int packageHandle, const char* packagePath,
     // An entry that gets no file is read through all the same, so its CRC
     // is checked and the reader reaches the next header.
     char outputPath[DOS_MAX_PATH];
-    int out = OpenOutput(r, packageHandle, prefix, part, &seen.set, opt, outputPath, &report);
+    int out = OpenOutput(r, prefix, part, &seen.set, opt, outputPath, &report);
     std::uint32_t reg = CRC32_INITIAL;
     report.copy = CopyWithCrcReporting(out, r, reg, opt);
     report.computedCrc = reg;
     report.crcMatches = report.copy != COPY_SHORT && reg == r->entry.crc;
-    if (out >= 0) FinishOutput(out, part, outputPath, r->entry, &report);
+    if (out >= 0) FinishOutput(out, outputPath, r->entry, &report);
 
     if (report.copy == COPY_SHORT) {
       result = PKG_SHORT;

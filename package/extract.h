@@ -26,10 +26,12 @@ int FindEmbeddedPackage(HINSTANCE instance, std::uint32_t& offset);
 int ReadPackageTrailer(int handle, std::uint32_t& offset);
 
 // Extracts the package at the handle's position, whose signature must carry
-// productId: each entry is written to prefix + PACKAGE_PART_NAME, checked
-// against its CRC, given its DOS date and time, closed and only then renamed
-// to prefix + name, replacing an earlier file of that name (the rename is the
-// DOS layer's dos_replace). A file whose data did not come through whole (the
+// productId: each entry is written to a new file in the folder prefix names
+// (dos_creat_pending: a file without a name where the system keeps one, else
+// prefix + PACKAGE_PART_NAME), checked against its CRC, given its DOS date
+// and time, and only then given the name prefix + name, replacing an earlier
+// file of that name as the DOS layer's dos_replace does
+// (dos_close_pending). A file whose data did not come through whole (the
 // package ends inside it, a write fails) is removed and an earlier file
 // stays; one whose CRC does not match is kept, dated, under its name. A part
 // file left by a killed run is removed first. packagePath is upper-cased in

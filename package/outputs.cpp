@@ -40,8 +40,12 @@ bool OutputIsPackageOrProgram(const char* outputPath, int packageHandle) {
   // than the lookup that creating the file makes anyway).
   if (dos_file_id(outputPath, &output) != 0) return false;
   DosFileId package;
-  if (dos_handle_file_id(packageHandle, &package) == 0 && dos_same_file_id(output, package))
-    return true;
+  bool known = dos_handle_file_id(packageHandle, &package) == 0;
+  return OutputIdIsPackageOrProgram(output, known ? &package : nullptr);
+}
+
+bool OutputIdIsPackageOrProgram(const DosFileId& output, const DosFileId* package) {
+  if (package != nullptr && dos_same_file_id(output, *package)) return true;
   return g_programKnown && dos_same_file_id(output, g_program);
 }
 

@@ -2,10 +2,12 @@
 // installer's and the package tool's alike.
 #pragma once
 
-// The name under which extraction writes each file in the file's own folder
-// until the file is complete and dated; only then does it take the entry's
-// name, replacing an earlier file of that name. A file left under it by a
-// run that was killed is removed by the next extraction into that folder.
+// The name a file being extracted stands under in its own folder where the
+// system keeps no file without a name until it is complete and dated (and,
+// for a moment, one that is to replace an earlier file); only then does it
+// take the entry's name, replacing an earlier file of that name. A file left
+// under it by a run that was killed is removed by the next extraction into
+// that folder.
 #define PACKAGE_PART_NAME "~INSPART.TMP"
 
 // True when a name is PACKAGE_PART_NAME, compared as DOS compares names. No
@@ -35,6 +37,10 @@ void PackageForgetProgramFile();
 // by name), the package open on packageHandle or the running program: such
 // an entry is passed over, so extraction never destroys what it reads.
 bool OutputIsPackageOrProgram(const char* outputPath, int packageHandle);
+// The same for the identity of an existing output file, with the package's
+// identity (nullptr when it is not known).
+struct DosFileId;
+bool OutputIdIsPackageOrProgram(const DosFileId& output, const DosFileId* package);
 
 // True when the output path names an existing read-only file, which
 // extraction keeps as it is (its entry is passed over).

@@ -1,8 +1,11 @@
 // The installer killed while it writes a large file over an earlier one in
 // the destination: by SIGTERM, SIGINT, SIGHUP or SIGKILL, before the file's
-// first byte, halfway and just before its last bytes. The earlier file stands
-// whole every time and no partial file is left under an entry's name; the
-// part file the killed run leaves is removed by the next run, which installs
+// first byte, halfway, just before its last bytes, and at each step that
+// gives the finished file its name; with a file without a name and, as on a
+// file system that keeps none, with the part file. The earlier file stands
+// whole until the new one takes its name and no partial file is left under
+// an entry's name; a file without a name leaves nothing, and the part file
+// a killed run leaves is removed by the next run, which installs
 // everything.
 #include <signal.h>
 
@@ -45,37 +48,54 @@ TEST_F(KilledInstall, LeavesTheEarlierFileWhole) {
   ASSERT_EQ(made.status, 0) << made.err;
   const std::string earlier = "the earlier BIG.DAT, which must survive";
 
+  // The second file written in the destination is BIG.DAT's.
   const struct {
     const char* what;
-    long long at;
-  } points[] = {{"before its first byte", 0},
-                {"halfway", static_cast<long long>(kBig / 2)},
-                {"at 99.9%", static_cast<long long>(kBig * 999 / 1000)}};
-  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
-    for (const auto& point : points) {
-      SCOPED_TRACE(std::string(strsignal(sig)) + ", " + point.what);
-      std::filesystem::remove_all(root_ / "c");
-      WriteWhole(C("APPS/MARLIN/BIG.DAT"), earlier);
-      // The second file written under the part name is BIG.DAT's.
-      KillResult killed = RunAndKillAt((root_ / "inst/SETUP").string(), {},
-                                       Environment(kPrompt + "key RETURN\n" + kFinish),
-                                       {"~INSPART.TMP", 2, point.at}, sig);
-      ASSERT_TRUE(killed.reached && killed.signal == sig) << killed.problem;
-      EXPECT_EQ(ReadWhole(C("APPS/MARLIN/BIG.DAT")), earlier);
-      EXPECT_EQ(ReadWhole(C("APPS/MARLIN/FIRST.TXT")), first);
-      // The environment ends the installer without a word to it: the part
-      // file stays, for the next run to remove.
-      std::vector<std::string> left;
-      for (const auto& e : std::filesystem::directory_iterator(C("APPS/MARLIN")))
-        left.push_back(e.path().filename().string());
-      std::sort(left.begin(), left.end());
-      EXPECT_EQ(left, (std::vector<std::string>{"BIG.DAT", "FIRST.TXT", "~INSPART.TMP"}));
+    KillPoint point;
+    bool unnamedOnly;  // a step only the file without a name takes
+    bool partStays;    // a file stays under the part name
+    bool replaced;     // BIG.DAT is the new file by then
+    int partNth;       // the call's number with the part file (FIRST.TXT is renamed)
+  } points[] = {
+      {"before its first byte", {"MARLIN/*", 2, 0, "", false}, false, false, false, 0},
+      {"halfway", {"MARLIN/*", 2, static_cast<long long>(kBig / 2), "", false}, false, false, false, 0},
+      {"at 99.9%", {"MARLIN/*", 2, static_cast<long long>(kBig * 999 / 1000), "", false}, false, false, false, 0},
+      {"complete and dated, before its link", {"", 2, 0, "linkat", false}, true, false, false, 0},
+      {"under the part name", {"", 1, 0, "renameat2", false}, false, true, false, 2},
+      {"exchanged with the earlier file", {"", 1, 0, "unlinkat", false}, false, true, true, 1},
+  };
+  for (bool unnamed : {true, false}) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
+      for (const auto& p : points) {
+        if (p.unnamedOnly && !unnamed) continue;
+        SCOPED_TRACE(std::string(unnamed ? "no name, " : "part file, ") + strsignal(sig) + ", " + p.what);
+        std::filesystem::remove_all(root_ / "c");
+        WriteWhole(C("APPS/MARLIN/BIG.DAT"), earlier);
+        KillPoint point = p.point;
+        point.noTmpFile = !unnamed;
+        if (!unnamed && p.partNth != 0) point.nth = p.partNth;
+        KillResult killed = RunAndKillAt((root_ / "inst/SETUP").string(), {},
+                                         Environment(kPrompt + "key RETURN\n" + kFinish), point, sig);
+        ASSERT_TRUE(killed.reached && killed.signal == sig) << killed.problem;
+        EXPECT_TRUE(ReadWhole(C("APPS/MARLIN/BIG.DAT")) == (p.replaced ? big : earlier));
+        EXPECT_EQ(ReadWhole(C("APPS/MARLIN/FIRST.TXT")), first);
+        // The environment ends the installer without a word to it: a part
+        // file stays, for the next run to remove; a file without a name
+        // leaves nothing.
+        std::vector<std::string> left;
+        for (const auto& e : std::filesystem::directory_iterator(C("APPS/MARLIN")))
+          left.push_back(e.path().filename().string());
+        std::sort(left.begin(), left.end());
+        std::vector<std::string> expected = {"BIG.DAT", "FIRST.TXT"};
+        if (p.partStays || (!unnamed && p.point.call.empty())) expected.push_back("~INSPART.TMP");
+        EXPECT_EQ(left, expected);
 
-      RunResult again = Run(kPrompt + "key RETURN\n" + kFinish);
-      ASSERT_EQ(again.status, 0) << again.err;
-      EXPECT_TRUE(ReadWhole(C("APPS/MARLIN/BIG.DAT")) == big);
-      EXPECT_EQ(ReadWhole(C("APPS/MARLIN/LAST.TXT")), last);
-      EXPECT_FALSE(std::filesystem::exists(C("APPS/MARLIN/~INSPART.TMP")));
+        RunResult again = Run(kPrompt + "key RETURN\n" + kFinish);
+        ASSERT_EQ(again.status, 0) << again.err;
+        EXPECT_TRUE(ReadWhole(C("APPS/MARLIN/BIG.DAT")) == big);
+        EXPECT_EQ(ReadWhole(C("APPS/MARLIN/LAST.TXT")), last);
+        EXPECT_FALSE(std::filesystem::exists(C("APPS/MARLIN/~INSPART.TMP")));
+      }
     }
   }
 }

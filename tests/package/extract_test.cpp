@@ -59,6 +59,22 @@ class ExtractTest : public DosFixture {
     return r;
   }
 
+  // Runs body once as on a file system that keeps files without a name and
+  // once as on one that keeps none (each file then written under the part
+  // name), in an empty C:\\DEST each time.
+  template <typename Body>
+  void InBothKeepings(Body body) {
+    for (bool unnamed : {true, false}) {
+      SCOPED_TRACE(unnamed ? "files without a name" : "files under the part name");
+      std::filesystem::remove_all(Host("c/DEST"));
+      std::filesystem::create_directories(Host("c/DEST"));
+      calls_.clear();
+      DosSimulateNoUnnamedFiles(!unnamed);
+      body();
+      DosSimulateNoUnnamedFiles(false);
+    }
+  }
+
   // The names in C:\\DEST, sorted.
   std::vector<std::string> DestNames() const {
     std::vector<std::string> names;
@@ -477,22 +493,24 @@ TEST_F(ExtractTest, TruncatedEntryFailsEvenWhenItsCrcMatches) {
 }
 
 TEST_F(ExtractTest, FullDiskIsNotReportedAsSuccess) {
-  std::vector<TestEntry> entries(3);
-  for (int i = 0; i < 3; ++i) {
-    entries[i].name = "PART" + std::to_string(i) + ".DAT";
-    entries[i].data = TestBytes(40000, i);
-  }
-  std::vector<unsigned char> earlier = TestBytes(500, 7);
-  WriteHost("c/DEST/PART1.DAT", earlier);
-  DosSimulateDiskFull(50000);
-  int r = Extract(BuildPackage(entries));
-  DosSimulateDiskFull(-1);
-  EXPECT_EQ(r, PKG_WRITEERR);
-  EXPECT_EQ(ReadHost("c/DEST/PART0.DAT"), entries[0].data);
-  EXPECT_EQ(calls_.size(), 2u);
-  // The file the disk could not take leaves the earlier one and no part.
-  EXPECT_EQ(ReadHost("c/DEST/PART1.DAT"), earlier);
-  EXPECT_EQ(DestNames(), (std::vector<std::string>{"PART0.DAT", "PART1.DAT"}));
+  InBothKeepings([&] {
+    std::vector<TestEntry> entries(3);
+    for (int i = 0; i < 3; ++i) {
+      entries[i].name = "PART" + std::to_string(i) + ".DAT";
+      entries[i].data = TestBytes(40000, i);
+    }
+    std::vector<unsigned char> earlier = TestBytes(500, 7);
+    WriteHost("c/DEST/PART1.DAT", earlier);
+    DosSimulateDiskFull(50000);
+    int r = Extract(BuildPackage(entries));
+    DosSimulateDiskFull(-1);
+    EXPECT_EQ(r, PKG_WRITEERR);
+    EXPECT_EQ(ReadHost("c/DEST/PART0.DAT"), entries[0].data);
+    EXPECT_EQ(calls_.size(), 2u);
+    // The file the disk could not take leaves the earlier one and no part.
+    EXPECT_EQ(ReadHost("c/DEST/PART1.DAT"), earlier);
+    EXPECT_EQ(DestNames(), (std::vector<std::string>{"PART0.DAT", "PART1.DAT"}));
+  });
 }
 
 // The host refuses bytes beyond a file size limit: while the file is still
@@ -501,38 +519,40 @@ TEST_F(ExtractTest, FullDiskIsNotReportedAsSuccess) {
 // replace the earlier file of its name, its part file is removed, and
 // extraction stops.
 TEST_F(ExtractTest, BytesTheHostRefusesAreNotReportedAsSuccess) {
-  struct Row {
-    std::size_t size;
-    long limit;
-  } const rows[] = {{150000, 100000}, {50000, 10000}};
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.size);
-    std::vector<TestEntry> entries(2);
-    entries[0].name = "BIG.DAT";
-    entries[0].data = TestBytes(row.size, 1);
-    entries[1].name = "NEXT.DAT";
-    entries[1].data = TestBytes(10, 2);
-    WriteHost("a/SETUP.PKG", BuildPackage(entries));
-    std::vector<unsigned char> earlier = TestBytes(300, 9);
-    WriteHost("c/DEST/BIG.DAT", earlier);
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    void (*old)(int) = signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit = saved;
-    limit.rlim_cur = static_cast<rlim_t>(row.limit);
-    int h = dos_open_read("A:\\SETUP.PKG");
-    ASSERT_GE(h, 0);
-    char path[] = "A:\\SETUP.PKG";
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    int r = ExtractPackage(h, "VANTROQ4826", path, "", nullptr, 0);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    dos_close(h);
-    signal(SIGXFSZ, old);
-    EXPECT_EQ(r, PKG_WRITEERR);
-    EXPECT_FALSE(HostExists("c/DEST/NEXT.DAT"));
-    EXPECT_EQ(ReadHost("c/DEST/BIG.DAT"), earlier);
-    EXPECT_EQ(DestNames(), (std::vector<std::string>{"BIG.DAT"}));
-  }
+  InBothKeepings([&] {
+    struct Row {
+      std::size_t size;
+      long limit;
+    } const rows[] = {{150000, 100000}, {50000, 10000}};
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.size);
+      std::vector<TestEntry> entries(2);
+      entries[0].name = "BIG.DAT";
+      entries[0].data = TestBytes(row.size, 1);
+      entries[1].name = "NEXT.DAT";
+      entries[1].data = TestBytes(10, 2);
+      WriteHost("a/SETUP.PKG", BuildPackage(entries));
+      std::vector<unsigned char> earlier = TestBytes(300, 9);
+      WriteHost("c/DEST/BIG.DAT", earlier);
+      struct rlimit saved {};
+      ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+      void (*old)(int) = signal(SIGXFSZ, SIG_IGN);
+      struct rlimit limit = saved;
+      limit.rlim_cur = static_cast<rlim_t>(row.limit);
+      int h = dos_open_read("A:\\SETUP.PKG");
+      ASSERT_GE(h, 0);
+      char path[] = "A:\\SETUP.PKG";
+      ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+      int r = ExtractPackage(h, "VANTROQ4826", path, "", nullptr, 0);
+      setrlimit(RLIMIT_FSIZE, &saved);
+      dos_close(h);
+      signal(SIGXFSZ, old);
+      EXPECT_EQ(r, PKG_WRITEERR);
+      EXPECT_FALSE(HostExists("c/DEST/NEXT.DAT"));
+      EXPECT_EQ(ReadHost("c/DEST/BIG.DAT"), earlier);
+      EXPECT_EQ(DestNames(), (std::vector<std::string>{"BIG.DAT"}));
+    }
+  });
 }
 
 // A part file that a killed run left in the destination goes with the next
@@ -569,35 +589,39 @@ TEST_F(ExtractTest, APackageUnderThePartNameStays) {
 
 // Another extraction into the same folder that takes the part name while a
 // file is written (it removes the name as a killed run's part, and writes its
-// own file there): the file is not complete under that name, so nothing is
-// renamed, the other run's part stays, and extraction stops with a failure.
+// own file there): the file is not complete under that name (or, without a
+// name, cannot take it on its way to replace the earlier file), so nothing
+// is renamed, the other run's part stays, and extraction stops with a
+// failure.
 TEST_F(ExtractTest, APartNameTakenMeanwhileIsAFailure) {
-  std::vector<TestEntry> entries(2);
-  entries[0].name = "BIG.DAT";
-  entries[0].data = TestBytes(90000, 1);
-  entries[1].name = "NEXT.DAT";
-  std::vector<unsigned char> bytes = BuildPackage(entries);
-  std::vector<unsigned char> earlier = TestBytes(100, 2);
-  WriteHost("c/DEST/BIG.DAT", earlier);
-  MemorySource source;
-  MemorySourceInit(&source, bytes.data(), static_cast<long>(bytes.size()));
-  PackageReader reader;
-  PackageReaderInit(&reader, &source.source);
-  ASSERT_EQ(PackageReadHeader(&reader, "VANTROQ4826"), PKG_OK);
-  std::filesystem::path part = Host("c/DEST/~INSPART.TMP");
-  ExtractOptions options = {};
-  options.context = &part;
-  options.copied = [](const char*, std::uint32_t bytesSoFar, void* context) {
-    if (bytesSoFar != 30000) return;
-    const auto& path = *static_cast<std::filesystem::path*>(context);
-    std::filesystem::remove(path);
-    std::ofstream(path, std::ios::binary) << "other";
-  };
-  EXPECT_EQ(ExtractEntries(&reader, -1, "A:\\SETUP.PKG", "", nullptr, 0, &options),
-            PKG_WRITEERR);
-  EXPECT_EQ(ReadHost("c/DEST/BIG.DAT"), earlier);
-  EXPECT_EQ(ReadHost("c/DEST/~INSPART.TMP"), (std::vector<unsigned char>{'o', 't', 'h', 'e', 'r'}));
-  EXPECT_FALSE(HostExists("c/DEST/NEXT.DAT"));
+  InBothKeepings([&] {
+    std::vector<TestEntry> entries(2);
+    entries[0].name = "BIG.DAT";
+    entries[0].data = TestBytes(90000, 1);
+    entries[1].name = "NEXT.DAT";
+    std::vector<unsigned char> bytes = BuildPackage(entries);
+    std::vector<unsigned char> earlier = TestBytes(100, 2);
+    WriteHost("c/DEST/BIG.DAT", earlier);
+    MemorySource source;
+    MemorySourceInit(&source, bytes.data(), static_cast<long>(bytes.size()));
+    PackageReader reader;
+    PackageReaderInit(&reader, &source.source);
+    ASSERT_EQ(PackageReadHeader(&reader, "VANTROQ4826"), PKG_OK);
+    std::filesystem::path part = Host("c/DEST/~INSPART.TMP");
+    ExtractOptions options = {};
+    options.context = &part;
+    options.copied = [](const char*, std::uint32_t bytesSoFar, void* context) {
+      if (bytesSoFar != 30000) return;
+      const auto& path = *static_cast<std::filesystem::path*>(context);
+      std::filesystem::remove(path);
+      std::ofstream(path, std::ios::binary) << "other";
+    };
+    EXPECT_EQ(ExtractEntries(&reader, -1, "A:\\SETUP.PKG", "", nullptr, 0, &options),
+              PKG_WRITEERR);
+    EXPECT_EQ(ReadHost("c/DEST/BIG.DAT"), earlier);
+    EXPECT_EQ(ReadHost("c/DEST/~INSPART.TMP"), (std::vector<unsigned char>{'o', 't', 'h', 'e', 'r'}));
+    EXPECT_FALSE(HostExists("c/DEST/NEXT.DAT"));
+  });
 }
 
 TEST_F(ExtractTest, OutputPathThatDoesNotFitIsNotCreated) {

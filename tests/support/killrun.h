@@ -21,9 +21,12 @@
 #include "support/childargs.h"
 
 struct KillPoint {
-  std::string name;  // the file's last path component, as the host spells it
+  std::string name;  // the file's last path component, as the host spells it,
+                     // or "DIR/*": any file in a folder DIR, unnamed ones too
   int nth = 1;       // which file of that name, 1 for the first written
   long long at = 0;  // stop before the write that takes it beyond this many bytes
+  std::string call;  // instead: stop before the nth call of linkat, renameat2 or unlinkat
+  bool noTmpFile = false;  // the program can make no file without a name
 };
 
 struct KillResult {
@@ -54,6 +57,8 @@ inline KillResult RunAndKillAt(const std::string& program, const std::vector<std
   env["KILLPOINT_NTH"] = std::to_string(point.nth);
   env["KILLPOINT_AT"] = std::to_string(point.at);
   env["KILLPOINT_FD"] = std::to_string(kChildFd);
+  if (!point.call.empty()) env["KILLPOINT_CALL"] = point.call;
+  if (point.noTmpFile) env["KILLPOINT_NO_TMPFILE"] = "1";
   ChildArgs child(program, args, env);
 
   posix_spawn_file_actions_t actions;

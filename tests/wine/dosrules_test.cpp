@@ -1,6 +1,7 @@
 // The port's DOS names, run under Wine, over the table the environment's DOS
 // tests use: valid and device names, and path components as the port reads
-// them when it creates files and changes directories; and replacing a file.
+// them when it creates files and changes directories; replacing a file, and
+// new files that take their name only when complete.
 // Prints one line per failed check and "N passed, N failed".
 #include <cctype>
 #include <cstdio>
@@ -120,6 +121,44 @@ void Replace(const std::string& folder) {
   for (const std::string& path : {from, old, fresh, readOnly}) dos_unlink(path.c_str());
 }
 
+// A new file that takes its name when complete: it stands under its part
+// name while it is written, then replaces an existing file or takes a free
+// name; one dropped leaves nothing, and a read-only file it was to replace
+// stays, with the new file gone.
+void Pending(const std::string& folder) {
+  const std::string part = folder + "\\~PART.TMP";
+  const std::string old = folder + "\\OLD.TXT";
+  const std::string fresh = folder + "\\FRESH.TXT";
+  const std::string readOnly = folder + "\\RO.TXT";
+  Check(MakeFile(old, "old") && MakeFile(readOnly, "kept"), "pending: the files are made");
+  int h = dos_creat_pending(part.c_str());
+  Check(h >= 0 && dos_write(h, "new", 3) == 3, "pending: made and written");
+  Check(dos_close_pending(h, old.c_str()) == 0 && FileText(old) == "new",
+        "pending: the existing name holds the new file");
+  Check(dos_open_read(part.c_str()) < 0, "pending: the part name is free again");
+  h = dos_creat_pending(part.c_str());
+  Check(h >= 0 && dos_write(h, "newer", 5) == 5 && dos_close_pending(h, fresh.c_str()) == 0 &&
+            FileText(fresh) == "newer",
+        "pending: onto a free name");
+  h = dos_creat_pending(part.c_str());
+  Check(h >= 0 && dos_close_pending(h, nullptr) == 0 && dos_open_read(part.c_str()) < 0,
+        "pending: a file dropped leaves nothing");
+  Check(SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY) != 0,
+        "pending: the file is made read-only");
+  h = dos_creat_pending(part.c_str());
+  Check(h >= 0 && dos_close_pending(h, readOnly.c_str()) == -1 &&
+            dos_lasterror() == DOSERR_ACCESS_DENIED && FileText(readOnly) == "kept" &&
+            dos_open_read(part.c_str()) < 0,
+        "pending: a read-only file stays, and the new file is gone");
+  unsigned attributes = 0;
+  DosFileId id = {0, 0}, byName = {0, 0};
+  Check(dos_getfileinfo(old.c_str(), &attributes, &id) == 0 && dos_file_id(old.c_str(), &byName) == 0 &&
+            dos_same_file_id(id, byName) && (attributes & DOS_ATTR_READONLY) == 0,
+        "pending: one look gives the attributes and the identity");
+  SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+  for (const std::string& path : {old, fresh, readOnly}) dos_unlink(path.c_str());
+}
+
 // Writes a whole file at a Windows path (one DOS cannot name).
 bool MakeWindowsFile(const std::string& path, const char* text) {
   HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -194,6 +233,7 @@ int main() {
   dos_mkdir(folder);
   Components(parent, folder);
   Replace(folder);
+  Pending(folder);
   dos_chdir(parent);
   // Last: the stand-in folder stays known from here on.
   ProgramFolder();

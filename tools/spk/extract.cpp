@@ -48,7 +48,8 @@ static const char kExtractHelp[] =
     "An entry whose name is not a DOS 8.3 name as it stands (or names a device),\n"
     "a second entry of an earlier name, and an entry that would overwrite the\n"
     "package itself are not created and are named on stderr. Each file is written\n"
-    "as ~INSPART.TMP and takes its name only once complete: an existing file is\n"
+    "without a name (as ~INSPART.TMP where the file system keeps no file without\n"
+    "one) and takes its name only once complete: an existing file is\n"
     "replaced then, never written through a link, and kept when the new one does\n"
     "not come through whole. Nothing is ever written outside DIR.\n"
     "A file that cannot be created stops the extraction too; the entries asked\n"
@@ -458,9 +459,11 @@ Outcome ExtractToFolderRun(const ParsedArgs& args, const std::string& dir, Reada
   options.report = ReportEntry;
   options.copied = OnCopied;
   options.context = &walk;
-  // Each file is written under the part name and renamed when complete; a
-  // run ended by a signal takes its unfinished file with it. (One ended by
-  // SIGKILL leaves it, and the next extraction into DIR removes it.)
+  // A file stands under the part name while it is written where the file
+  // system keeps no file without a name, and for a moment when it replaces
+  // an earlier file; a run ended by a signal takes such a file with it.
+  // (One ended by SIGKILL leaves it, and the next extraction into DIR
+  // removes it.)
   TempOutputWatch(folder + "/" + PACKAGE_PART_NAME);
   int result = ExtractEntries(&pkg->reader, pkg->handle, pkg->dosPath, "", nullptr, 0, &options);
   TempOutputWatch("");

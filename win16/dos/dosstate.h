@@ -103,6 +103,13 @@ Folder* FolderGet(int dirFd, const std::string& rel, const std::string& key);
 // with an empty rel, is the surest.
 void FolderAdded(int dirFd, const std::string& rel, const std::string& key,
                  const std::string& dosName, const std::string& hostName, unsigned char type);
+// The same within a FolderCheckOnce span in which the folder was seen and
+// the layer changes it again at once (FolderRenamed, FolderRemoved, ...):
+// the entry is recorded, the folder's time is left to that next change to
+// take. Until then the record's time is behind, so a look from outside the
+// span reads the folder afresh. A folder not seen in the span is dropped.
+void FolderAddedBeforeMore(const std::string& key, const std::string& dosName,
+                           const std::string& hostName, unsigned char type);
 // Records that the layer removed the entry with this DOS name.
 void FolderRemoved(int dirFd, const std::string& rel, const std::string& key,
                    const std::string& dosName);
@@ -149,6 +156,18 @@ int HandlePendingError(int handle);
 // Notes that the handle's file date was set to time, to be kept through
 // later writes and the close.
 void HandlePinTime(int handle, const struct timespec& time);
+
+// A free handle number for a file about to be opened, or -1 with
+// DOSERR_TOO_MANY_OPEN.
+int FreeHandleNumber();
+// Gives a file this layer has just created (fd, open for writing) the free
+// number; its writes may be gathered, as for dos_creat. Returns the number.
+int AttachCreated(int number, int fd);
+// Brings the file open on a handle up to date on the host, the handle kept
+// open: its staged bytes go out and a DOS date set before later writes is
+// put back. 0, or the DOS error of a write the host refused (reported again
+// by the close).
+int SettleHandle(int handle);
 
 // ---- write staging (staging.cpp) ----
 

@@ -25,6 +25,7 @@
 #include <climits>
 
 #include "dos/dosstate.h"
+#include "dos/partfile.h"
 
 namespace dosfs {
 
@@ -329,12 +330,38 @@ void HandlePinTime(int handle, const struct timespec& time) {
   h->pinnedTime = time;
 }
 
+int FreeHandleNumber() {
+  int number = FreeNumber();
+  return number < 0 ? Fail(DOSERR_TOO_MANY_OPEN) : number;
+}
+
+int AttachCreated(int number, int fd) {
+  Attach(number, fd, true);
+  g_handles[number].mayStage = true;
+  return number;
+}
+
+int SettleHandle(int handle) {
+  Handle* h = HandleOf(handle);
+  if (h == nullptr) return DOSERR_INVALID_HANDLE;
+  Unstage(*h, true);
+  Unbuffer(*h);
+  int code = h->pendingError;
+  if (h->pinned && h->writtenAfterPin) {
+    struct timespec times[2] = {h->pinnedTime, h->pinnedTime};
+    if (futimens(h->fd, times) != 0 && code == 0) code = DOSERR_ACCESS_DENIED;
+    h->writtenAfterPin = false;
+  }
+  return code;
+}
+
 void ResetHandles() {
   for (int i = kFirstHandle; i < kSlots; ++i) {
     if (g_handles[i].fd >= 0) Release(g_handles[i]);
   }
   StageReset();
   AheadReset();
+  dospart::ForgetAll();
   g_openCount = 0;
   g_writeCount = 0;
   g_diskBudget = -1;

@@ -324,6 +324,16 @@ void FolderAdded(int dirFd, const std::string& rel, const std::string& key,
   });
 }
 
+void FolderAddedBeforeMore(const std::string& key, const std::string& dosName,
+                           const std::string& hostName, unsigned char type) {
+  auto it = g_folders.find(key);
+  if (it == g_folders.end()) return;
+  if (g_scope == 0 || it->second->checkedIn != g_scope ||
+      !PutEntry(it->second->folder, dosName, hostName, type)) {
+    Forget(it);
+  }
+}
+
 void FolderRemoved(int dirFd, const std::string& rel, const std::string& key,
                    const std::string& dosName) {
   UpdateCachedFolder(dirFd, rel, key, [&](Folder& folder) {

@@ -297,7 +297,8 @@ int OpenBeneathAt(int dirFd, const std::string& rel, int flags, mode_t mode) {
   if (HaveOpenat2()) {
     struct open_how how {};
     how.flags = static_cast<unsigned long long>(flags);
-    how.mode = (flags & O_CREAT) != 0 ? mode : 0;
+    // A mode goes with a new file only (openat2 refuses one otherwise).
+    how.mode = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? mode : 0;
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
     long fd;
     do {

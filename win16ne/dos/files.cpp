@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include "dos/dosport.h"
+#include "partfile.h"
 
 namespace {
 
@@ -259,4 +260,19 @@ unsigned dos_getfileattr(const char* path, unsigned* attributes) {
   }
   if (attributes) *attributes = a & (DOS_ATTR_READONLY | DOS_ATTR_DIRECTORY | DOS_ATTR_ARCHIVE);
   return 0;
+}
+
+// ---- New files that take their name only when complete ----
+
+// DOS keeps no file without a name: the new file stands under its part name
+// until it is complete (partfile.cpp).
+
+int dospart::Fail(int code) { return dosport16::Fail(unsigned(code)); }
+
+int dos_creat_pending(const char* partPath) { return dospart::CreateNamed(partPath); }
+
+int dos_close_pending(int handle, const char* to) { return dospart::Close(handle, to); }
+
+unsigned dos_getfileinfo(const char* path, unsigned* attributes, DosFileId* id) {
+  return dospart::FileInfo(path, attributes, id);
 }

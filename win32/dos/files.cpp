@@ -1,6 +1,7 @@
 // DOS file handles over Windows files: numbers from 5 up, binary mode, and
 // DOS dates through local file times.
 #include "dos/dosport.h"
+#include "partfile.h"
 
 namespace {
 
@@ -306,4 +307,19 @@ int dos_replace(const char* from, const char* to) {
   if (!MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING))
     return dosport::Fail(dosport::FromWindowsError(GetLastError()));
   return 0;
+}
+
+// ---- New files that take their name only when complete ----
+
+// Windows keeps no file without a name: the new file stands under its part
+// name until it is complete (partfile.cpp).
+
+int dospart::Fail(int code) { return dosport::Fail(code); }
+
+int dos_creat_pending(const char* partPath) { return dospart::CreateNamed(partPath); }
+
+int dos_close_pending(int handle, const char* to) { return dospart::Close(handle, to); }
+
+unsigned dos_getfileinfo(const char* path, unsigned* attributes, DosFileId* id) {
+  return dospart::FileInfo(path, attributes, id);
 }

@@ -1,9 +1,12 @@
 // spk extract killed while it writes a large file over an earlier one: by
-// SIGTERM, SIGINT, SIGHUP or SIGKILL, before the file's first byte, halfway
-// and just before its last bytes. The earlier file stands whole every time,
-// no partial file is left under an entry's name, a signal that can be caught
-// takes the part file with it, and the next run removes the one SIGKILL
-// leaves and extracts everything.
+// SIGTERM, SIGINT, SIGHUP or SIGKILL, before the file's first byte, halfway,
+// just before its last bytes, and at each step that gives the finished file
+// its name; with a file without a name and, as on a file system that keeps
+// none, with the part file. The earlier file stands whole until the new one
+// takes its name, no partial file is left under an entry's name, a file
+// without a name leaves nothing, a signal that can be caught takes the part
+// file with it, and the next run removes the one SIGKILL leaves and
+// extracts everything.
 #include <signal.h>
 
 #include <string>
@@ -31,29 +34,48 @@ TEST_F(Kill, AKilledExtractionLeavesTheEarlierFileWhole) {
   WriteWhole(P("P.PKG"), Str(BuildPackage(entries)));
   const std::string earlier = "the earlier BIG.DAT, which must survive";
 
+  // The second file written in out/ is BIG.DAT's.
   const struct {
     const char* what;
-    long long at;
-  } points[] = {{"before its first byte", 0}, {"halfway", kBig / 2}, {"at 99.9%", kBig * 999 / 1000}};
-  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
-    for (const auto& point : points) {
-      SCOPED_TRACE(std::string(strsignal(sig)) + ", " + point.what);
-      std::filesystem::remove_all(root_ / "out");
-      WriteWhole(P("out/BIG.DAT"), earlier);
-      // The second file written under the part name is BIG.DAT's.
-      KillResult killed = RunAndKillAt(SPK_PROGRAM, {"extract", "-q", "-d", P("out"), P("P.PKG")},
-                                       {}, {"~INSPART.TMP", 2, point.at}, sig);
-      ASSERT_TRUE(killed.reached && killed.signal == sig) << killed.problem;
-      EXPECT_EQ(ReadWhole(P("out/BIG.DAT")), earlier);
-      EXPECT_EQ(ReadWhole(P("out/FIRST.TXT")), Str(entries[0].data));
-      std::vector<std::string> left = {"BIG.DAT", "FIRST.TXT"};
-      if (sig == SIGKILL) left.push_back("~INSPART.TMP");
-      EXPECT_EQ(Names("out"), left);
+    KillPoint point;
+    bool unnamedOnly;  // a step only the file without a name takes
+    bool partStays;    // SIGKILL leaves a file under the part name
+    bool replaced;     // BIG.DAT is the new file by then
+    int partNth;       // the call's number with the part file (FIRST.TXT is renamed)
+  } points[] = {
+      {"before its first byte", {"out/*", 2, 0, "", false}, false, false, false, 0},
+      {"halfway", {"out/*", 2, kBig / 2, "", false}, false, false, false, 0},
+      {"at 99.9%", {"out/*", 2, kBig * 999 / 1000, "", false}, false, false, false, 0},
+      {"complete and dated, before its link", {"", 2, 0, "linkat", false}, true, false, false, 0},
+      {"under the part name", {"", 1, 0, "renameat2", false}, false, true, false, 2},
+      {"exchanged with the earlier file", {"", 1, 0, "unlinkat", false}, false, true, true, 1},
+  };
+  for (bool unnamed : {true, false}) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
+      for (const auto& p : points) {
+        if (p.unnamedOnly && !unnamed) continue;
+        SCOPED_TRACE(std::string(unnamed ? "no name, " : "part file, ") + strsignal(sig) + ", " + p.what);
+        std::filesystem::remove_all(root_ / "out");
+        WriteWhole(P("out/BIG.DAT"), earlier);
+        KillPoint point = p.point;
+        point.noTmpFile = !unnamed;
+        if (!unnamed && p.partNth != 0) point.nth = p.partNth;
+        KillResult killed =
+            RunAndKillAt(SPK_PROGRAM, {"extract", "-q", "-d", P("out"), P("P.PKG")}, {}, point, sig);
+        ASSERT_TRUE(killed.reached && killed.signal == sig) << killed.problem;
+        EXPECT_TRUE(ReadWhole(P("out/BIG.DAT")) == (p.replaced ? Str(entries[1].data) : earlier));
+        EXPECT_EQ(ReadWhole(P("out/FIRST.TXT")), Str(entries[0].data));
+        std::vector<std::string> left = {"BIG.DAT", "FIRST.TXT"};
+        // A file being written under the part name is one SIGKILL leaves.
+        bool partWritten = !unnamed && p.point.call.empty();
+        if (sig == SIGKILL && (p.partStays || partWritten)) left.push_back("~INSPART.TMP");
+        EXPECT_EQ(Names("out"), left);
 
-      RunResult again = Spk({"extract", "-q", "-d", P("out"), P("P.PKG")});
-      ASSERT_EQ(again.status, 0) << again.err;
-      EXPECT_EQ(Names("out"), (std::vector<std::string>{"BIG.DAT", "FIRST.TXT", "LAST.TXT"}));
-      EXPECT_TRUE(ReadWhole(P("out/BIG.DAT")) == Str(entries[1].data));
+        RunResult again = Spk({"extract", "-q", "-d", P("out"), P("P.PKG")});
+        ASSERT_EQ(again.status, 0) << again.err;
+        EXPECT_EQ(Names("out"), (std::vector<std::string>{"BIG.DAT", "FIRST.TXT", "LAST.TXT"}));
+        EXPECT_TRUE(ReadWhole(P("out/BIG.DAT")) == Str(entries[1].data));
+      }
     }
   }
 }

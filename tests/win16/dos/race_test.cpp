@@ -78,6 +78,17 @@ bool CreateWith(const char* path, const char* content) {
   return true;
 }
 
+// Writes a file through dos_creat_pending (part name C:\A\PART.TMP) and
+// gives it the name path; true when it took the name. A file that failed
+// leaves nothing under either name.
+bool WritePending(const char* path, const char* content) {
+  int h = dos_creat_pending("C:\\A\\PART.TMP");
+  if (h < 0) return false;
+  unsigned n = static_cast<unsigned>(std::strlen(content));
+  EXPECT_EQ(dos_write(h, content, n), static_cast<int>(n));
+  return dos_close_pending(h, path) == 0;
+}
+
 const RaceCall kCalls[] = {
     {"mkdir",
      [](const Inside& in) {
@@ -182,6 +193,26 @@ const RaceCall kCalls[] = {
        return true;
      },
      true},
+    // A new file that takes its name when complete: made without a name in
+    // C:\A (or under its part name there) and linked or exchanged into it.
+    {"pending_new",
+     [](const Inside& in) {
+       if (!WritePending("C:\\A\\NEW.TXT", "NEW")) return false;
+       EXPECT_EQ(in.Read("NEW.TXT"), "NEW") << "named, but not in C:\\A";
+       EXPECT_EQ(in.Read("PART.TMP"), "<missing>");
+       unlinkat(in.aFd, "NEW.TXT", 0);
+       return true;
+     },
+     true},
+    {"pending_swap",
+     [](const Inside& in) {
+       if (!WritePending("C:\\A\\FILE.TXT", "INSIDE")) return false;
+       EXPECT_EQ(in.Read("FILE.TXT"), "INSIDE") << "replaced, but not in C:\\A";
+       EXPECT_EQ(in.Read("PART.TMP"), "<missing>");
+       if (in.Read("FILE.TXT") == "<missing>") in.Write("FILE.TXT", "INSIDE");
+       return true;
+     },
+     true},
     {"open_read",
      [](const Inside&) {
        std::string content;
@@ -200,6 +231,24 @@ const RaceCall kCalls[] = {
      [](const Inside&) {
        unsigned attributes = 0;
        return dos_getfileattr("C:\\A\\ONLYOUT.TXT", &attributes) == 0;
+     },
+     false},
+    {"getfileinfo",
+     [](const Inside& in) {
+       unsigned attributes = 0;
+       DosFileId id{};
+       if (dos_getfileinfo("C:\\A\\FILE.TXT", &attributes, &id) != 0) return false;
+       struct stat st {};
+       EXPECT_EQ(fstatat(in.aFd, "FILE.TXT", &st, AT_SYMLINK_NOFOLLOW), 0);
+       EXPECT_EQ(id.file, static_cast<unsigned long long>(st.st_ino)) << "the identity of another file";
+       return true;
+     },
+     true},
+    {"fileinfo_out",
+     [](const Inside&) {
+       unsigned attributes = 0;
+       DosFileId id{};
+       return dos_getfileinfo("C:\\A\\ONLYOUT.TXT", &attributes, &id) == 0;
      },
      false},
     {"file_id",

@@ -103,6 +103,39 @@ int dos_rename(const char* from, const char* to);
 // another drive.
 int dos_replace(const char* from, const char* to);
 
+// ---- New files that take their name only when complete ----
+//
+// dos_creat_pending makes a new file for writing; dos_close_pending closes
+// it and then either gives it its name or removes it. Until then no name
+// shows the file where the system can keep a file without one (the
+// environment's layer, on host file systems that allow it), so a program
+// killed meanwhile leaves nothing behind; elsewhere the file stands under
+// partPath, a name in the folder it is meant for, which the caller clears
+// before it starts (a killed program leaves the file there). A file that
+// replaces an earlier one stands under partPath for a moment in any case.
+
+// The result of dos_close_pending for a file that did not come through
+// whole: a write the host refused only at the close, or the file under the
+// part name is no longer this one (another program took the name).
+#define DOS_PENDING_INCOMPLETE 1
+
+// Creates a new, empty file for writing meant for the folder of partPath
+// (normal attributes, as dos_creat). Returns a handle, which only
+// dos_close_pending closes, or -1 as dos_creat fails: partPath is no valid
+// name or a device's, its folder is missing or takes no new file; or
+// DOSERR_TOO_MANY_OPEN with 8 such files open already.
+int dos_creat_pending(const char* partPath);
+// Closes a handle of dos_creat_pending. With `to` null the file is removed.
+// Otherwise the file gets the name `to` as dos_replace gives it (replacing a
+// file of that name in one step, refusing a read-only file, a directory and
+// a device's name); `to` must be in partPath's folder. Returns 0 when the
+// file has its name (or, with `to` null, is gone); DOS_PENDING_INCOMPLETE
+// when it did not come through whole, or -1 (dos_lasterror says why) when it
+// could not take the name; in both cases no name was given, the file is
+// gone and what stood under `to` is as it was. Another name of an earlier
+// file (a link) keeps that file's content.
+int dos_close_pending(int handle, const char* to);
+
 // File attributes, as dos_getfileattr reports them.
 #define DOS_ATTR_READONLY 0x01
 #define DOS_ATTR_DIRECTORY 0x10
@@ -125,6 +158,10 @@ int dos_file_id(const char* path, DosFileId* id);
 int dos_handle_file_id(int handle, DosFileId* id);
 // True when both identities name one file.
 bool dos_same_file_id(const DosFileId& a, const DosFileId& b);
+// What stands under a name an extraction is about to write, in one look:
+// the attributes, as dos_getfileattr reads them (same result), and for a
+// file (not a directory) its identity, as dos_file_id gives it, in *id.
+unsigned dos_getfileinfo(const char* path, unsigned* attributes, DosFileId* id);
 
 // A few calls in a row on names of the same folders, with nothing else
 // between them (the checks and the create of one file, or the look at a

@@ -72,3 +72,11 @@ void DosSimulateDiskFull(long count);
 // layer walks each path itself a folder at a time, as on a kernel without
 // that. For tests.
 void DosUseKernelResolution(bool on);
+// On, the layer acts as on a file system that keeps no file without a name
+// (dos_creat_pending then makes its file under the part name); off (the
+// default), it makes such files where the file system allows. For tests.
+void DosSimulateNoUnnamedFiles(bool on);
+// On, linkat acts as on older kernels, which link an open file by its /proc
+// name only (AT_EMPTY_PATH answers ENOENT); off (the default), as this
+// kernel does. For tests.
+void DosSimulateOldLinkat(bool on);
