@@ -26,6 +26,7 @@
 
 #include "dos/dosstate.h"
 #include "dos/partfile.h"
+#include "dos/plaincopy.h"
 
 namespace dosfs {
 
@@ -718,26 +719,6 @@ constexpr unsigned long kWholePiecesAtLeast = 128 * 1024;
 // The pieces a large copy hands to the fold (at most DOS_COPY_PIECE_MAX).
 constexpr ssize_t kFoldPiece = 32 * 1024;
 
-long CopyThroughBuffer(int to, int from, unsigned long n, void* buffer, unsigned size,
-                       DosCopySeen seen, void* context) {
-  if (size > DOS_COPY_PIECE_MAX) size = DOS_COPY_PIECE_MAX;
-  unsigned long done = 0;
-  while (done < n) {
-    unsigned want = n - done < size ? static_cast<unsigned>(n - done) : size;
-    int got = dos_read(from, buffer, want);
-    if (got < 0) return DOS_COPY_READ_FAILED;
-    if (got == 0) break;
-    if (seen) seen(context, buffer, static_cast<unsigned>(got));
-    int put = dos_write(to, buffer, static_cast<unsigned>(got));
-    if (put != got) {
-      if (put >= 0) SetError(DOSERR_DISK_FULL);
-      return DOS_COPY_WRITE_FAILED;
-    }
-    done += static_cast<unsigned>(got);
-  }
-  return static_cast<long>(done);
-}
-
 // Writes n bytes from p to the handle's descriptor, however many calls it
 // takes, within the simulated disk's budget: 0, or the DOS error.
 int WriteWhole(Handle& h, const unsigned char* p, std::size_t n) {
@@ -794,7 +775,7 @@ long dos_copy(int to, int from, unsigned long n, void* buffer, unsigned size, Do
   Handle* out = HandleOf(to);
   Handle* in = HandleOf(from);
   if (out == nullptr || in == nullptr || !out->canWrite || n < kWholePiecesAtLeast) {
-    return CopyThroughBuffer(to, from, n, buffer, size, seen, context);
+    return dospart::CopyThroughBuffer(to, from, n, buffer, size, seen, context);
   }
   // The host positions become the handles' own: staged bytes go out (the
   // output's, and the source's when it is a file being written), the
@@ -809,7 +790,7 @@ long dos_copy(int to, int from, unsigned long n, void* buffer, unsigned size, Do
   LentStage lent;
   unsigned char* stage = lent.bytes();
   std::size_t piece = lent.size();
-  if (stage == nullptr) return CopyThroughBuffer(to, from, n, buffer, size, seen, context);
+  if (stage == nullptr) return dospart::CopyThroughBuffer(to, from, n, buffer, size, seen, context);
   Unbuffer(*in);
   unsigned long done = 0;
   while (done < n) {
