@@ -191,7 +191,7 @@ function(ins_add_installer name)
   set(fitStamp ${work}/fit.stamp)
   set(previewScripts ${work}/preview)
   add_custom_command(OUTPUT ${fitStamp}
-    COMMAND ${insfit} --scripts ${previewScripts} "${ini}"
+    COMMAND ${insfit} --no-warnings --scripts ${previewScripts} "${ini}"
     COMMAND ${CMAKE_COMMAND} -E touch ${fitStamp}
     DEPENDS ${insfit} "${ini}" ${shipped}
     COMMENT "Fit check of ${name}'s texts"

@@ -23,7 +23,7 @@ file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
 if(INSFIT)
-  execute_process(COMMAND ${INSFIT} --scripts ${SCRIPTS} ${PRODUCT}
+  execute_process(COMMAND ${INSFIT} --no-warnings --scripts ${SCRIPTS} ${PRODUCT}
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(rc EQUAL 1)
     message(WARNING "InsPreview: texts that do not fit (the pictures show them cut):\n${out}${err}")

@@ -477,7 +477,8 @@ int FitMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 }  // namespace
 
 static const char kInsfitHelp[] =
-    "Usage: insfit [-q|-v] [--screen WIDTHxHEIGHT] [--scripts DIR] PRODUCT.ini\n"
+    "Usage: insfit [-q|-v] [--screen WIDTHxHEIGHT] [--scripts DIR] [--no-warnings]\n"
+    "              PRODUCT.ini\n"
     "Check that every text of the product fits where the installer shows it\n"
     "(at 640x480 unless told otherwise), with the environment's fonts.\n"
     "  -q, --quiet              name no text that does not fit: the exit status\n"
@@ -486,13 +487,17 @@ static const char kInsfitHelp[] =
     "  --screen WIDTHxHEIGHT    lay the installer out for this screen (at least\n"
     "                           320x200)\n"
     "  --scripts DIR            also write the preview's scripts into DIR\n"
+    "  --no-warnings            say nothing of values that only look odd (a build\n"
+    "                           has spk strings say it once)\n"
     "Exit status: 0 every text fits, 1 a text does not fit, 2 an error.\n";
 
 static int InsfitMain(int argc, char** argv) {
   Reporter say({"insfit", nullptr});
   ParsedArgs args;
   Status parsed =
-      ParseCommandLine(argc, argv, {{0, "screen", true}, {0, "scripts", true}}, &args);
+      ParseCommandLine(argc, argv,
+                       {{0, "screen", true}, {0, "scripts", true}, {0, "no-warnings", false}},
+                       &args);
   if (!parsed.ok()) return say.Finish(parsed);
   if (args.help) {
     std::fputs(kInsfitHelp, stdout);
@@ -515,6 +520,7 @@ static int InsfitMain(int argc, char** argv) {
   static Product product;
   ProductReporter reporter;
   reporter.program = "insfit";
+  reporter.warnings = !args.Has("no-warnings");
   if (!LoadProduct(file, &product, reporter)) return 2;
   gProduct = &product;
   if (!scripts.empty() && !WriteScripts(product, scripts)) return 2;

@@ -96,6 +96,21 @@ TEST_F(Fit, ThePreviewWaitsForThePackagesFirstFile) {
   EXPECT_NE(script.find("wait-text \"MNP.EXE\""), std::string::npos) << script;
 }
 
+// A value that looks as if a comment followed it is warned of, but not
+// where the build has spk strings say it already (--no-warnings).
+TEST_F(Fit, ACommentLikeValueIsWarnedOfOnceInABuild) {
+  int line = 0;
+  WriteWhole(P("product.ini"), SampleWith("group", "Marlin Notepad ; the group", &line));
+  RunResult warned = RunProgram(INSFIT_PROGRAM, {P("product.ini")}, scratch_);
+  EXPECT_EQ(warned.status, 0) << warned.err;
+  EXPECT_NE(warned.err.find("group: warning: '; the group' looks like a comment"),
+            std::string::npos)
+      << warned.err;
+  RunResult quiet = RunProgram(INSFIT_PROGRAM, {"--no-warnings", P("product.ini")}, scratch_);
+  EXPECT_EQ(quiet.status, 0) << quiet.err;
+  EXPECT_EQ(quiet.err, "");
+}
+
 // insfit reports a product file's problems under its own name.
 TEST_F(Fit, AProductFileWithAnErrorIsAnErrorOfItsOwn) {
   struct Case {
