@@ -48,34 +48,16 @@ TEST_F(KilledInstall, LeavesTheEarlierFileWhole) {
   ASSERT_EQ(made.status, 0) << made.err;
   const std::string earlier = "the earlier BIG.DAT, which must survive";
 
-  // The second file written in the destination is BIG.DAT's.
-  const struct {
-    const char* what;
-    KillPoint point;
-    bool unnamedOnly;  // a step only the file without a name takes
-    bool partStays;    // a file stays under the part name
-    bool replaced;     // BIG.DAT is the new file by then
-    int partNth;       // the call's number with the part file (FIRST.TXT is renamed)
-  } points[] = {
-      {"before its first byte", {"MARLIN/*", 2, 0, "", false}, false, false, false, 0},
-      {"halfway", {"MARLIN/*", 2, static_cast<long long>(kBig / 2), "", false}, false, false, false, 0},
-      {"at 99.9%", {"MARLIN/*", 2, static_cast<long long>(kBig * 999 / 1000), "", false}, false, false, false, 0},
-      {"complete and dated, before its link", {"", 2, 0, "linkat", false}, true, false, false, 0},
-      {"under the part name", {"", 1, 0, "renameat2", false}, false, true, false, 2},
-      {"exchanged with the earlier file", {"", 1, 0, "unlinkat", false}, false, true, true, 1},
-  };
   for (bool unnamed : {true, false}) {
     for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
-      for (const auto& p : points) {
+      for (const KillStep& p : KillSteps("MARLIN", static_cast<long long>(kBig))) {
         if (p.unnamedOnly && !unnamed) continue;
         SCOPED_TRACE(std::string(unnamed ? "no name, " : "part file, ") + strsignal(sig) + ", " + p.what);
         std::filesystem::remove_all(root_ / "c");
         WriteWhole(C("APPS/MARLIN/BIG.DAT"), earlier);
-        KillPoint point = p.point;
-        point.noTmpFile = !unnamed;
-        if (!unnamed && p.partNth != 0) point.nth = p.partNth;
-        KillResult killed = RunAndKillAt((root_ / "inst/SETUP").string(), {},
-                                         Environment(kPrompt + "key RETURN\n" + kFinish), point, sig);
+        KillResult killed =
+            RunAndKillAt((root_ / "inst/SETUP").string(), {},
+                         Environment(kPrompt + "key RETURN\n" + kFinish), KillPointOf(p, unnamed), sig);
         ASSERT_TRUE(killed.reached && killed.signal == sig) << killed.problem;
         EXPECT_TRUE(ReadWhole(C("APPS/MARLIN/BIG.DAT")) == (p.replaced ? big : earlier));
         EXPECT_EQ(ReadWhole(C("APPS/MARLIN/FIRST.TXT")), first);
@@ -87,7 +69,7 @@ TEST_F(KilledInstall, LeavesTheEarlierFileWhole) {
           left.push_back(e.path().filename().string());
         std::sort(left.begin(), left.end());
         std::vector<std::string> expected = {"BIG.DAT", "FIRST.TXT"};
-        if (p.partStays || (!unnamed && p.point.call.empty())) expected.push_back("~INSPART.TMP");
+        if (LeavesPartFile(p, unnamed)) expected.push_back("~INSPART.TMP");
         EXPECT_EQ(left, expected);
 
         RunResult again = Run(kPrompt + "key RETURN\n" + kFinish);

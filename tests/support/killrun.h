@@ -105,3 +105,43 @@ inline KillResult RunAndKillAt(const std::string& program, const std::vector<std
                                        : "the program ended by signal " + std::to_string(result.signal);
   return result;
 }
+
+// Where the kill tests stop a program that writes three files into folder
+// (FIRST.TXT, BIG.DAT of big bytes, LAST.TXT): three points of writing
+// BIG.DAT, the second file written there, and each step of giving it its
+// name.
+struct KillStep {
+  const char* what;
+  KillPoint point;   // for a program that makes its files without a name
+  bool unnamedOnly;  // a step only the file without a name takes
+  bool partStays;    // a file stays under the part name
+  bool replaced;     // BIG.DAT is the new file by then
+  int partNth;       // the call's number with the part file (FIRST.TXT is renamed)
+};
+
+inline std::vector<KillStep> KillSteps(const std::string& folder, long long big) {
+  const std::string written = folder + "/*";
+  return {
+      {"before its first byte", {written, 2, 0, "", false}, false, false, false, 0},
+      {"halfway", {written, 2, big / 2, "", false}, false, false, false, 0},
+      {"at 99.9%", {written, 2, big * 999 / 1000, "", false}, false, false, false, 0},
+      {"complete and dated, before its link", {"", 2, 0, "linkat", false}, true, false, false, 0},
+      {"under the part name", {"", 1, 0, "renameat2", false}, false, true, false, 2},
+      {"exchanged with the earlier file", {"", 1, 0, "unlinkat", false}, false, true, true, 1},
+  };
+}
+
+// The step's point for a program that makes its files without a name or
+// (unnamed false) under the part name.
+inline KillPoint KillPointOf(const KillStep& step, bool unnamed) {
+  KillPoint point = step.point;
+  point.noTmpFile = !unnamed;
+  if (!unnamed && step.partNth != 0) point.nth = step.partNth;
+  return point;
+}
+
+// Whether a program killed at the step without a chance to clean up leaves
+// a file under the part name (one being written counts).
+inline bool LeavesPartFile(const KillStep& step, bool unnamed) {
+  return step.partStays || (!unnamed && step.point.call.empty());
+}

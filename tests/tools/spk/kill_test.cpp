@@ -34,41 +34,21 @@ TEST_F(Kill, AKilledExtractionLeavesTheEarlierFileWhole) {
   WriteWhole(P("P.PKG"), Str(BuildPackage(entries)));
   const std::string earlier = "the earlier BIG.DAT, which must survive";
 
-  // The second file written in out/ is BIG.DAT's.
-  const struct {
-    const char* what;
-    KillPoint point;
-    bool unnamedOnly;  // a step only the file without a name takes
-    bool partStays;    // SIGKILL leaves a file under the part name
-    bool replaced;     // BIG.DAT is the new file by then
-    int partNth;       // the call's number with the part file (FIRST.TXT is renamed)
-  } points[] = {
-      {"before its first byte", {"out/*", 2, 0, "", false}, false, false, false, 0},
-      {"halfway", {"out/*", 2, kBig / 2, "", false}, false, false, false, 0},
-      {"at 99.9%", {"out/*", 2, kBig * 999 / 1000, "", false}, false, false, false, 0},
-      {"complete and dated, before its link", {"", 2, 0, "linkat", false}, true, false, false, 0},
-      {"under the part name", {"", 1, 0, "renameat2", false}, false, true, false, 2},
-      {"exchanged with the earlier file", {"", 1, 0, "unlinkat", false}, false, true, true, 1},
-  };
   for (bool unnamed : {true, false}) {
     for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
-      for (const auto& p : points) {
+      for (const KillStep& p : KillSteps("out", kBig)) {
         if (p.unnamedOnly && !unnamed) continue;
         SCOPED_TRACE(std::string(unnamed ? "no name, " : "part file, ") + strsignal(sig) + ", " + p.what);
         std::filesystem::remove_all(root_ / "out");
         WriteWhole(P("out/BIG.DAT"), earlier);
-        KillPoint point = p.point;
-        point.noTmpFile = !unnamed;
-        if (!unnamed && p.partNth != 0) point.nth = p.partNth;
-        KillResult killed =
-            RunAndKillAt(SPK_PROGRAM, {"extract", "-q", "-d", P("out"), P("P.PKG")}, {}, point, sig);
+        KillResult killed = RunAndKillAt(SPK_PROGRAM, {"extract", "-q", "-d", P("out"), P("P.PKG")},
+                                         {}, KillPointOf(p, unnamed), sig);
         ASSERT_TRUE(killed.reached && killed.signal == sig) << killed.problem;
         EXPECT_TRUE(ReadWhole(P("out/BIG.DAT")) == (p.replaced ? Str(entries[1].data) : earlier));
         EXPECT_EQ(ReadWhole(P("out/FIRST.TXT")), Str(entries[0].data));
         std::vector<std::string> left = {"BIG.DAT", "FIRST.TXT"};
-        // A file being written under the part name is one SIGKILL leaves.
-        bool partWritten = !unnamed && p.point.call.empty();
-        if (sig == SIGKILL && (p.partStays || partWritten)) left.push_back("~INSPART.TMP");
+        // spk removes its part file on the other signals.
+        if (sig == SIGKILL && LeavesPartFile(p, unnamed)) left.push_back("~INSPART.TMP");
         EXPECT_EQ(Names("out"), left);
 
         RunResult again = Spk({"extract", "-q", "-d", P("out"), P("P.PKG")});
