@@ -167,6 +167,7 @@ int main(int argc, char** argv) {
   // The safe floor's folder, for its unnamed files, and its temporary name
   // where there are none.
   int folder = safe ? open(out.c_str(), O_RDONLY | O_DIRECTORY) : -1;
+  int linkByFd = -1;  // linkat by descriptor: unknown (-1), refused (0), taken (1)
   if (safe && folder < 0) return Fail(out);
   const std::string partPath = out + "/~INSPART.TMP";
   std::uint64_t at = PACKAGE_HEADER_SIZE;
@@ -205,9 +206,18 @@ int main(int argc, char** argv) {
     }
     if (!WriteChunks(f, data, entry.length) || futimens(f, times) != 0) rc = Fail(path);
     if (rc == 0 && unnamed) {
-      char self[64];
-      std::snprintf(self, sizeof self, "/proc/self/fd/%d", f);
-      if (linkat(AT_FDCWD, self, folder, name, AT_SYMLINK_FOLLOW) != 0) rc = Fail(path);
+      // By the descriptor itself where the kernel lets a program link a file
+      // it opened (as the file layer does), else through /proc.
+      if (linkByFd != 0 && linkat(f, "", folder, name, AT_EMPTY_PATH) == 0) {
+        linkByFd = 1;
+      } else if (linkByFd == 1 || errno != ENOENT) {
+        rc = Fail(path);
+      } else {
+        linkByFd = 0;
+        char self[64];
+        std::snprintf(self, sizeof self, "/proc/self/fd/%d", f);
+        if (linkat(AT_FDCWD, self, folder, name, AT_SYMLINK_FOLLOW) != 0) rc = Fail(path);
+      }
     }
     if (close(f) != 0 && rc == 0) rc = Fail(path);
     if (rc == 0 && safe && !unnamed && rename(partPath.c_str(), path.c_str()) != 0) rc = Fail(path);
