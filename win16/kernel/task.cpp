@@ -28,7 +28,6 @@ namespace win16 {
 namespace {
 
 Turn gHostTurn;             // the host thread's turn
-Task* gRunning = nullptr;  // holder of the baton; nullptr: the host thread
 std::vector<Task*> gTasks; // live tasks in order of creation
 std::vector<Task*> gDead;  // ended tasks whose threads are still to be joined
 std::size_t gLastIndex = 0;
@@ -55,7 +54,6 @@ thread_local Task* tCurrent = nullptr;
 
 // Passes the baton from the calling thread to next (nullptr: the host).
 void PassBaton(Task* next) {
-  gRunning = next;
   if (next) {
     // The task may run to its end and be freed before Give returns.
     std::shared_ptr<Turn> turn = next->turn;
