@@ -1,5 +1,5 @@
 // Tasks and the scheduler. Every task runs on a host thread of its own; a
-// baton (one mutex, a condition variable per thread) lets exactly one of
+// baton (a turn per thread, given from one to the next) lets exactly one of
 // them, or the host thread, run at a time. A task gives the baton away only
 // at its yield points, and the next one is chosen by a fixed rule (round
 // robin in order of creation among the tasks that have a reason to run), so
@@ -13,9 +13,11 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <mutex>
+#include <linux/futex.h>
 #include <new>
+#include <sys/syscall.h>
 #include <system_error>
+#include <unistd.h>
 
 #include "kernel/handles.h"
 #include "win16/dosmount.h"
@@ -25,9 +27,7 @@ namespace win16 {
 
 namespace {
 
-std::mutex gMutex;
-std::condition_variable gHostCv;
-Task* gRunning = nullptr;  // holder of the baton; nullptr: the host thread
+Turn gHostTurn;             // the host thread's turn
 std::vector<Task*> gTasks; // live tasks in order of creation
 std::vector<Task*> gDead;  // ended tasks whose threads are still to be joined
 std::size_t gLastIndex = 0;
@@ -53,30 +53,20 @@ bool gStarted = false;
 thread_local Task* tCurrent = nullptr;
 
 // Passes the baton from the calling thread to next (nullptr: the host).
-// The wake comes after the lock is let go: a thread woken while it is held
-// would run only to wait for it, and on one processor each pass would cost
-// three switches instead of one.
 void PassBaton(Task* next) {
-  std::shared_ptr<std::condition_variable> wake;
-  {
-    std::lock_guard<std::mutex> lk(gMutex);
-    gRunning = next;
-    if (next) wake = next->cv;
-  }
-  if (wake) {
-    wake->notify_one();
+  if (next) {
+    // The task may run to its end and be freed before Give returns.
+    std::shared_ptr<Turn> turn = next->turn;
+    turn->Give();
   } else {
-    gHostCv.notify_one();
+    gHostTurn.Give();
   }
 }
 
 // Waits on the calling task's thread until the baton comes back to it,
 // then makes the task's DOS state (current drive and directories) live.
 void AwaitBaton(Task* self) {
-  {
-    std::unique_lock<std::mutex> lk(gMutex);
-    self->cv->wait(lk, [self] { return gRunning == self; });
-  }
+  self->turn->Take();
   DosSwapCurrent(&self->dos);
 }
 
@@ -324,6 +314,22 @@ void JoinDead() {
 }
 
 }  // namespace
+
+void Turn::Give() {
+  // What the giver did before is seen by the taker (release, acquire).
+  if (state_.exchange(1, std::memory_order_acq_rel) == 2)
+    syscall(SYS_futex, &state_, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+
+void Turn::Take() {
+  std::uint32_t expected = 0;
+  if (state_.compare_exchange_strong(expected, 2, std::memory_order_acquire)) {
+    // Not given yet: sleep until it is (a wake may come early or spuriously).
+    while (state_.load(std::memory_order_acquire) == 2)
+      syscall(SYS_futex, &state_, FUTEX_WAIT_PRIVATE, 2u, nullptr, nullptr, 0);
+  }
+  state_.store(0, std::memory_order_relaxed);
+}
 
 Task* CurrentTask() { return tCurrent; }
 HTASK CurrentTaskHandle() { return tCurrent ? tCurrent->htask : 0; }
@@ -668,11 +674,12 @@ int Win16Run(const char* moduleName, const char* cmdLine, int nCmdShow) {
     return 1;
   }
 
+  // The host holds the baton as the run begins, and after a turn in which
+  // it passed the baton to nobody.
+  bool passed = false;
   for (;;) {
-    {
-      std::unique_lock<std::mutex> lk(gMutex);
-      gHostCv.wait(lk, [] { return gRunning == nullptr; });
-    }
+    if (passed) gHostTurn.Take();
+    passed = false;
     DosSwapCurrent(nullptr);
     JoinDead();
     if (gTasks.empty()) break;
@@ -688,6 +695,7 @@ int Win16Run(const char* moduleName, const char* cmdLine, int nCmdShow) {
       Task* t = gTasks.front();
       NoteRunning(t);
       PassBaton(t);
+      passed = true;
       continue;
     }
     Task* next = PickReady();
@@ -707,6 +715,7 @@ int Win16Run(const char* moduleName, const char* cmdLine, int nCmdShow) {
     }
     NoteRunning(next);
     PassBaton(next);
+    passed = true;
   }
   JoinDead();
   gInRun = false;

@@ -2,7 +2,8 @@
 // lets exactly one task thread run at a time.
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -44,6 +45,22 @@ enum class TaskState {
 // USER's state of a task (its queue), defined by USER (user/queue.h).
 struct TaskUserState;
 
+// A thread's turn to hold the baton: given by the thread that holds it,
+// taken by the one thread it belongs to. A pass costs one wake, and only
+// when the taker already sleeps; the taker sleeps only when the turn has
+// not come yet. (A condition variable under a mutex costs a second wake
+// for every pass, as the woken thread takes the mutex back marked as
+// contended.)
+class Turn {
+ public:
+  void Give();
+  void Take();
+
+ private:
+  // 0: not given, nobody sleeps; 1: given; 2: the taker sleeps.
+  std::atomic<std::uint32_t> state_{0};
+};
+
 struct Task {
   HTASK htask = 0;
   HINSTANCE hInstance = 0;
@@ -55,7 +72,7 @@ struct Task {
   // What the task's thread waits on for the baton. Shared, so that a thread
   // that has just passed the baton can still wake it when the task has
   // already run to its end and been freed.
-  std::shared_ptr<std::condition_variable> cv = std::make_shared<std::condition_variable>();
+  std::shared_ptr<Turn> turn = std::make_shared<Turn>();
   TaskState state = TaskState::New;
   // What the task waits for, for the stall report: the name of the call
   // (a literal, set on every poll, so nothing is copied).

@@ -60,8 +60,11 @@ bool WriteFile(const std::string& path, const std::string& text, std::string* er
   char own[16];
   std::snprintf(own, sizeof own, "PM%06X.$$$", static_cast<unsigned>(getpid()) & 0xFFFFFFu);
   std::string temp = (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + own;
+  // The clearing and the create share one look at the folder.
+  dos_begin_folder_batch();
   dos_unlink(temp.c_str());  // left by a run that ended halfway
   int h = dos_creat(temp.c_str());
+  dos_end_folder_batch();
   if (h < 0) {
     *error = "cannot create " + path;
     return false;
