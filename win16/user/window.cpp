@@ -328,7 +328,10 @@ bool ShowCreated(HWND h, DWORD style) {
   int cmd = SW_SHOW;
   if (style & WS_MAXIMIZE) cmd = SW_SHOWMAXIMIZED;
   if (style & WS_MINIMIZE) cmd = SW_SHOWMINIMIZED;
-  if (style & (WS_MAXIMIZE | WS_MINIMIZE)) WinGet(h)->style &= ~DWORD(WS_MAXIMIZE | WS_MINIMIZE), WinChanged();
+  if (style & (WS_MAXIMIZE | WS_MINIMIZE)) {
+    WinGet(h)->style &= ~DWORD(WS_MAXIMIZE | WS_MINIMIZE);
+    WinChanged();
+  }
   ShowWindow(h, cmd);
   return WinGet(h) != nullptr;
 }

@@ -380,7 +380,10 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND hwndInsertAfter, int x, int y, int cx, 
     WinChanged();
     PaintMaybeAnywhere();
   }
-  if (wp.flags & SWP_HIDEWINDOW) w->style &= ~DWORD(WS_VISIBLE), WinChanged();
+  if (wp.flags & SWP_HIDEWINDOW) {
+    w->style &= ~DWORD(WS_VISIBLE);
+    WinChanged();
+  }
   bool nowReally = WinIsReallyVisible(w);
 
   // What was uncovered is painted by the windows beneath; what the window
