@@ -164,6 +164,22 @@ void PaintIcon(HWND h, HDC hdc) {
   if (icon) DrawIcon(hdc, 0, 0, icon);
 }
 
+// The width of the text shown, as kept when it was set, while the control
+// still looks as it did then and the text is one line as it stands that
+// fits; -1 when DrawText has to lay it out.
+int KnownWidth(const Window* w, int type, const RECT& client) {
+  if (w->extra.size() < kStaticExtra || w->text.empty() || w->text.size() > 0x7FFF) return -1;
+  Look kept = KeptLook(w);
+  HFONT font = GetWindowWord(w->hwnd, kFontOffset);
+  if (kept.shown == 0 || kept.mode == 0 || !font || kept.font != font || INT16(kept.width) != client.right ||
+      INT16(kept.height) != client.bottom || kept.style != LookStyle(w->style))
+    return -1;
+  if (!OneLineAsItStands(w->text.data(), w->text.size(), !(w->style & SS_NOPREFIX))) return -1;
+  int width = kept.shown - 1;
+  bool wraps = type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT;
+  return wraps && width > client.right ? -1 : width;
+}
+
 void PaintText(HWND h, HDC hdc, const RECT& client, int type, DWORD style) {
   UINT format = DT_EXPANDTABS;
   switch (type) {
@@ -178,6 +194,14 @@ void PaintText(HWND h, HDC hdc, const RECT& client, int type, DWORD style) {
   Window* w = WinGet(h);
   if (!w) return;
   RECT rc = client;
+  if (int width = KnownWidth(w, type, client); width >= 0) {
+    // Drawn where DrawText puts one line, without measuring it again.
+    int x = type == SS_CENTER ? (client.right - width) / 2 : type == SS_RIGHT ? client.right - width : 0;
+    UINT align = SetTextAlign(hdc, TA_LEFT | TA_TOP);
+    ExtTextOut(hdc, x, client.top, ETO_CLIPPED, &rc, w->text.data(), UINT(w->text.size()), nullptr);
+    SetTextAlign(hdc, align);
+    return;
+  }
   DrawText(hdc, w->text.c_str(), int(w->text.size()), &rc, format);
 }
 

@@ -15,6 +15,7 @@
 namespace win16 {
 
 std::vector<std::unique_ptr<Window>> gWindowSlots;
+DWORD gWindowChanges = 1;
 
 namespace {
 
@@ -33,6 +34,7 @@ void Unlink(Window* w) {
   if (!parent) return;
   auto& v = parent->children;
   v.erase(std::remove(v.begin(), v.end(), w->hwnd), v.end());
+  WinChanged();
 }
 
 // Frees the record of a window whose children are gone.
@@ -94,6 +96,7 @@ Window* WinDesktop() {
   int width = 640, height = 480;
   Win16GetScreenSize(&width, &height);
   RECT screen{0, 0, INT16(width), INT16(height)};
+  if (!EqualRect(&gDesktopRecord->window, &screen)) WinChanged();
   gDesktopRecord->window = screen;
   gDesktopRecord->client = screen;
   return gDesktopRecord.get();
@@ -144,6 +147,7 @@ void DestroyWindowTree(Window* w, bool callProcs) {
     }
   } else if (w->style & WS_VISIBLE) {
     w->style &= ~DWORD(WS_VISIBLE);
+    WinChanged();
     ExposeScreen(w->window);
   }
   // Owned windows go first.
@@ -171,6 +175,7 @@ void WindowReset() {
   gWindowSlots.clear();
   gWindowHandles.Reset();
   WinDesktop()->children.clear();
+  WinChanged();
   PaintReset();
   gCascade = 0;
 }
@@ -265,6 +270,7 @@ Window* NewWindowRecord(WindowClass* cls, HINSTANCE hinst, DWORD style, DWORD ex
   Account(TaskFromHandle(w->task), WIN16_RES_WINDOWS, 1);
   Window* container = parent ? parent : WinDesktop();
   container->children.insert(container->children.begin(), h);
+  WinChanged();
   if (!parent) RaiseWindow(w);
   return w;
 }
@@ -322,7 +328,10 @@ bool ShowCreated(HWND h, DWORD style) {
   int cmd = SW_SHOW;
   if (style & WS_MAXIMIZE) cmd = SW_SHOWMAXIMIZED;
   if (style & WS_MINIMIZE) cmd = SW_SHOWMINIMIZED;
-  if (style & (WS_MAXIMIZE | WS_MINIMIZE)) WinGet(h)->style &= ~DWORD(WS_MAXIMIZE | WS_MINIMIZE);
+  if (style & (WS_MAXIMIZE | WS_MINIMIZE)) {
+    WinGet(h)->style &= ~DWORD(WS_MAXIMIZE | WS_MINIMIZE);
+    WinChanged();
+  }
   ShowWindow(h, cmd);
   return WinGet(h) != nullptr;
 }
@@ -362,6 +371,7 @@ HWND WINAPI CreateWindowEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWin
   if (parent) OffsetRect(&rc, parent->client.left, parent->client.top);
   w->window = rc;
   w->client = rc;
+  WinChanged();
 
   CREATESTRUCT cs;
   cs.lpCreateParams = lpvParam;
@@ -473,6 +483,7 @@ HWND WINAPI SetParent(HWND hwndChild, HWND hwndNewParent) {
   Unlink(w);
   w->parent = (np == WinDesktop()) ? 0 : np->hwnd;
   np->children.insert(np->children.begin(), hwndChild);
+  WinChanged();
   RECT rc{INT16(np->client.left + pos.x), INT16(np->client.top + pos.y),
           INT16(np->client.left + pos.x + (w->window.right - w->window.left)),
           INT16(np->client.top + pos.y + (w->window.bottom - w->window.top))};
@@ -596,7 +607,7 @@ LONG WINAPI SetWindowLong(HWND hwnd, int nOffset, LONG nVal) {
   if (!w) return 0;
   LONG old = GetWindowLong(hwnd, nOffset);
   switch (nOffset) {
-    case GWL_STYLE: w->style = DWORD(nVal); return old;
+    case GWL_STYLE: w->style = DWORD(nVal); WinChanged(); return old;
     case GWL_EXSTYLE: w->exStyle = DWORD(nVal); return old;
     case GWL_WNDPROC:
       std::fprintf(stderr, "win16: SetWindowLong(GWL_WNDPROC) cannot hold an address; use SetWindowProc\n");

@@ -57,7 +57,19 @@ struct Window {
   bool created = false;          // WM_NCCREATE answered
   bool destroying = false;       // DestroyWindow under way
   bool everShown = false;
+  // The last visible region worked out for the window, good while no
+  // window has changed since (visibleAt against gWindowChanges), for the
+  // kind in visibleKind (bit 0 client area only, bit 1 children clipped).
+  mutable Region visibleKept;
+  mutable DWORD visibleAt = 0;
+  mutable BYTE visibleKind = 0;
 };
+
+// Counts the changes to any window's place, size, visibility, style or
+// z-order, or to the windows there are; a visible region worked out at one
+// count holds until the next.
+extern DWORD gWindowChanges;
+inline void WinChanged() { ++gWindowChanges; }
 
 Window* WinDesktop();
 

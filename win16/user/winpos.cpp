@@ -49,6 +49,7 @@ void OffsetTree(Window* w, int dx, int dy) {
     if (cw->haveNormal) OffsetRect(&cw->normal, dx, dy);
     OffsetTree(cw, dx, dy);
   }
+  WinChanged();
 }
 
 Window* DeepestAt(Window* w, int x, int y, bool skipDisabled) {
@@ -196,6 +197,7 @@ RECT RectInParent(const Window* w) {
 // window (WM_NCCALCSIZE in parent coordinates) when sendCalcSize.
 void PlaceWindow(Window* w, const RECT& screenRect, bool sendCalcSize) {
   RECT oldClient = w->client;
+  WinChanged();
   w->window = screenRect;
   RECT client;
   if (sendCalcSize) {
@@ -213,6 +215,7 @@ void PlaceWindow(Window* w, const RECT& screenRect, bool sendCalcSize) {
     client = DefaultClientRect(w->window, w->style, w->exStyle, (w->style & WS_MINIMIZE) != 0);
   }
   w->client = client;
+  WinChanged();
   int dx = client.left - oldClient.left;
   int dy = client.top - oldClient.top;
   if (dx || dy) OffsetTree(w, dx, dy);
@@ -224,6 +227,7 @@ void RaiseWindow(Window* w) {
   auto& v = container->children;
   v.erase(std::remove(v.begin(), v.end(), w->hwnd), v.end());
   v.insert(v.begin(), w->hwnd);
+  WinChanged();
   if (w->parent) return;
   // Owned windows stay above their owner, in their present order.
   std::vector<HWND> owned;
@@ -245,7 +249,10 @@ Window* WinAtPoint(int x, int y, bool skipDisabled) {
 // The visible part of a window on the screen, for clipping.
 Region WinVisibleRegion(const Window* w, bool clientOnly, bool clipChildren) {
   Region rgn;
-  if (!w || !WinIsReallyVisible(w)) return rgn;
+  if (!w) return rgn;
+  BYTE kind = BYTE((clientOnly ? 1 : 0) | (clipChildren ? 2 : 0));
+  if (w->visibleAt == gWindowChanges && w->visibleKind == kind) return w->visibleKept;
+  if (!WinIsReallyVisible(w)) return rgn;
   rgn.Set(clientOnly ? w->client : w->window);
   // Inside every ancestor's client area, below the siblings above each.
   const Window* cur = w;
@@ -267,6 +274,9 @@ Region WinVisibleRegion(const Window* w, bool clientOnly, bool clipChildren) {
       if (cw && (cw->style & WS_VISIBLE)) rgn.Subtract(cw->window);
     }
   }
+  w->visibleKept = rgn;
+  w->visibleAt = gWindowChanges;
+  w->visibleKind = kind;
   return rgn;
 }
 
@@ -313,6 +323,7 @@ bool Reorder(Window* w, HWND after) {
     v.erase(std::remove(v.begin(), v.end(), hwnd), v.end());
     v.insert(std::find(v.begin(), v.end(), after) + 1, hwnd);
   }
+  WinChanged();
   return false;
 }
 
@@ -366,9 +377,13 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND hwndInsertAfter, int x, int y, int cx, 
   if (wp.flags & SWP_SHOWWINDOW) {
     w->style |= WS_VISIBLE;
     w->everShown = true;
+    WinChanged();
     PaintMaybeAnywhere();
   }
-  if (wp.flags & SWP_HIDEWINDOW) w->style &= ~DWORD(WS_VISIBLE);
+  if (wp.flags & SWP_HIDEWINDOW) {
+    w->style &= ~DWORD(WS_VISIBLE);
+    WinChanged();
+  }
   bool nowReally = WinIsReallyVisible(w);
 
   // What was uncovered is painted by the windows beneath; what the window
@@ -423,7 +438,7 @@ bool PlanShow(HWND hwnd, int nCmdShow, ShowChange* c) {
     case SW_SHOWMAXIMIZED:
       if (!(w->style & WS_MAXIMIZE)) {
         RememberNormal(w);
-        w->style = (w->style & ~DWORD(WS_MINIMIZE)) | WS_MAXIMIZE;
+        w->style = (w->style & ~DWORD(WS_MINIMIZE)) | WS_MAXIMIZE; WinChanged();
         c->target = MaximizedRect(w);
         if (!WinGet(hwnd)) return false;
         c->setRect = true;
@@ -434,7 +449,7 @@ bool PlanShow(HWND hwnd, int nCmdShow, ShowChange* c) {
     case SW_SHOWMINNOACTIVE:
       if (!(w->style & WS_MINIMIZE)) {
         RememberNormal(w);
-        w->style = (w->style & ~DWORD(WS_MAXIMIZE)) | WS_MINIMIZE;
+        w->style = (w->style & ~DWORD(WS_MAXIMIZE)) | WS_MINIMIZE; WinChanged();
         c->target = IconRect(w);
         c->setRect = true;
       }
@@ -444,7 +459,7 @@ bool PlanShow(HWND hwnd, int nCmdShow, ShowChange* c) {
     case SW_RESTORE:
     case SW_SHOWNOACTIVATE:
       if (w->style & (WS_MAXIMIZE | WS_MINIMIZE)) {
-        w->style &= ~DWORD(WS_MAXIMIZE | WS_MINIMIZE);
+        w->style &= ~DWORD(WS_MAXIMIZE | WS_MINIMIZE); WinChanged();
         if (w->haveNormal) c->target = w->normal;
         c->setRect = true;
       }

@@ -1,5 +1,7 @@
 // Window positions: the Windows 3.1 frames, maximized windows that fill
 // the screen, show states, z-order and coordinates.
+#include <cstring>
+
 #include "gdi/screen.h"
 #include "win16/win16test.h"
 
@@ -231,6 +233,82 @@ TEST_F(WinPosTest, HidingAWindowInvalidatesWhatItUncovers) {
     for (const Point& p : points) EXPECT_EQ(p.color, ScreenAt(p.x, p.y)) << p.x << "," << p.y;
     DestroyWindow(above);
     DestroyWindow(below);
+  });
+}
+
+// A device context of a window is clipped to what of it shows after any
+// change to the windows, also when one was taken just before the change.
+struct ClipCase {
+  const char* name;
+  bool aboveShown;                   // the upper window, over (50,50)-(150,150), starts shown
+  void (*change)(HWND target, HWND above, HINSTANCE hinst);
+  int x, y;                          // a screen point of the target's client area after the change
+  bool drawn;                        // whether a fill through GetDC(target) reaches it
+};
+
+TEST_F(WinPosTest, DeviceContextsFollowEveryWindowChange) {
+  const ClipCase cases[] = {
+      {"upper window shown", false, [](HWND, HWND a, HINSTANCE) { ShowWindow(a, SW_SHOWNA); }, 75, 75, false},
+      {"upper window hidden", true, [](HWND, HWND a, HINSTANCE) { ShowWindow(a, SW_HIDE); }, 75, 75, true},
+      {"upper window moved away", true,
+       [](HWND, HWND a, HINSTANCE) { SetWindowPos(a, 0, 300, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); },
+       75, 75, true},
+      {"upper window destroyed", true, [](HWND, HWND a, HINSTANCE) { DestroyWindow(a); }, 75, 75, true},
+      {"upper window hidden by its style", true,
+       [](HWND, HWND a, HINSTANCE) { SetWindowLong(a, GWL_STYLE, GetWindowLong(a, GWL_STYLE) & ~WS_VISIBLE); },
+       75, 75, true},
+      {"target raised", true,
+       [](HWND t, HWND, HINSTANCE) { SetWindowPos(t, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); },
+       75, 75, true},
+      {"target moved", false, [](HWND t, HWND, HINSTANCE) { MoveWindow(t, 300, 0, 100, 100, FALSE); }, 350, 50, true},
+      {"window made above", false,
+       [](HWND, HWND, HINSTANCE hinst) {
+         CreateWindow("Logged", "", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, 0, 0, hinst, nullptr);
+       },
+       20, 20, false},
+      {"child shown in a target that clips its children", false,
+       [](HWND t, HWND, HINSTANCE hinst) {
+         SetWindowLong(t, GWL_STYLE, GetWindowLong(t, GWL_STYLE) | WS_CLIPCHILDREN);
+         HDC kept = GetDC(t);
+         ReleaseDC(t, kept);
+         CreateWindow("Logged", "", WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, t, 0, hinst, nullptr);
+       },
+       20, 20, false},
+  };
+  RunTask([&cases](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
+    ResetLog();
+    RegisterLogged(hinst, "Logged");
+    const COLORREF green = RGB(0, 255, 0);
+    for (const ClipCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      HWND target = CreateWindow("Logged", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, 0, 0, hinst, nullptr);
+      HWND above = CreateWindow("Logged", "", WS_POPUP | (c.aboveShown ? WS_VISIBLE : 0), 50, 50, 100, 100, 0, 0,
+                                hinst, nullptr);
+      HDC before = GetDC(target);
+      ReleaseDC(target, before);
+      c.change(target, above, hinst);
+      HDC hdc = GetDC(target);
+      HBRUSH brush = CreateSolidBrush(green);
+      RECT all{0, 0, 100, 100};
+      FillRect(hdc, &all, brush);
+      DeleteObject(brush);
+      ReleaseDC(target, hdc);
+      EXPECT_EQ(c.drawn, ScreenAt(c.x, c.y) == green);
+      // Whatever the case made goes, and the screen is cleared for the next.
+      for (HWND h = GetWindow(GetDesktopWindow(), GW_CHILD); h;) {
+        HWND next = GetWindow(h, GW_HWNDNEXT);
+        char cls[16] = "";
+        GetClassName(h, cls, sizeof cls);
+        if (std::strcmp(cls, "Logged") == 0) DestroyWindow(h);
+        h = next;
+      }
+      HDC screen = GetDC(0);
+      HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+      RECT screenRect{0, 0, 640, 480};
+      FillRect(screen, &screenRect, black);
+      DeleteObject(black);
+      ReleaseDC(0, screen);
+    }
   });
 }
 
