@@ -174,21 +174,24 @@ TEST_P(DosPending, AFixedNameKeepsWhatItHolds) {
 // Another program at work in the folder while the file is written: a name
 // that appeared meanwhile is replaced as an existing one (also when the
 // folder's time does not tell, and only the link finds the name taken), one
-// made read-only meanwhile is kept, and a part name another program took
-// meanwhile is its own and stays (the file is then not complete).
+// made read-only meanwhile is kept, a name that went meanwhile is taken as a
+// free one, and a part name another program took meanwhile is its own and
+// stays (the file is then not complete).
 TEST_P(DosPending, NamesTakenMeanwhile) {
   struct Row {
     const char* what;
     const char* hostName;     // made by the other program while the file is written
+    bool removes;             // ... or there before, and removed by it meanwhile
     bool readOnly;
     int result;               // of dos_close_pending
     const char* contentAfter;  // what the host name then holds
     bool unseen;               // the folder's time is put back after the change
   } const rows[] = {
-      {"the name appeared", "NEW.TXT", false, 0, "new", false},
-      {"the name appeared unseen", "NEW.TXT", false, 0, "new", true},
-      {"the name appeared read-only", "NEW.TXT", true, -1, "other", false},
-      {"the part name was taken", "~PART.TMP", false, DOS_PENDING_INCOMPLETE, "other", false},
+      {"the name appeared", "NEW.TXT", false, false, 0, "new", false},
+      {"the name appeared unseen", "NEW.TXT", false, false, 0, "new", true},
+      {"the name appeared read-only", "NEW.TXT", false, true, -1, "other", false},
+      {"the name went", "NEW.TXT", true, false, 0, "new", false},
+      {"the part name was taken", "~PART.TMP", false, false, DOS_PENDING_INCOMPLETE, "other", false},
   };
   // An hour ago: a folder time the layer trusts at once.
   struct timespec past[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
@@ -202,7 +205,7 @@ TEST_P(DosPending, NamesTakenMeanwhile) {
     std::string partPath = dos + "~PART.TMP", to = dos + "NEW.TXT";
     // The part name matters when the name is to replace a file.
     bool part = std::string(row.hostName) == "~PART.TMP";
-    if (part) WriteHost(InC(dir + "/NEW.TXT"), "old");
+    if (part || row.removes) WriteHost(InC(dir + "/NEW.TXT"), "old");
     ASSERT_EQ(utimensat(AT_FDCWD, InC(dir).c_str(), past, 0), 0);
     unsigned attributes = 0;
     dos_getfileattr(to.c_str(), &attributes);  // the layer looks at the folder first
@@ -211,7 +214,11 @@ TEST_P(DosPending, NamesTakenMeanwhile) {
     if (part && !Unnamed()) {
       ASSERT_EQ(unlink(InC(dir + "/~PART.TMP").c_str()), 0);
     }
-    WriteHost(InC(dir + "/" + row.hostName), "other");
+    if (row.removes) {
+      ASSERT_EQ(unlink(InC(dir + "/" + row.hostName).c_str()), 0);
+    } else {
+      WriteHost(InC(dir + "/" + row.hostName), "other");
+    }
     if (row.readOnly) {
       ASSERT_EQ(chmod(InC(dir + "/" + row.hostName).c_str(), 0444), 0);
     }
