@@ -200,6 +200,11 @@ ssize_t AheadRead(int handle, int fd, void* out, std::size_t n);
 // Gives the buffer up and moves the host position back to the handle's; 0
 // or an errno value.
 int AheadRelease(int handle);
+// Hands out the handle's next n bytes in place when the buffer holds them
+// all (nullptr otherwise); they count as read. Until AheadGiveBack nothing
+// is read into the buffer, for any handle, so they stay as they are.
+const unsigned char* AheadLend(int handle, std::size_t n);
+void AheadGiveBack();
 // The handle the buffer reads for, or -1.
 int AheadOwner();
 // Forgets what is buffered and frees the buffer.

@@ -767,6 +767,60 @@ bool TakePendingError(Handle& h) {
   return true;
 }
 
+// Bytes of the read-ahead buffer, lent in place for as long as the object
+// lives.
+class LentAhead {
+ public:
+  LentAhead(int handle, std::size_t n) : bytes_(AheadLend(handle, n)) {}
+  ~LentAhead() {
+    if (bytes_ != nullptr) AheadGiveBack();
+  }
+  LentAhead(const LentAhead&) = delete;
+  LentAhead& operator=(const LentAhead&) = delete;
+  const unsigned char* bytes() const { return bytes_; }
+
+ private:
+  const unsigned char* bytes_;
+};
+
+// A small copy whose bytes the read-ahead buffer already holds (an entry of
+// a package, read ahead with the ones before it) is folded and written from
+// there, as the reads and writes through the caller's buffer would, without
+// copying the bytes into that buffer and then into the staging buffer.
+// False when the buffer does not hold them all; else true with the count or
+// the failure in *done, as dos_copy gives it.
+bool CopyHeldAhead(Handle& out, Handle& in, int from, unsigned long n, unsigned size,
+                   DosCopySeen seen, void* context, long* done) {
+  if (n == 0 || !in.mayReadAhead || AheadOwner() != from) return false;
+  if (size > DOS_COPY_PIECE_MAX) size = DOS_COPY_PIECE_MAX;
+  if (size == 0) return false;
+  LentAhead lent(from, static_cast<std::size_t>(n));
+  const unsigned char* p = lent.bytes();
+  if (p == nullptr) return false;
+  // What the output staged goes out first, so the bytes stay in order.
+  Unstage(out);
+  if (TakePendingError(out)) {
+    *done = DOS_COPY_WRITE_FAILED;
+    return true;
+  }
+  // The fold sees the pieces the caller's buffer would have held.
+  if (seen) {
+    for (unsigned long at = 0; at < n; at += size) {
+      unsigned long k = n - at < size ? n - at : size;
+      seen(context, p + at, static_cast<unsigned>(k));
+    }
+  }
+  int err = WriteWhole(out, p, static_cast<std::size_t>(n));
+  if (out.pinned) out.writtenAfterPin = true;
+  if (err != 0) {
+    Fail(err);
+    *done = DOS_COPY_WRITE_FAILED;
+  } else {
+    *done = static_cast<long>(n);
+  }
+  return true;
+}
+
 }  // namespace
 }  // namespace dosfs
 
@@ -775,6 +829,10 @@ long dos_copy(int to, int from, unsigned long n, void* buffer, unsigned size, Do
   Handle* out = HandleOf(to);
   Handle* in = HandleOf(from);
   if (out == nullptr || in == nullptr || !out->canWrite || n < kWholePiecesAtLeast) {
+    if (out != nullptr && in != nullptr && out->canWrite && in != out) {
+      long done = 0;
+      if (CopyHeldAhead(*out, *in, from, n, size, seen, context, &done)) return done;
+    }
     return dospart::CopyThroughBuffer(to, from, n, buffer, size, seen, context);
   }
   // The host positions become the handles' own: staged bytes go out (the

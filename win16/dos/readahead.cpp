@@ -31,6 +31,7 @@ struct Ahead {
   int fd = -1;
   std::size_t at = 0;   // next byte to hand out
   std::size_t end = 0;  // bytes in the buffer
+  bool lent = false;    // bytes handed out in place (AheadLend) are in use
 };
 
 Ahead g_ahead;
@@ -65,7 +66,8 @@ ssize_t ReadFull(int fd, unsigned char* p, std::size_t n) {
 ssize_t AheadRead(int handle, int fd, void* out, std::size_t n) {
   unsigned char* p = static_cast<unsigned char*>(out);
   if (g_ahead.owner != handle) {
-    if (g_ahead.owner >= 0) return ReadFull(fd, p, n);  // serving another handle
+    // Serving another handle, or holding bytes lent out.
+    if (g_ahead.owner >= 0 || g_ahead.lent) return ReadFull(fd, p, n);
     if (g_ahead.buffer == nullptr) {
       g_ahead.buffer = static_cast<unsigned char*>(std::aligned_alloc(kPageBytes, kAheadBytes));
       if (g_ahead.buffer == nullptr) return ReadFull(fd, p, n);
@@ -84,7 +86,8 @@ ssize_t AheadRead(int handle, int fd, void* out, std::size_t n) {
       done += take;
       continue;
     }
-    if (n - done >= kDirectBytes) {
+    // Bytes lent out stay where they are: nothing is read into the buffer.
+    if (n - done >= kDirectBytes || g_ahead.lent) {
       ssize_t got = ReadFull(fd, p + done, n - done);
       if (got < 0) return done > 0 ? static_cast<ssize_t>(done) : -1;
       done += static_cast<std::size_t>(got);
@@ -98,6 +101,16 @@ ssize_t AheadRead(int handle, int fd, void* out, std::size_t n) {
   }
   return static_cast<ssize_t>(done);
 }
+
+const unsigned char* AheadLend(int handle, std::size_t n) {
+  if (g_ahead.owner != handle || g_ahead.lent || g_ahead.end - g_ahead.at < n) return nullptr;
+  const unsigned char* p = g_ahead.buffer + g_ahead.at;
+  g_ahead.at += n;
+  g_ahead.lent = true;
+  return p;
+}
+
+void AheadGiveBack() { g_ahead.lent = false; }
 
 int AheadRelease(int handle) {
   if (g_ahead.owner != handle) return 0;

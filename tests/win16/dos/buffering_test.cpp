@@ -327,12 +327,16 @@ TEST_F(Buffering, CopyBetweenHandlesWritesWhatItsFoldSees) {
     long result;
   } rows[] = {
       {"a small copy", 70000, 0, 0, 70000, -1, 70000},
+      {"a small copy of bytes read ahead", 200000, 30, 0, 70000, -1, 70000},
+      {"a small copy of bytes read ahead after bytes staged", 200000, 60, 777, 70000, -1, 70000},
       {"a large copy", 1000003, 0, 0, 1000003, -1, 1000003},
       {"a large copy after bytes read ahead and staged", 1000003, 90, 777, 900000, -1, 900000},
       {"a small copy past the source's end", 50000, 30, 0, 60000, -1, 49970},
       {"a large copy past the source's end", 400000, 60, 5, 1000000, -1, 399940},
       {"a copy at the source's end", 1000, 1020, 0, 10, -1, 0},
       {"a small copy onto a full disk", 70000, 0, 0, 70000, 40000, DOS_COPY_WRITE_FAILED},
+      {"a small copy of bytes read ahead onto a full disk", 200000, 30, 0, 70000, 40000,
+       DOS_COPY_WRITE_FAILED},
       {"a large copy onto a full disk", 1000003, 30, 0, 1000000, 300000, DOS_COPY_WRITE_FAILED},
       {"a large copy onto a disk full at once", 1000003, 0, 0, 1000000, 0, DOS_COPY_WRITE_FAILED},
   };
@@ -423,6 +427,43 @@ TEST_F(HostLimit, ACopyPastTheLimitFails) {
   dos_close(out);
   EXPECT_LE(ReadHost("c/OUT.DAT").size(), 100000u);
   EXPECT_EQ(dos_close(in), 0);
+}
+
+// A fold that reads on from the copy's own source meanwhile, in small reads
+// past what was read ahead: the copy still writes the bytes its fold saw,
+// and the reads get the bytes after them.
+TEST_F(Buffering, ACopyWhoseFoldReadsItsSource) {
+  struct Fold {
+    int in;
+    std::vector<unsigned char> read;
+    static void Call(void* context, const void*, unsigned) {
+      Fold* f = static_cast<Fold*>(context);
+      if (!f->read.empty()) return;
+      // Small reads, as of headers, which the read-ahead buffer serves.
+      unsigned char piece[30];
+      for (int i = 0; i < 6000; ++i) {
+        int got = dos_read(f->in, piece, sizeof piece);
+        ASSERT_EQ(got, static_cast<int>(sizeof piece));
+        f->read.insert(f->read.end(), piece, piece + got);
+      }
+    }
+  };
+  std::vector<unsigned char> data = Pattern(400000, 23);
+  WriteHost("c/IN.DAT", data);
+  int in = dos_open_read("C:\\IN.DAT");
+  int out = dos_creat("C:\\OUT.DAT");
+  ASSERT_GE(in, 0);
+  ASSERT_GE(out, 0);
+  unsigned char head[30];
+  ASSERT_EQ(dos_read(in, head, sizeof head), 30);  // the rest is read ahead
+  Fold fold{in, {}};
+  std::vector<unsigned char> buffer(30000);
+  EXPECT_EQ(dos_copy(out, in, 100000, buffer.data(), 30000, Fold::Call, &fold), 100000);
+  ASSERT_EQ(dos_close(out), 0);
+  EXPECT_EQ(dos_tell(in), 30 + 100000 + 180000);
+  EXPECT_EQ(dos_close(in), 0);
+  EXPECT_TRUE(ReadHost("c/OUT.DAT") == std::vector<unsigned char>(data.begin() + 30, data.begin() + 100030));
+  EXPECT_TRUE(fold.read == std::vector<unsigned char>(data.begin() + 100030, data.begin() + 280030));
 }
 
 // A fold that writes another new file meanwhile (a progress call that lets
