@@ -200,8 +200,9 @@ ssize_t AheadRead(int handle, int fd, void* out, std::size_t n);
 // Gives the buffer up and moves the host position back to the handle's; 0
 // or an errno value.
 int AheadRelease(int handle);
-// Hands out the handle's next n bytes in place when the buffer holds them
-// all (nullptr otherwise); they count as read. Until AheadGiveBack nothing
+// Hands out the handle's next n bytes in place, reading what the buffer
+// lacks of them after what it holds (nullptr when they do not fit, the file
+// ends first or the read fails); they count as read. Until AheadGiveBack nothing
 // is read into the buffer, for any handle, so they stay as they are.
 const unsigned char* AheadLend(int handle, std::size_t n);
 void AheadGiveBack();

@@ -103,7 +103,20 @@ ssize_t AheadRead(int handle, int fd, void* out, std::size_t n) {
 }
 
 const unsigned char* AheadLend(int handle, std::size_t n) {
-  if (g_ahead.owner != handle || g_ahead.lent || g_ahead.end - g_ahead.at < n) return nullptr;
+  if (g_ahead.owner != handle || g_ahead.lent || n > kAheadBytes) return nullptr;
+  if (g_ahead.end - g_ahead.at < n) {
+    // The bytes run past the buffer's end: what it holds moves to its start
+    // and the rest is read after it.
+    std::size_t held = g_ahead.end - g_ahead.at;
+    std::memmove(g_ahead.buffer, g_ahead.buffer + g_ahead.at, held);
+    g_ahead.at = 0;
+    g_ahead.end = held;
+    while (g_ahead.end < n) {
+      ssize_t got = ReadOnce(g_ahead.fd, g_ahead.buffer + g_ahead.end, kAheadBytes - g_ahead.end);
+      if (got <= 0) return nullptr;  // the copy reads (and fails or ends) as it would
+      g_ahead.end += static_cast<std::size_t>(got);
+    }
+  }
   const unsigned char* p = g_ahead.buffer + g_ahead.at;
   g_ahead.at += n;
   g_ahead.lent = true;

@@ -329,6 +329,7 @@ TEST_F(Buffering, CopyBetweenHandlesWritesWhatItsFoldSees) {
       {"a small copy", 70000, 0, 0, 70000, -1, 70000},
       {"a small copy of bytes read ahead", 200000, 30, 0, 70000, -1, 70000},
       {"a small copy of bytes read ahead after bytes staged", 200000, 60, 777, 70000, -1, 70000},
+      {"a small copy of bytes partly read ahead", 400000, 250020, 0, 70000, -1, 70000},
       {"a large copy", 1000003, 0, 0, 1000003, -1, 1000003},
       {"a large copy after bytes read ahead and staged", 1000003, 90, 777, 900000, -1, 900000},
       {"a small copy past the source's end", 50000, 30, 0, 60000, -1, 49970},
