@@ -707,8 +707,11 @@ bool dos_same_file_id(const DosFileId& a, const DosFileId& b) {
 // beat both reading the source through a mapping, whose page faults cost
 // more than the copy they save, and copy_file_range with the fold over
 // mapped pages, on tmpfs and on ext4 alike; pieces of 256 KiB and more had
-// runs more than twice as slow on ext4.) Smaller copies go through the
-// caller's buffer by dos_read and dos_write, as the caller would copy.
+// runs more than twice as slow on ext4.) A smaller copy whose bytes the
+// source's read-ahead buffer holds, or can hold after what it holds, is
+// folded and written from there (CopyHeldAhead); other smaller copies go
+// through the caller's buffer by dos_read and dos_write, as the caller
+// would copy.
 
 namespace dosfs {
 namespace {
