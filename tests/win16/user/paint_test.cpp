@@ -48,6 +48,17 @@ class PaintTest : public Win16Test {
   }
 };
 
+// Dispatches what the task's queue holds; how many of those were WM_PAINT.
+int PaintsQueued() {
+  int n = 0;
+  MSG msg;
+  while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_PAINT) ++n;
+    DispatchMessage(&msg);
+  }
+  return n;
+}
+
 TEST_F(PaintTest, ACoveredWindowDoesNotPaintOverTheWindowAbove) {
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     RegisterPlain(hinst, "Plain", 0);
@@ -151,30 +162,21 @@ TEST_F(PaintTest, WmPaintComesForWhatIsLeftToPaintAndOnlyThen) {
     RegisterPlain(hinst, "Plain", 0, PaintProc);
     HWND w = CreateWindow("Plain", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 40, 0, 0, hinst, nullptr);
     ASSERT_NE(w, 0);
-    auto paintsQueued = [] {
-      int n = 0;
-      MSG msg;
-      while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_PAINT) ++n;
-        DispatchMessage(&msg);
-      }
-      return n;
-    };
-    EXPECT_EQ(paintsQueued(), 1);
-    EXPECT_EQ(paintsQueued(), 0);
+    EXPECT_EQ(PaintsQueued(), 1);
+    EXPECT_EQ(PaintsQueued(), 0);
     RECT part{5, 5, 15, 15};
     InvalidateRect(w, &part, FALSE);
     painted = RECT{};
-    EXPECT_EQ(paintsQueued(), 1);
+    EXPECT_EQ(PaintsQueued(), 1);
     EXPECT_TRUE(Same(painted, part));
 
     InvalidateRect(w, &part, FALSE);
     SetWindowPos(w, 0, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    EXPECT_EQ(paintsQueued(), 0);  // hidden: nothing to paint now
+    EXPECT_EQ(PaintsQueued(), 0);  // hidden: nothing to paint now
     SetWindowPos(w, 0, 0, 0, 0, 0,
                  SWP_SHOWWINDOW | SWP_NOREDRAW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     painted = RECT{};
-    EXPECT_EQ(paintsQueued(), 1);
+    EXPECT_EQ(PaintsQueued(), 1);
     EXPECT_TRUE(Same(painted, part));
     EXPECT_EQ(WindowsToPaint(), 0);
 
@@ -182,12 +184,12 @@ TEST_F(PaintTest, WmPaintComesForWhatIsLeftToPaintAndOnlyThen) {
     // others have left still comes, and only once.
     HWND child = CreateWindow("Plain", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 10, 20, 20, w, 0, hinst, nullptr);
     ASSERT_NE(child, 0);
-    EXPECT_EQ(paintsQueued(), 1);  // the new child
+    EXPECT_EQ(PaintsQueued(), 1);  // the new child
     InvalidateRect(w, nullptr, FALSE);  // covers the child and its frame
     EXPECT_EQ(WindowsToPaint(), 2);
     DestroyWindow(child);
     EXPECT_EQ(WindowsToPaint(), 1);
-    EXPECT_EQ(paintsQueued(), 1);
+    EXPECT_EQ(PaintsQueued(), 1);
     EXPECT_EQ(WindowsToPaint(), 0);
 
     // Validating part of what is to be painted leaves the rest to paint.
@@ -196,11 +198,11 @@ TEST_F(PaintTest, WmPaintComesForWhatIsLeftToPaintAndOnlyThen) {
     InvalidateRect(w, &other, FALSE);
     ValidateRect(w, &part);
     painted = RECT{};
-    EXPECT_EQ(paintsQueued(), 1);
+    EXPECT_EQ(PaintsQueued(), 1);
     EXPECT_TRUE(Same(painted, other));
     InvalidateRect(w, &part, FALSE);
     ValidateRect(w, nullptr);
-    EXPECT_EQ(paintsQueued(), 0);
+    EXPECT_EQ(PaintsQueued(), 0);
     EXPECT_EQ(WindowsToPaint(), 0);
 
     // A window that goes while hidden takes what it had to paint along.
@@ -209,7 +211,7 @@ TEST_F(PaintTest, WmPaintComesForWhatIsLeftToPaintAndOnlyThen) {
     InvalidateRect(w, &part, FALSE);
     ShowWindow(hidden, SW_HIDE);
     DestroyWindow(hidden);
-    EXPECT_EQ(paintsQueued(), 1);
+    EXPECT_EQ(PaintsQueued(), 1);
     EXPECT_EQ(WindowsToPaint(), 0);
     DestroyWindow(w);
   });
@@ -220,29 +222,20 @@ TEST_F(PaintTest, WmPaintComesForWhatIsLeftToPaintAndOnlyThen) {
 TEST_F(PaintTest, ARaisedWindowPaintsWhatItUncovers) {
   RunTask([](HINSTANCE hinst, HINSTANCE, LPSTR, int) {
     RegisterPlain(hinst, "Plain", 0, PaintProc);
-    auto paintsQueued = [] {
-      int n = 0;
-      MSG msg;
-      while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_PAINT) ++n;
-        DispatchMessage(&msg);
-      }
-      return n;
-    };
     HWND below = CreateWindow("Plain", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 40, 0, 0, hinst, nullptr);
     HWND above = CreateWindow("Plain", "", WS_POPUP | WS_VISIBLE, 30, 20, 50, 40, 0, 0, hinst, nullptr);
     HWND apart = CreateWindow("Plain", "", WS_POPUP | WS_VISIBLE, 200, 200, 20, 20, 0, 0, hinst, nullptr);
     ASSERT_TRUE(below && above && apart);
-    paintsQueued();
+    PaintsQueued();
     EXPECT_EQ(WindowsToPaint(), 0);
     painted = RECT{};
     BringWindowToTop(below);
-    EXPECT_EQ(paintsQueued(), 1);
+    EXPECT_EQ(PaintsQueued(), 1);
     EXPECT_TRUE(Same(painted, RECT{30, 20, 50, 40}));
     EXPECT_EQ(GetTopWindow(0), below);
     BringWindowToTop(apart);
     EXPECT_EQ(GetTopWindow(0), apart);
-    EXPECT_EQ(paintsQueued(), 0);
+    EXPECT_EQ(PaintsQueued(), 0);
     DestroyWindow(apart);
     DestroyWindow(above);
     DestroyWindow(below);
