@@ -446,17 +446,24 @@ void ReportMissingProductKeys(Checker& c, const ProductKeysSeen& seen) {
   if (!seen.files) c.At(0, "files", "missing in [product]");
 }
 
+// What both depths of reading start with: the checker set up for the file,
+// and the file read (false after its problem was named).
+bool StartReading(const std::string& path, Product* p, const ProductReporter& reporter,
+                  Checker* c, IniFile* ini) {
+  c->file = path;
+  c->reporter = reporter;
+  p->path = path;
+  return ReadProductFile(path, ini, reporter);
+}
+
 }  // namespace
 
 // Reads a product file into p and checks every key and text in one run;
 // false when anything is wrong (each problem has been named).
 bool LoadProduct(const std::string& path, Product* p, const ProductReporter& reporter) {
   Checker c;
-  c.file = path;
-  c.reporter = reporter;
-  p->path = path;
   IniFile ini;
-  if (!ReadProductFile(path, &ini, reporter)) return false;
+  if (!StartReading(path, p, reporter, &c, &ini)) return false;
 
   for (const auto& s : ini.sections)
     if (s.first != "product" && s.first != "strings" && s.first != "windows")
@@ -489,11 +496,8 @@ bool LoadProduct(const std::string& path, Product* p, const ProductReporter& rep
 // The same walk over the three keys alone, with the same checks.
 bool LoadProductKeys(const std::string& path, Product* p, const ProductReporter& reporter) {
   Checker c;
-  c.file = path;
-  c.reporter = reporter;
-  p->path = path;
   IniFile ini;
-  if (!ReadProductFile(path, &ini, reporter)) return false;
+  if (!StartReading(path, p, reporter, &c, &ini)) return false;
   ProductKeysSeen seen;
   for (const IniEntry& e : ini.entries) {
     bool wanted = e.section == "product" || (e.section == "strings" && e.key == "package.file");
