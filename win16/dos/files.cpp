@@ -639,29 +639,7 @@ int DosOpenHandleCount() { return g_openCount; }
 void DosSimulateDiskFull(long count) { g_diskBudget = count < 0 ? -1 : count; }
 
 unsigned dos_getfileattr(const char* path, unsigned* attributes) {
-  int code = 0;
-  try {
-    Target t;
-    code = ResolveTarget(path, t);
-    if (code == 0 && (!t.exists || t.badName)) code = DOSERR_FILE_NOT_FOUND;
-    if (code == 0 && t.blocked) code = DOSERR_ACCESS_DENIED;
-    struct stat st {};
-    if (code == 0) {
-      if (StatBeneath(DriveAt(t.drive), t.targetRel, &st) != 0) {
-        code = errno == ENOENT ? DOSERR_FILE_NOT_FOUND : FolderErrorOfErrno(errno);
-      }
-    }
-    if (code == 0) {
-      unsigned a = S_ISDIR(st.st_mode) ? DOS_ATTR_DIRECTORY : DOS_ATTR_ARCHIVE;
-      if ((st.st_mode & S_IWUSR) == 0) a |= DOS_ATTR_READONLY;
-      if (attributes != nullptr) *attributes = a;
-      return 0;
-    }
-  } catch (...) {
-    code = DOSERR_OUT_OF_MEMORY;
-  }
-  Fail(code);
-  return static_cast<unsigned>(code);
+  return dos_getfileinfo(path, attributes, nullptr);
 }
 
 int dos_file_id(const char* path, DosFileId* id) {
